@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "platform/gbk.h"
+#include "platform/ui.h"
+
+namespace {
+
+TEST(Gbk, RoundTripsChineseAndAscii) {
+    const QString text = QStringLiteral("用户登录 ab1");
+    const std::string gbk = platform::toGbk(text);
+    EXPECT_EQ(gbk, std::string("\xD3\xC3\xBB\xA7\xB5\xC7\xC2\xBC ab1"));
+    EXPECT_EQ(platform::fromGbk(gbk), text);
+}
+
+TEST(Gbk, FullWidthDigitsAreTwoBytes) {
+    EXPECT_EQ(platform::toGbk(QStringLiteral("１．５")), std::string("\xA3\xB1\xA3\xAE\xA3\xB5"));
+}
+
+TEST(Gbk, CharLengthStepsOverDoubleByteCharacters) {
+    const std::string s = "a\xB5\xC7" "b\xB5";
+    EXPECT_EQ(platform::gbkCharLength(s, 0), 1);
+    EXPECT_EQ(platform::gbkCharLength(s, 1), 2);
+    EXPECT_EQ(platform::gbkCharLength(s, 3), 1);
+    EXPECT_EQ(platform::gbkCharLength(s, 4), 1);  // a lone lead byte at the end
+}
+
+TEST(Controls, NamesRoundTrip) {
+    int n = 0;
+    const platform::Control* all = platform::allControls(&n);
+    ASSERT_EQ(n, 50);
+    for (int i = 0; i < n; ++i) {
+        platform::Control back{};
+        ASSERT_TRUE(platform::controlFromName(platform::controlName(all[i]), &back));
+        EXPECT_EQ(back, all[i]);
+    }
+    platform::Control unused{};
+    EXPECT_FALSE(platform::controlFromName(QStringLiteral("按钮99"), &unused));
+}
+
+}  // namespace

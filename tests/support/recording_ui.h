@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+#include "platform/ui.h"
+
+namespace testing_support {
+
+// A Ui double that keeps every property in memory and records every write in
+// order, so tests can check what a handler wrote and in which order. Edit-box
+// writes and MainWindow moves run the hooks that tests register, as the real
+// windows run their handlers.
+class RecordingUi : public platform::Ui {
+public:
+    using Control = platform::Control;
+    using Window = platform::Window;
+
+    // One line per write or operation, e.g. "text 标签高=75", "focus 超文本浏览框1",
+    // "clear", "draw edge@3,5".
+    QStringList log;
+
+    std::map<Control, QString> texts;
+    std::map<Control, bool> checked;
+    std::map<Control, int> indexes;
+    std::map<Control, QList<int>> itemValues;
+    std::map<Control, int> sliders;
+    std::map<Window, QString> captions;
+    std::map<Window, QRect> frames;
+    std::map<Window, bool> visible;
+    std::map<Control, std::function<void()>> onContentChanged;
+    std::function<void()> onMainMoved;
+    std::function<void()> onPump;
+    // Names given to pictures in the log; unknown pictures log as "picture".
+    QMap<QByteArray, QString> pictureNames;
+    Control focus = Control::标签1;
+    QString address;
+    int pumps = 0;
+
+    QString text(Control c) const override { return get(texts, c, QString()); }
+    void setText(Control c, const QString& t) override {
+        texts[c] = t;
+        log << QStringLiteral("text %1=%2").arg(platform::controlName(c), t);
+        if (auto it = onContentChanged.find(c); it != onContentChanged.end() && it->second) {
+            it->second();
+        }
+    }
+    bool isChecked(Control c) const override { return get(checked, c, false); }
+    void setChecked(Control c, bool v) override {
+        checked[c] = v;
+        log << QStringLiteral("checked %1=%2").arg(platform::controlName(c)).arg(v);
+    }
+    int currentIndex(Control c) const override { return get(indexes, c, -1); }
+    void setCurrentIndex(Control c, int i) override {
+        indexes[c] = i;
+        log << QStringLiteral("index %1=%2").arg(platform::controlName(c)).arg(i);
+    }
+    int itemValue(Control c, int i) const override {
+        const QList<int> values = get(itemValues, c, QList<int>());
+        return (i >= 0 && i < values.size()) ? values[i] : -1;
+    }
+    int sliderPosition(Control c) const override { return get(sliders, c, 0); }
+    void setFocus(Control c) override {
+        focus = c;
+        log << QStringLiteral("focus %1").arg(platform::controlName(c));
+    }
+    void setAddress(Control, const QString& a) override {
+        address = a;
+        log << QStringLiteral("address %1").arg(a);
+    }
+    QString caption(Window w) const override { return get(captions, w, QString()); }
+    void setCaption(Window w, const QString& t) override {
+        captions[w] = t;
+        log << QStringLiteral("caption %1=%2").arg(name(w), t);
+    }
+    QRect frame(Window w) const override { return get(frames, w, QRect()); }
+    void setLeft(Window w, int v) override {
+        frames[w].moveLeft(v);
+        log << QStringLiteral("left %1=%2").arg(name(w)).arg(v);
+        moved(w);
+    }
+    void setTop(Window w, int v) override {
+        frames[w].moveTop(v);
+        log << QStringLiteral("top %1=%2").arg(name(w)).arg(v);
+        moved(w);
+    }
+    void setWidth(Window w, int v) override {
+        frames[w].setWidth(v);
+        log << QStringLiteral("width %1=%2").arg(name(w)).arg(v);
+    }
+    void setHeight(Window w, int v) override {
+        frames[w].setHeight(v);
+        log << QStringLiteral("height %1=%2").arg(name(w)).arg(v);
+    }
+    bool isVisible(Window w) const override { return get(visible, w, false); }
+    void setVisible(Window w, bool v) override {
+        visible[w] = v;
+        log << QStringLiteral("visible %1=%2").arg(name(w)).arg(v);
+    }
+    void clearCanvas() override { log << QStringLiteral("clear"); }
+    void drawPicture(const QByteArray& gif, int x, int y) override {
+        log << QStringLiteral("draw %1@%2,%3")
+                   .arg(pictureNames.value(gif, QStringLiteral("picture")))
+                   .arg(x)
+                   .arg(y);
+    }
+    void pumpEvents() override {
+        ++pumps;
+        log << QStringLiteral("pump");
+        if (onPump) {
+            onPump();
+        }
+    }
+    void pause(int ms) override { log << QStringLiteral("pause %1").arg(ms); }
+    void messageBox(const QString& t) override { log << QStringLiteral("message %1").arg(t); }
+
+    // The log lines that start with `prefix`.
+    QStringList entries(const QString& prefix) const {
+        QStringList out;
+        for (const QString& l : log) {
+            if (l.startsWith(prefix)) {
+                out << l;
+            }
+        }
+        return out;
+    }
+
+private:
+    template <typename M, typename K, typename V>
+    static V get(const M& m, const K& k, V fallback) {
+        const auto it = m.find(k);
+        return it == m.end() ? fallback : it->second;
+    }
+    static QString name(Window w) {
+        return w == Window::MainWindow ? QStringLiteral("MainWindow")
+                                       : QStringLiteral("OverlayWindow");
+    }
+    void moved(Window w) {
+        if (w == Window::MainWindow && onMainMoved) {
+            onMainMoved();
+        }
+    }
+};
+
+}  // namespace testing_support
