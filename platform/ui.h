@@ -10,7 +10,10 @@
 namespace platform {
 
 // Every control a handler reaches, by its design name (which is also the widget's
-// object name).
+// object name). moc cannot read non-ASCII identifiers, so it only sees the name.
+#ifdef Q_MOC_RUN
+enum class Control;
+#else
 enum class Control {
     // MainWindow: login row and tool buttons
     标签1, 组合框2, 标签8, 编辑框1, 标签9, 编辑框2, 按钮1, 分组框2, 单选框2, 单选框1, 框距, 按钮2,
@@ -24,6 +27,7 @@ enum class Control {
     // OverlayWindow
     画板1,
 };
+#endif
 
 // Design name of a control (its widget's object name), and the reverse; the
 // reverse returns false for a name that is no control.

@@ -1,0 +1,71 @@
+#include "app/help_window.h"
+
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/outer_size.h"
+
+namespace app {
+
+QString helpText() {
+    static const char* const kLines[] = {
+        "进入游戏后点击F3自动定位敌我位置,按提供的参数手动调整觉得合适的角度点击攻击即可自动准确攻击."
+        "非游戏状态,点击[隐]按钮,可隐藏辅助定位框.",
+        "",
+        "设置风力可提高计算结果,直接拖动风力条然后选择顺逆风即可,也可以直接在风力框输入数字,"
+        "顺风直接输入数字,逆风输入-号加数字.",
+        "",
+        "敌我位置变化可再按一次F3定位,多个敌人目标时可在小地图手动定位,"
+        "当为定位敌我模式时鼠标左键点击我的位置,右键点击敌人位置."
+        "当为定位框宽模式时鼠标左键点击小白框左边,右键点击小白框右边;",
+        "",
+        "技巧:",
+        "30-50度定角打法适合同一水平半屏距离左右使用",
+        "60-65适合同一水平距离一屏左右.",
+        "定角打法风力小于1基本不需要设置风力即可有很高的准确率.",
+        "",
+        "小抛半抛高抛受风力影响比较大,设置风力可大大提高准确率.",
+    };
+    QStringList lines;
+    for (const char* line : kLines) {
+        lines << QString::fromUtf8(line);
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+HelpWindow::HelpWindow(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("使用帮助"));
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_DeleteOnClose);
+    platform::fixOuterSize(this, kOuterSize);
+
+    auto* text = new QPlainTextEdit(this);
+    text->setObjectName(QStringLiteral("编辑框1"));
+    text->setReadOnly(true);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setPlainText(helpText());
+    text->setGeometry(6, 12, 484, 251);
+
+    auto* ok = new QPushButton(QStringLiteral("我知道了"), this);
+    ok->setObjectName(QStringLiteral("按钮1"));
+    ok->setGeometry(164, 271, 88, 24);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void HelpWindow::showEvent(QShowEvent* event) {
+    platform::fixOuterSize(this, kOuterSize);
+    // Centred on the screen when it opens.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move((s.width() - kOuterSize.width()) / 2, (s.height() - kOuterSize.height()) / 2);
+    }
+    QDialog::showEvent(event);
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+namespace app {
+
+// The usage text: lines joined by CR LF, no break after the last line.
+QString helpText();
+
+// Modal help with a read-only text and one "我知道了" button; Esc and the title
+// bar's close button close it too.
+class HelpWindow : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr QSize kOuterSize{502, 332};
+
+    explicit HelpWindow(QWidget* owner);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#include "app/overlay_window.h"
+
+#include <QPainterPath>
+#include <QRegion>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+#include "platform/canvas.h"
+
+namespace app {
+
+int outlineCornerDiameter(QSize size) {
+    return std::min(size.width() / 5, size.height() / 5);
+}
+
+QRegion roundedOutline(QSize size) {
+    const int d = outlineCornerDiameter(size);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, size.width(), size.height()), d / 2.0, d / 2.0);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+OverlayWindow::OverlayWindow(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                         Qt::WindowDoesNotAcceptFocus) {
+    setObjectName(QStringLiteral("OverlayWindow"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setWindowOpacity(kOpacity);
+
+    canvas_ = new platform::Canvas(this);
+    canvas_->setObjectName(QStringLiteral("画板1"));
+    canvas_->setGeometry(0, 0, kSize.width(), kSize.height());
+    resize(kSize);
+}
+
+void OverlayWindow::resizeEvent(QResizeEvent* event) {
+    setMask(roundedOutline(event->size()));
+    QWidget::resizeEvent(event);
+}
+
+}  // namespace app

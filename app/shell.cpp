@@ -1,0 +1,36 @@
+#include "app/shell.h"
+
+#include "app/hex_text.h"
+#include "platform/gbk.h"
+#include "portal/server_groups.h"
+
+namespace app {
+
+using platform::Control;
+using platform::Window;
+
+void initMainWindow(platform::Ui& ui, const ShellHooks& hooks, int& serverNumber) {
+    ui.setCaption(Window::MainWindow, platform::fromGbk(decodeHexText(kCaptionHex)));
+    ui.setTop(Window::MainWindow, ui.frame(Window::MainWindow).top() - 15);
+    ui.setCurrentIndex(Control::组合框2, portal::kInitialServerGroup);
+    if (hooks.openOverlay) {
+        hooks.openOverlay();
+    }
+    if (hooks.registerHotKey) {
+        hooks.registerHotKey();
+    }
+    serverNumber = portal::kServerGroups[portal::kInitialServerGroup].value;
+}
+
+void dockOverlay(platform::Ui& ui) {
+    const QRect main = ui.frame(Window::MainWindow);
+    const QRect overlay = ui.frame(Window::OverlayWindow);
+    ui.setTop(Window::OverlayWindow, main.top() + 118);
+    ui.setLeft(Window::OverlayWindow, main.left() + main.width() - overlay.width());
+}
+
+void toggleOverlay(platform::Ui& ui) {
+    ui.setVisible(Window::OverlayWindow, !ui.isVisible(Window::OverlayWindow));
+}
+
+}  // namespace app

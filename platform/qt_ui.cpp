@@ -1,0 +1,281 @@
+#include "platform/qt_ui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QThread>
+#include <QWebEngineView>
+
+#include "platform/canvas.h"
+#include "platform/outer_size.h"
+
+namespace platform {
+
+QtUi::QtUi(QWidget* mainWindow, QObject* parent) : QObject(parent), main_(mainWindow) {
+    index(mainWindow);
+    mainWindow->installEventFilter(this);
+}
+
+void QtUi::attachOverlay(QWidget* overlay) {
+    overlay_ = overlay;
+    index(overlay);
+}
+
+void QtUi::index(QWidget* root) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        Control c{};
+        if (controlFromName(w->objectName(), &c) && !widgets_.count(c)) {
+            widgets_[c] = w;
+            hook(c, w);
+        }
+    }
+}
+
+void QtUi::hook(Control c, QWidget* w) {
+    if (auto* canvas = qobject_cast<Canvas*>(w)) {
+        canvas_ = canvas;
+        connect(canvas, &Canvas::leftPressed, this,
+                [this](int x, int y) { emit canvasPressed(Qt::LeftButton, x, y); });
+        connect(canvas, &Canvas::rightPressed, this,
+                [this](int x, int y) { emit canvasPressed(Qt::RightButton, x, y); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // textEdited covers typing and pasting but not program writes, which
+        // setText reports itself: so every change is reported exactly once.
+        connect(edit, &QLineEdit::textEdited, this, [this, c] { emit contentChanged(c); });
+        connect(edit, &QLineEdit::returnPressed, this, [this, c] { emit returnPressed(c); });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        connect(button, &QAbstractButton::clicked, this, [this, c] { emit clicked(c); });
+    } else if (auto* slider = qobject_cast<QSlider*>(w)) {
+        // Every step, page and drag movement, plus the release of the thumb (even
+        // without a change), like a track bar's scroll notifications.
+        connect(slider, &QSlider::actionTriggered, this, [this, c] { emit sliderChanged(c); });
+        connect(slider, &QSlider::sliderReleased, this, [this, c] { emit sliderChanged(c); });
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+        connect(list, &QComboBox::activated, this, [this, c] { emit itemSelected(c); });
+    }
+}
+
+bool QtUi::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == main_ && event->type() == QEvent::Move) {
+        emit mainWindowMoved();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QWidget* QtUi::widget(Control c) const {
+    const auto it = widgets_.find(c);
+    return it == widgets_.end() ? nullptr : it->second.data();
+}
+
+QWidget* QtUi::window(Window w) const {
+    return w == Window::MainWindow ? main_.data() : overlay_.data();
+}
+
+QString QtUi::text(Control c) const {
+    QWidget* w = widget(c);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        return label->text();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        return edit->text();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        return button->text();
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        return box->title();
+    }
+    if (auto* list = qobject_cast<QComboBox*>(w)) {
+        return list->currentText();
+    }
+    return {};
+}
+
+void QtUi::setText(Control c, const QString& text) {
+    QWidget* w = widget(c);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        {
+            const QSignalBlocker quiet(edit);
+            edit->setText(text);
+        }
+        emit contentChanged(c);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(text);
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        box->setTitle(text);
+    }
+}
+
+bool QtUi::isChecked(Control c) const {
+    auto* button = qobject_cast<QAbstractButton*>(widget(c));
+    return button && button->isChecked();
+}
+
+void QtUi::setChecked(Control c, bool checked) {
+    auto* button = qobject_cast<QAbstractButton*>(widget(c));
+    if (!button) {
+        return;
+    }
+    // A write changes that button only: Qt would otherwise refuse to uncheck the
+    // one checked button of a group, or uncheck its siblings when checking it.
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(false);
+    button->setChecked(checked);
+    button->setAutoExclusive(exclusive);
+}
+
+int QtUi::currentIndex(Control c) const {
+    if (auto* list = qobject_cast<QComboBox*>(widget(c))) {
+        return list->currentIndex();
+    }
+    return sliderPosition(c);
+}
+
+void QtUi::setCurrentIndex(Control c, int index) {
+    if (auto* list = qobject_cast<QComboBox*>(widget(c))) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(index);
+    }
+}
+
+int QtUi::itemValue(Control c, int index) const {
+    auto* list = qobject_cast<QComboBox*>(widget(c));
+    if (!list || index < 0 || index >= list->count()) {
+        return -1;
+    }
+    return list->itemData(index).toInt();
+}
+
+int QtUi::sliderPosition(Control c) const {
+    auto* slider = qobject_cast<QSlider*>(widget(c));
+    // sliderPosition, not value: during a slider action the new position is set
+    // before the value follows.
+    return slider ? slider->sliderPosition() : 0;
+}
+
+void QtUi::setFocus(Control c) {
+    if (QWidget* w = widget(c)) {
+        w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QtUi::setAddress(Control c, const QString& address) {
+    auto* view = qobject_cast<QWebEngineView*>(widget(c));
+    if (!view) {
+        return;
+    }
+    const bool localPath = address.startsWith(u'/') || QFileInfo(address).isAbsolute();
+    view->setUrl(localPath ? QUrl::fromLocalFile(address) : QUrl(address));
+}
+
+QString QtUi::caption(Window w) const {
+    QWidget* win = window(w);
+    return win ? win->windowTitle() : QString();
+}
+
+void QtUi::setCaption(Window w, const QString& text) {
+    if (QWidget* win = window(w)) {
+        win->setWindowTitle(text);
+    }
+}
+
+QRect QtUi::frame(Window w) const {
+    QWidget* win = window(w);
+    return win ? win->frameGeometry() : QRect();
+}
+
+void QtUi::setLeft(Window w, int left) {
+    if (QWidget* win = window(w)) {
+        win->move(left, win->pos().y());
+        if (w == Window::MainWindow) {
+            emit mainWindowMoved();
+        }
+    }
+}
+
+void QtUi::setTop(Window w, int top) {
+    if (QWidget* win = window(w)) {
+        win->move(win->pos().x(), top);
+        if (w == Window::MainWindow) {
+            emit mainWindowMoved();
+        }
+    }
+}
+
+void QtUi::setWidth(Window w, int width) {
+    if (QWidget* win = window(w)) {
+        QSize outer = win->frameGeometry().size();
+        outer.setWidth(width);
+        if (win->minimumSize() == win->maximumSize()) {
+            fixOuterSize(win, outer);
+        } else {
+            win->resize(outer - (win->frameGeometry().size() - win->size()));
+        }
+    }
+}
+
+void QtUi::setHeight(Window w, int height) {
+    if (QWidget* win = window(w)) {
+        QSize outer = win->frameGeometry().size();
+        outer.setHeight(height);
+        if (win->minimumSize() == win->maximumSize()) {
+            fixOuterSize(win, outer);
+        } else {
+            win->resize(outer - (win->frameGeometry().size() - win->size()));
+        }
+    }
+}
+
+bool QtUi::isVisible(Window w) const {
+    QWidget* win = window(w);
+    return win && win->isVisible();
+}
+
+void QtUi::setVisible(Window w, bool visible) {
+    if (QWidget* win = window(w)) {
+        win->setVisible(visible);
+    }
+}
+
+void QtUi::clearCanvas() {
+    if (canvas_) {
+        canvas_->clear();
+    }
+}
+
+void QtUi::drawPicture(const QByteArray& gif, int x, int y) {
+    if (canvas_) {
+        canvas_->drawPicture(gif, x, y);
+    }
+}
+
+void QtUi::pumpEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void QtUi::pause(int ms) {
+    // Show what has been drawn before blocking, so the user sees it meanwhile.
+    if (canvas_ && canvas_->isVisible()) {
+        canvas_->repaint();
+    }
+    QThread::msleep(static_cast<unsigned long>(std::max(ms, 0)));
+}
+
+void QtUi::messageBox(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), text, QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+}  // namespace platform

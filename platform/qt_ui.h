@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <map>
+
+#include "platform/ui.h"
+
+class QWidget;
+
+namespace platform {
+
+class Canvas;
+
+// The window interface over real Qt widgets. Controls are found by their object
+// names (the design names). Besides the operations of Ui it turns widget signals
+// into control events, so that the program wires handlers to controls by name.
+class QtUi : public QObject, public Ui {
+    Q_OBJECT
+public:
+    // `overlay` may be null until the overlay window exists; operations on it are
+    // then ignored (reads give empty values).
+    explicit QtUi(QWidget* mainWindow, QObject* parent = nullptr);
+    void attachOverlay(QWidget* overlay);
+
+    QWidget* widget(Control c) const;
+    QWidget* window(Window w) const;
+
+    QString text(Control c) const override;
+    void setText(Control c, const QString& text) override;
+    bool isChecked(Control c) const override;
+    void setChecked(Control c, bool checked) override;
+    int currentIndex(Control list) const override;
+    void setCurrentIndex(Control list, int index) override;
+    int itemValue(Control list, int index) const override;
+    int sliderPosition(Control slider) const override;
+    void setFocus(Control c) override;
+    void setAddress(Control view, const QString& address) override;
+    QString caption(Window w) const override;
+    void setCaption(Window w, const QString& text) override;
+    QRect frame(Window w) const override;
+    void setLeft(Window w, int left) override;
+    void setTop(Window w, int top) override;
+    void setWidth(Window w, int width) override;
+    void setHeight(Window w, int height) override;
+    bool isVisible(Window w) const override;
+    void setVisible(Window w, bool visible) override;
+    void clearCanvas() override;
+    void drawPicture(const QByteArray& gif, int x, int y) override;
+    void pumpEvents() override;
+    void pause(int ms) override;
+    void messageBox(const QString& text) override;
+
+signals:
+    void clicked(platform::Control c);         // buttons and radio buttons
+    void contentChanged(platform::Control c);  // edit boxes: user edits and program writes
+    void returnPressed(platform::Control c);   // Enter typed into an edit box
+    void sliderChanged(platform::Control c);   // every scroll notification but the end
+    void itemSelected(platform::Control c);    // a list item chosen by the user
+    void canvasPressed(Qt::MouseButton button, int x, int y);
+    void mainWindowMoved();  // every move of MainWindow, by the program or the user
+
+private:
+    void index(QWidget* root);
+    void hook(Control c, QWidget* w);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QPointer<QWidget> main_;
+    QPointer<QWidget> overlay_;
+    QPointer<Canvas> canvas_;
+    std::map<Control, QPointer<QWidget>> widgets_;
+};
+
+}  // namespace platform

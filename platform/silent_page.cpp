@@ -1,0 +1,1 @@
+#include "platform/silent_page.h"

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "app/hex_text.h"
+#include "app/shell.h"
+#include "platform/gbk.h"
+#include "support/recording_ui.h"
+
+namespace {
+
+using platform::Control;
+using platform::Window;
+using testing_support::RecordingUi;
+
+struct HexCase {
+    const char* hex;
+    std::string bytes;
+};
+
+class DecodeHexText : public ::testing::TestWithParam<HexCase> {};
+
+TEST_P(DecodeHexText, Decodes) {
+    EXPECT_EQ(app::decodeHexText(GetParam().hex), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DecodeHexText,
+    ::testing::Values(HexCase{"414243", "ABC"}, HexCase{"616263", "abc"},
+                      HexCase{"4a4B", "JK"},          // either case
+                      HexCase{"41424", "AB\x04"},     // a digit left over is a byte
+                      HexCase{"41004243", "A"},       // ends at the first zero byte
+                      HexCase{"", ""}, HexCase{"B5C7C2BC", "\xB5\xC7\xC2\xBC"}));
+
+TEST(Caption, DecodesToTheProgramName) {
+    EXPECT_EQ(platform::fromGbk(app::decodeHexText(app::kCaptionHex)),
+              QStringLiteral("Morvath辅助登陆器(Vanzo)"));
+}
+
+TEST(DockOverlay, KeepsRightEdgesTogetherAndTop118Below) {
+    RecordingUi ui;
+    ui.frames[Window::MainWindow] = QRect(100, 50, 1010, 730);
+    ui.frames[Window::OverlayWindow] = QRect(0, 0, 315, 120);
+    app::dockOverlay(ui);
+    EXPECT_EQ(ui.frames[Window::OverlayWindow], QRect(795, 168, 315, 120));
+
+    // A narrower overlay (after a scan) keeps its right edge on the main window's.
+    ui.frames[Window::OverlayWindow].setWidth(300);
+    app::dockOverlay(ui);
+    EXPECT_EQ(ui.frames[Window::OverlayWindow], QRect(810, 168, 300, 120));
+}
+
+TEST(InitMainWindow, RunsTheStepsInOrder) {
+    RecordingUi ui;
+    ui.frames[Window::MainWindow] = QRect(7, 20, 1010, 730);
+    ui.frames[Window::OverlayWindow] = QRect(0, 0, 315, 120);
+    ui.onMainMoved = [&ui] { app::dockOverlay(ui); };
+    QStringList steps;
+    app::ShellHooks hooks;
+    hooks.openOverlay = [&] {
+        steps << "overlay";
+        app::dockOverlay(ui);
+    };
+    hooks.registerHotKey = [&] { steps << "hotkey"; };
+    int serverNumber = 0;
+
+    app::initMainWindow(ui, hooks, serverNumber);
+
+    EXPECT_EQ(ui.captions[Window::MainWindow], QStringLiteral("Morvath辅助登陆器(Vanzo)"));
+    EXPECT_EQ(ui.frames[Window::MainWindow].topLeft(), QPoint(7, 5));
+    EXPECT_EQ(ui.indexes[Control::组合框2], 4);
+    EXPECT_EQ(steps, (QStringList{"overlay", "hotkey"}));
+    EXPECT_EQ(serverNumber, 30);
+    EXPECT_EQ(ui.frames[Window::OverlayWindow].topLeft(), QPoint(7 + 1010 - 315, 5 + 118));
+    // Caption first, then the move (which docks), then the list.
+    ASSERT_GE(ui.log.size(), 3);
+    EXPECT_TRUE(ui.log[0].startsWith("caption MainWindow="));
+    EXPECT_EQ(ui.log[1], "top MainWindow=5");
+    EXPECT_EQ(ui.log.indexOf("index 组合框2=4"), ui.log.size() - 3);
+}
+
+TEST(ToggleOverlay, ShowsThenHides) {
+    RecordingUi ui;
+    app::toggleOverlay(ui);
+    EXPECT_TRUE(ui.isVisible(Window::OverlayWindow));
+    app::toggleOverlay(ui);
+    EXPECT_FALSE(ui.isVisible(Window::OverlayWindow));
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <functional>
+
+#include "app/help_window.h"
+#include "app/main_window.h"
+#include "app/overlay_window.h"
+#include "app/program.h"
+#include "platform/qt_ui.h"
+#include "support/x_input.h"
+
+namespace {
+
+using platform::Control;
+using platform::Window;
+
+// Processes events until `done` holds or the time runs out.
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+void settle(int ms = 200) {
+    waitFor([] { return false; }, ms);
+}
+
+QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+class Windows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::Config config;
+        config.startPage = QUrl(QStringLiteral("about:blank"));
+        program = std::make_unique<app::Program>(config);
+        program->start();
+        main = program->mainWindow();
+        ASSERT_TRUE(waitFor([&] { return main->isVisible() && main->windowHandle()->isExposed(); }));
+        settle();
+    }
+    template <typename T>
+    T* child(const char* name) {
+        return main->findChild<T*>(QString::fromUtf8(name));
+    }
+
+    std::unique_ptr<app::Program> program;
+    app::MainWindow* main = nullptr;
+};
+
+TEST_F(Windows, MainWindowOpensCentredRaisedAndFixed) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = main->frameGeometry();
+    EXPECT_EQ(frame.size(), QSize(1010, 730));
+    EXPECT_EQ(frame.left(), (screen.width() - 1010) / 2);
+    EXPECT_EQ(frame.top(), (screen.height() - 730) / 2 - 15);
+    EXPECT_EQ(main->minimumSize(), main->maximumSize());
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(main->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Morvath辅助登陆器(Vanzo)"));
+}
+
+TEST_F(Windows, ControlsStartAsDesigned) {
+    auto* list = child<QComboBox>("组合框2");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count(), 15);
+    EXPECT_EQ(list->currentIndex(), 4);
+    EXPECT_EQ(list->currentText(), QStringLiteral("30~36合区"));
+    EXPECT_EQ(program->ui().itemValue(Control::组合框2, 6), 40);
+    EXPECT_EQ(program->ui().itemValue(Control::组合框2, 15), -1);
+    EXPECT_EQ(program->state().serverNumber, 30);
+
+    auto* attack45 = child<QPushButton>("按钮9");
+    ASSERT_TRUE(attack45);
+    EXPECT_EQ(attack45->parentWidget(), main);
+    EXPECT_EQ(attack45->geometry(), QRect(519, 53, 50, 17));
+
+    auto* wind = child<QLineEdit>("风力框");
+    ASSERT_TRUE(wind);
+    EXPECT_EQ(wind->parentWidget()->objectName(), QStringLiteral("分组框1"));
+    EXPECT_EQ(wind->geometry(), QRect(810, 34, 48, 16));
+    EXPECT_EQ(wind->text(), QStringLiteral("0"));
+
+    auto* slider = child<QSlider>("滑块条1");
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->minimum(), 1);
+    EXPECT_EQ(slider->maximum(), 40);
+    EXPECT_EQ(slider->value(), 1);
+    EXPECT_EQ(slider->pageStep(), 5);
+    EXPECT_EQ(slider->tickPosition(), QSlider::TicksBelow);
+
+    EXPECT_TRUE(child<QRadioButton>("单选框2")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>("单选框1")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>("顺选")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>("逆选")->isChecked());
+    EXPECT_EQ(child<QLabel>("框距")->text(), QStringLiteral("框宽:未获取"));
+    EXPECT_EQ(child<QGroupBox>("分组框1")->title(), QStringLiteral("辅助瞄准参数 请按F3自动定位"));
+    for (const char* result : {"标签高", "标签半", "标签小", "标签30", "标签45", "标签50", "标签60",
+                               "标签65"}) {
+        EXPECT_TRUE(child<QLabel>(result)->text().isEmpty()) << result;
+    }
+    EXPECT_EQ(child<QLineEdit>("编辑框2")->echoMode(), QLineEdit::Password);
+
+    QWebEngineView* view = main->gameView();
+    EXPECT_EQ(view->objectName(), QStringLiteral("超文本浏览框1"));
+    EXPECT_EQ(view->geometry(), QRect(0, 90, 1005, 610));
+
+    // Every control of the interface is reachable by its name.
+    int count = 0;
+    const Control* all = platform::allControls(&count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(program->ui().widget(all[i])) << platform::controlName(all[i]).toStdString();
+    }
+}
+
+TEST_F(Windows, OverlayOpensHiddenDockedTranslucentAndRounded) {
+    app::OverlayWindow* overlay = program->overlay();
+    ASSERT_TRUE(overlay);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(overlay->parentWidget(), main);
+    const Qt::WindowFlags flags = overlay->windowFlags();
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);  // no taskbar entry
+    EXPECT_DOUBLE_EQ(overlay->windowOpacity(), 100.0 / 255.0);
+
+    const QRect m = main->frameGeometry();
+    EXPECT_EQ(overlay->frameGeometry(), QRect(m.left() + 695, m.top() + 118, 315, 120));
+
+    EXPECT_EQ(app::outlineCornerDiameter(QSize(315, 120)), 24);
+    const QRegion outline = overlay->mask();
+    EXPECT_FALSE(outline.contains(QPoint(0, 0)));
+    EXPECT_FALSE(outline.contains(QPoint(314, 119)));
+    EXPECT_TRUE(outline.contains(QPoint(12, 0)));
+    EXPECT_TRUE(outline.contains(QPoint(0, 60)));
+    EXPECT_TRUE(outline.contains(QPoint(157, 60)));
+
+    // Recomputed from the new size when the overlay is narrowed.
+    program->ui().setWidth(Window::OverlayWindow, 100);
+    EXPECT_EQ(overlay->width(), 100);
+    EXPECT_TRUE(overlay->mask().contains(QPoint(99, 60)));
+    EXPECT_FALSE(overlay->mask().contains(QPoint(99, 0)));
+}
+
+TEST_F(Windows, HideButtonTogglesTheOverlay) {
+    app::OverlayWindow* overlay = program->overlay();
+    QPushButton* hide = child<QPushButton>("按钮2");
+    testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
+    EXPECT_TRUE(waitFor([&] { return overlay->isVisible(); }));
+    settle();
+    testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
+    EXPECT_TRUE(waitFor([&] { return !overlay->isVisible(); }));
+}
+
+TEST_F(Windows, MovingTheMainWindowDocksTheOverlayShownOrHidden) {
+    app::OverlayWindow* overlay = program->overlay();
+    platform::QtUi& ui = program->ui();
+    for (bool shown : {false, true}) {
+        ui.setVisible(Window::OverlayWindow, shown);
+        const QRect before = main->frameGeometry();
+        ui.setLeft(Window::MainWindow, before.left() - 40);
+        // The overlay has followed before the write returned.
+        EXPECT_EQ(overlay->pos(), QPoint(before.left() - 40 + 695, before.top() + 118));
+        ui.setTop(Window::MainWindow, before.top() + 10);
+        EXPECT_EQ(overlay->pos(), QPoint(before.left() - 40 + 695, before.top() + 10 + 118));
+        settle();
+        EXPECT_EQ(overlay->pos(), QPoint(before.left() - 40 + 695, before.top() + 10 + 118));
+    }
+}
+
+TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
+    app::OverlayWindow* overlay = program->overlay();
+    QPushButton* helpButton = child<QPushButton>("按钮3");
+    QPushButton* hide = child<QPushButton>("按钮2");
+
+    for (const char* how : {"escape", "button"}) {
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(waitFor([] { return qobject_cast<app::HelpWindow*>(
+                                                QApplication::activeModalWidget()) != nullptr; }));
+            auto* help = qobject_cast<app::HelpWindow*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(waitFor([&] { return help->windowHandle()->isExposed(); }));
+            settle();
+            EXPECT_EQ(help->windowTitle(), QStringLiteral("使用帮助"));
+            EXPECT_EQ(help->frameGeometry().size(), QSize(502, 332));
+            auto* text = help->findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
+            EXPECT_EQ(text->toPlainText(), app::helpText().replace("\r\n", "\n"));
+            // A click on the main window does nothing while help is open.
+            testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
+            settle();
+            EXPECT_FALSE(overlay->isVisible());
+            if (QString(how) == "escape") {
+                testing_support::xKey("Escape");
+            } else {
+                auto* ok = help->findChild<QPushButton*>(QStringLiteral("按钮1"));
+                EXPECT_EQ(ok->text(), QStringLiteral("我知道了"));
+                testing_support::xClick(centreOf(ok).x(), centreOf(ok).y());
+            }
+            checked = true;
+        });
+        testing_support::xClick(centreOf(helpButton).x(), centreOf(helpButton).y());
+        ASSERT_TRUE(waitFor([&] { return checked && !QApplication::activeModalWidget(); }, 10000))
+            << how;
+        settle();
+        // Input reaches the main window again.
+        testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
+        EXPECT_TRUE(waitFor([&] { return overlay->isVisible(); })) << how;
+        testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
+        EXPECT_TRUE(waitFor([&] { return !overlay->isVisible(); })) << how;
+    }
+}
+
+TEST(HelpText, LinesJoinedByCrLfWithSingleBytePunctuation) {
+    const QStringList lines = app::helpText().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_TRUE(lines[1].isEmpty());
+    EXPECT_EQ(lines[6], QStringLiteral("技巧:"));
+    EXPECT_TRUE(lines[11].endsWith(QStringLiteral("准确率.")));
+    EXPECT_FALSE(app::helpText().endsWith(QStringLiteral("\r\n")));
+    EXPECT_FALSE(app::helpText().contains(QChar(0xFF0C)));  // no full-width comma
+}
+
+TEST(Program, ClosingTheMainWindowExitsWithCodeZero) {
+    QProcess aid;
+    aid.start(QStringLiteral(MORVATH_AID_EXE), {});
+    ASSERT_TRUE(aid.waitForStarted());
+    unsigned long window = 0;
+    ASSERT_TRUE(waitFor(
+        [&] { return (window = testing_support::xFindWindow(
+                          QStringLiteral("Morvath辅助登陆器(Vanzo)"))) != 0; },
+        30000));
+    settle(500);
+    testing_support::xCloseWindow(window);
+    ASSERT_TRUE(aid.waitForFinished(15000));
+    EXPECT_EQ(aid.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(aid.exitCode(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "support/x_input.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace testing_support {
+namespace {
+
+struct DisplayCloser {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayPtr open() { return DisplayPtr(XOpenDisplay(nullptr)); }
+
+QString windowTitle(Display* d, ::Window w) {
+    Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    QString title;
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        title = QString::fromUtf8(reinterpret_cast<char*>(data), static_cast<int>(count));
+        XFree(data);
+    }
+    return title;
+}
+
+::Window search(Display* d, ::Window w, const QString& title, int depth) {
+    if (windowTitle(d, w) == title) {
+        return w;
+    }
+    if (depth == 0) {
+        return 0;
+    }
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    ::Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n && !found; ++i) {
+            found = search(d, children[i], title, depth - 1);
+        }
+        if (children) {
+            XFree(children);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+void xClick(int x, int y, int button) {
+    DisplayPtr d = open();
+    if (!d) {
+        return;
+    }
+    XTestFakeMotionEvent(d.get(), -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(d.get(), static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(d.get(), static_cast<unsigned>(button), False, CurrentTime);
+    XSync(d.get(), False);
+}
+
+void xKey(const char* keysym) {
+    DisplayPtr d = open();
+    if (!d) {
+        return;
+    }
+    const KeyCode code = XKeysymToKeycode(d.get(), XStringToKeysym(keysym));
+    XTestFakeKeyEvent(d.get(), code, True, CurrentTime);
+    XTestFakeKeyEvent(d.get(), code, False, CurrentTime);
+    XSync(d.get(), False);
+}
+
+unsigned long xFindWindow(const QString& title) {
+    DisplayPtr d = open();
+    if (!d) {
+        return 0;
+    }
+    return search(d.get(), DefaultRootWindow(d.get()), title, 3);
+}
+
+void xCloseWindow(unsigned long window) {
+    DisplayPtr d = open();
+    if (!d) {
+        return;
+    }
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(d.get(), "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d.get(), "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d.get(), window, False, NoEventMask, &ev);
+    XSync(d.get(), False);
+}
+
+}  // namespace testing_support

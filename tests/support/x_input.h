@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Real input through the X server (XTest) and polite window closing, for GUI tests
+// that must go through the window system the way a user does: modality, global
+// hot keys and focus are only honoured for input that comes from the server.
+namespace testing_support {
+
+// Moves the pointer to the screen position and clicks the button (1 left, 3 right).
+void xClick(int x, int y, int button = 1);
+// Presses and releases the key named by its keysym name, e.g. "F3", "space", "Right".
+void xKey(const char* keysym);
+// Finds a top-level window by its exact title (UTF-8); 0 when none.
+unsigned long xFindWindow(const QString& title);
+// Asks the window to close as its close button does (WM_DELETE_WINDOW).
+void xCloseWindow(unsigned long window);
+
+}  // namespace testing_support
