@@ -1,0 +1,214 @@
+// Rules of the practice range, free of the DOM so that node can check them.
+//
+// Minimap coordinates are pixels of the 290 x 90 minimap, x to the right, y down.
+// A dot at column x covers columns x-2 .. x+1 (4 px); the screen frame with left
+// column L and width w has dark-grey lines in columns L and L+w and light-grey lines
+// in columns L+1 and L+w+1, so the light lines are exactly w apart.
+(function(root) {
+'use strict';
+
+const MINIMAP_W = 290;
+const MINIMAP_H = 90;
+const VIEW_W = 1005;
+
+// Base hold per tens digit 1..9; the program adds 50 ms per units digit.
+const TENS_HOLD_MS = [425, 825, 1225, 1625, 2050, 2425, 2825, 3225, 3655];
+const UNIT_MS = 50;
+const ROUNDS_PER_MAP = 3;
+
+function holdMsForPower(power) {
+    const tens = Math.floor(power / 10);
+    const units = power % 10;
+    return TENS_HOLD_MS[tens - 1] + UNIT_MS * units;
+}
+
+// Powers 10..99 whose hold is nearest to `ms`. Several powers share a hold
+// (18 and 20 are both 825 ms), so all equally near ones are returned, lowest
+// first. A time more than half a unit step away from every hold is out of range.
+function powerForHold(ms) {
+    let best = Infinity;
+    let powers = [];
+    for (let p = 10; p <= 99; ++p) {
+        const d = Math.abs(ms - holdMsForPower(p));
+        if (d < best - 1e-9) {
+            best = d;
+            powers = [p];
+        } else if (Math.abs(d - best) <= 1e-9) {
+            powers.push(p);
+        }
+    }
+    if (!(best <= UNIT_MS / 2))
+        return {outOfRange: true, powers: []};
+    return {outOfRange: false, powers};
+}
+
+// Small seeded generator so that a round number always gives the same round.
+function makeRandom(seed) {
+    let a = seed >>> 0;
+    return function() {
+        a = (a + 0x6d2b79f5) >>> 0;
+        let t = a;
+        t = Math.imul(t ^ (t >>> 15), t | 1);
+        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+}
+
+function randomInt(rnd, lo, hi) { return lo + Math.floor(rnd() * (hi - lo + 1)); }
+
+function clampInt(v, lo, hi) { return Math.min(hi, Math.max(lo, Math.round(v))); }
+
+// A map keeps its terrain and frame width for a few rounds, so the frame width
+// changes only now and then, as it does when a real match moves to a new map.
+function makeMap(mapNumber) {
+    const rnd = makeRandom(0x51ed27 ^ Math.imul(mapNumber, 2654435761));
+    return {
+        number: mapNumber,
+        frame: randomInt(rnd, 50, 90),
+        hills: [
+            {wave: 150 + rnd() * 90, phase: rnd() * 2 * Math.PI, size: 0.3},
+            {wave: 45 + rnd() * 35, phase: rnd() * 2 * Math.PI, size: 0.17},
+        ],
+    };
+}
+
+// Ground height 0 (low) .. 1 (high) at a minimap column, continuous in x.
+function groundHeight(map, x) {
+    let h = 0.5;
+    for (const hill of map.hills) {
+        h += hill.size * Math.sin((2 * Math.PI * x) / hill.wave + hill.phase);
+    }
+    return Math.min(1, Math.max(0, h));
+}
+
+// Minimap row of the ground's top pixel: rows 50 (high) .. 74 (low).
+function groundRow(map, x) { return 74 - Math.round(24 * groundHeight(map, x)); }
+
+const DOT_MIN = 2;
+const DOT_MAX = MINIMAP_W - 2;
+
+// Frame left column that keeps the frame inside the minimap and shows the
+// player, and the target as well when both fit on one screen.
+function cameraLeft(player, target, frame) {
+    const span = Math.abs(target - player);
+    const centre = span <= frame * 0.8 ? (player + target) / 2 : player;
+    return clampInt(centre - 1 - frame / 2, 0, Math.max(0, MINIMAP_W - frame - 2));
+}
+
+function makeRound(roundNumber) {
+    const map = makeMap(Math.floor((roundNumber - 1) / ROUNDS_PER_MAP));
+    const rnd = makeRandom(0x9e3779b9 ^ Math.imul(roundNumber, 40503));
+    const player = randomInt(rnd, 8, 282);
+    let target;
+    do {
+        target = randomInt(rnd, 8, 282);
+    } while (Math.abs(target - player) < 20);
+    const wind = randomInt(rnd, -20, 20) / 10;
+    return finishRound({number: roundNumber, map, player, target, frame: map.frame, wind});
+}
+
+function finishRound(r) {
+    const frameLeft =
+        r.frameLeft === undefined ? cameraLeft(r.player, r.target, r.frame) : r.frameLeft;
+    return {
+        ...r,
+        frameLeft,
+        playerRow: groundRow(r.map, r.player) - 4,
+        targetRow: groundRow(r.map, r.target) - 4,
+    };
+}
+
+function numberParam(params, name) {
+    const text = params.get(name);
+    if (text === null || text.trim() === '')
+        return undefined;
+    const v = Number(text);
+    return Number.isFinite(v) ? v : undefined;
+}
+
+// Round for a page address query (see the header of range.js for the format).
+// Returns null when the query names no round, so the caller picks one at random.
+function roundFromQuery(search) {
+    const params = new URLSearchParams(search);
+    const round = numberParam(params, 'round');
+    const fixed = {
+        player: numberParam(params, 'player'),
+        target: numberParam(params, 'target'),
+        frame: numberParam(params, 'frame'),
+        wind: numberParam(params, 'wind'),
+        frameLeft: numberParam(params, 'view'),
+    };
+    const anyFixed = Object.values(fixed).some((v) => v !== undefined);
+    if (round === undefined && !anyFixed)
+        return null;
+
+    const base = makeRound(round === undefined ? 1 : Math.max(1, Math.round(round)));
+    const r = {...base};
+    if (fixed.player !== undefined)
+        r.player = clampInt(fixed.player, DOT_MIN, DOT_MAX);
+    if (fixed.target !== undefined)
+        r.target = clampInt(fixed.target, DOT_MIN, DOT_MAX);
+    if (fixed.frame !== undefined)
+        r.frame = clampInt(fixed.frame, 2, MINIMAP_W - 2);
+    if (fixed.wind !== undefined)
+        r.wind = Math.round(fixed.wind * 10) / 10;
+    r.frameLeft = fixed.frameLeft === undefined ?
+        undefined :
+        clampInt(fixed.frameLeft, 0, MINIMAP_W - r.frame - 2);
+    return finishRound(r);
+}
+
+// Wind as the player reads it: tail wind is positive, head wind negative.
+function windText(wind) {
+    const size = Math.abs(wind).toFixed(1);
+    if (wind > 0)
+        return {size, direction: '顺风', entry: size};
+    if (wind < 0)
+        return {size, direction: '逆风', entry: '-' + size};
+    return {size, direction: '无风', entry: '0'};
+}
+
+// A key-down to key-up time as the page reports it. `power` is the lowest of
+// the equally near powers (or "超出"), `powers` lists them all.
+function holdReport(downStamp, upStamp) {
+    const ms = upStamp - downStamp;
+    const found = powerForHold(ms);
+    return {
+        ms,
+        msText: ms.toFixed(1),
+        power: found.outOfRange ? '超出' : String(found.powers[0]),
+        powers: found.powers,
+        label: found.outOfRange ? '超出' : found.powers.join(' 或 '),
+    };
+}
+
+// Screen frame rows on the minimap: its bottom near the minimap's foot and a
+// height in the view's proportions, never less than the 3 rows a line needs.
+function frameRows(frame) {
+    const height = Math.max(3, Math.min(60, Math.round((frame * 610) / VIEW_W)));
+    return {top: 82 - height, bottom: 82};
+}
+
+const api = {
+    MINIMAP_W,
+    MINIMAP_H,
+    VIEW_W,
+    TENS_HOLD_MS,
+    holdMsForPower,
+    powerForHold,
+    holdReport,
+    makeRandom,
+    makeMap,
+    makeRound,
+    groundHeight,
+    groundRow,
+    cameraLeft,
+    roundFromQuery,
+    windText,
+    frameRows,
+};
+if (typeof module === 'object' && module.exports)
+    module.exports = api;
+else
+    root.RangeLogic = api;
+})(this);
