@@ -1,0 +1,57 @@
+#include "solver/wind.h"
+
+#include <string>
+
+#include "platform/gbk.h"
+#include "solver/numbers.h"
+#include "solver/shot_solver.h"
+
+namespace solver {
+
+using platform::Control;
+
+QString removeHyphens(const QString& text) {
+    const std::string gbk = platform::toGbk(text);
+    std::string out;
+    out.reserve(gbk.size());
+    for (std::size_t pos = 0; pos < gbk.size();) {
+        const auto len = static_cast<std::size_t>(platform::gbkCharLength(gbk, pos));
+        if (!(len == 1 && gbk[pos] == '-')) {
+            out.append(gbk, pos, len);
+        }
+        pos += len;
+    }
+    return platform::fromGbk(out);
+}
+
+void onTailWindClicked(platform::Ui& ui) {
+    ui.setText(Control::风力框, removeHyphens(ui.text(Control::风力框)));
+}
+
+void onHeadWindClicked(platform::Ui& ui) {
+    // Two writes, each a content change: the first refresh sees the bare value.
+    ui.setText(Control::风力框, removeHyphens(ui.text(Control::风力框)));
+    ui.setText(Control::风力框, QLatin1Char('-') + ui.text(Control::风力框));
+}
+
+void applyWindDirection(platform::Ui& ui) {
+    if (ui.isChecked(Control::顺选)) {
+        onTailWindClicked(ui);
+    } else {
+        onHeadWindClicked(ui);
+    }
+}
+
+void onWindSliderChanged(platform::Ui& ui) {
+    const int position = ui.sliderPosition(Control::滑块条1);
+    const double strength = (position - 1) * 0.1;
+    ui.setText(Control::风力框, numberToText(strength));
+    applyWindDirection(ui);
+}
+
+void onWindTextChanged(const AimState& aim, platform::Ui& ui) {
+    refreshShotResults(aim, ui);
+    ui.focusGameView();
+}
+
+}  // namespace solver
