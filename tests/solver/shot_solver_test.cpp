@@ -1,0 +1,219 @@
+#include "solver/shot_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/recording_ui.h"
+
+namespace {
+
+using platform::Control;
+using solver::AimState;
+using testing_support::RecordingUi;
+
+AimState aimAt(std::int32_t boxWidth, std::int32_t distance) {
+    AimState aim;
+    aim.boxWidth = boxWidth;
+    aim.distance = distance;
+    return aim;
+}
+
+// The label writes of the log, in order, as "标签高=75".
+std::vector<std::string> labelWrites(const RecordingUi& ui) {
+    std::vector<std::string> out;
+    for (const QString& line : ui.entries(QStringLiteral("text 标签"))) {
+        out.push_back(line.mid(5).toStdString());
+    }
+    return out;
+}
+
+// Expected writes in the fixed label order from the eight texts.
+std::vector<std::string> inLabelOrder(const std::vector<std::string>& texts) {
+    static const char* const labels[] = {"标签高", "标签半", "标签小", "标签60",
+                                         "标签65", "标签30", "标签45", "标签50"};
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        out.push_back(std::string(labels[i]) + "=" + texts[i]);
+    }
+    return out;
+}
+
+struct RefreshCase {
+    const char* name;
+    std::int32_t boxWidth;
+    std::int32_t distance;
+    const char* wind;
+    // 高, 半, 小, 60, 65, 30, 45, 50
+    std::vector<std::string> texts;
+};
+
+class RefreshShotResultsTest : public ::testing::TestWithParam<RefreshCase> {};
+
+TEST_P(RefreshShotResultsTest, WritesAllEightLabelsInOrder) {
+    const RefreshCase& c = GetParam();
+    RecordingUi ui;
+    ui.texts[Control::风力框] = QString::fromUtf8(c.wind);
+
+    solver::refreshShotResults(aimAt(c.boxWidth, c.distance), ui);
+
+    EXPECT_EQ(labelWrites(ui), inLabelOrder(c.texts));
+    // Nothing but the eight labels is touched; the callers move the focus.
+    EXPECT_EQ(ui.log.size(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RefreshShotResultsTest,
+    ::testing::Values(
+        RefreshCase{"NoWind", 100, 150, "0", {"75", "60", "30", "71", "70", "60", "58", "61"}},
+        RefreshCase{"HeadWind", 100, 150, "-1.5", {"72", "57", "27", "73", "72", "62", "59", "62"}},
+        RefreshCase{"TailWind", 100, 150, "0.3", {"76", "61", "31", "71", "70", "60", "57", "60"}},
+        // Row 3: 2.5 tenths of the frame rounds up.
+        RefreshCase{"RowHalfUp", 100, 25, "0", {"88", "85", "80", "25", "26", "25", "20", "25"}},
+        // Row 0 and row 21 are outside the table: base power 0.
+        RefreshCase{"RowZero", 100, 4, "0", {"90", "89", "88", "0", "0", "0", "0", "0"}},
+        RefreshCase{"RowOne", 100, 5, "0", {"90", "89", "88", "15", "13", "14", "16", "14"}},
+        RefreshCase{"RowTwenty", 100, 204, "0", {"70", "49", "8", "83", "85", "72", "68", "73"}},
+        RefreshCase{"RowTwentyOne", 100, 205, "0", {"70", "49", "8", "0", "0", "0", "0", "0"}},
+        RefreshCase{
+            "RowOutsideTailWind", 100, 205, "0.3", {"70", "50", "9", "-0", "-0", "-0", "-0", "-0"}},
+        // 32.3 is held as 32.29999923706055: plus 0.2 stays below the half.
+        RefreshCase{
+            "FloatTableTie", 100, 50, "-0.2", {"85", "80", "70", "36", "37", "32", "30", "33"}},
+        // 60.49999998 becomes the float 60.5 before rounding (same for 45.5, 15.5).
+        RefreshCase{"FloatAngleTie",
+                    100,
+                    150,
+                    "-7.25000001",
+                    {"61", "46", "16", "78", "77", "68", "65", "68"}},
+        // The scale 12 / 10 is held as the float 1.2000000476837158, so 3 / scale
+        // falls just below 2.5 and the row is 2, not 3.
+        RefreshCase{"FloatScaleTie", 12, 3, "0", {"88", "85", "80", "20", "21", "20", "18", "20"}},
+        // No frame width yet.
+        RefreshCase{
+            "NoFrame", 0, 150, "0", {"-1.#INF", "-1.#INF", "-1.#INF", "0", "0", "0", "0", "0"}},
+        RefreshCase{"NoFrameNoDistance",
+                    0,
+                    0,
+                    "0",
+                    {"-1.#IND", "-1.#IND", "-1.#IND", "0", "0", "0", "0", "0"}},
+        RefreshCase{"NoFrameSmallTailWind",
+                    0,
+                    150,
+                    "0.3",
+                    {"-1.#INF", "-1.#INF", "-1.#INF", "-0", "-0", "-0", "-0", "-0"}},
+        RefreshCase{"NoFrameTailWind",
+                    0,
+                    150,
+                    "1.5",
+                    {"-1.#INF", "-1.#INF", "-1.#INF", "-2", "-2", "-2", "-2", "-2"}},
+        RefreshCase{"NoFrameHeadWind",
+                    0,
+                    150,
+                    "-1.5",
+                    {"-1.#INF", "-1.#INF", "-1.#INF", "2", "2", "2", "2", "2"}},
+        // Wind texts that are not plain numbers.
+        RefreshCase{"EmptyWind", 100, 150, "", {"75", "60", "30", "71", "70", "60", "58", "61"}},
+        RefreshCase{
+            "LetterWind", 100, 150, "abc", {"75", "60", "30", "71", "70", "60", "58", "61"}},
+        RefreshCase{"FullWidthWind",
+                    100,
+                    150,
+                    "－１．５",
+                    {"72", "57", "27", "73", "72", "62", "59", "62"}}),
+    [](const ::testing::TestParamInfo<RefreshCase>& info) { return std::string(info.param.name); });
+
+TEST(RefreshShotResults, RewritesAllLabelsEvenWhenNothingChanged) {
+    RecordingUi ui;
+    ui.texts[Control::风力框] = QStringLiteral("0");
+    const AimState aim = aimAt(100, 150);
+
+    solver::refreshShotResults(aim, ui);
+    solver::refreshShotResults(aim, ui);
+
+    std::vector<std::string> twice = inLabelOrder({"75", "60", "30", "71", "70", "60", "58", "61"});
+    const std::vector<std::string> once = twice;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(labelWrites(ui), twice);
+}
+
+// Hands out a different wind text at each read of the wind box.
+class ChangingWindUi : public RecordingUi {
+public:
+    explicit ChangingWindUi(QStringList winds) : winds_(std::move(winds)) {}
+    QString text(Control c) const override {
+        if (c != Control::风力框) {
+            return RecordingUi::text(c);
+        }
+        return reads_ < winds_.size() ? winds_[reads_++] : QString();
+    }
+    int reads() const { return static_cast<int>(reads_); }
+
+private:
+    QStringList winds_;
+    mutable qsizetype reads_ = 0;
+};
+
+TEST(RefreshShotResults, EachResultReadsTheWindAtItsOwnTurn) {
+    ChangingWindUi ui({"0", "-1.5", "0.3", "0", "-1.5", "0.3", "0", "-1.5"});
+
+    solver::refreshShotResults(aimAt(100, 150), ui);
+
+    EXPECT_EQ(ui.reads(), 8);
+    EXPECT_EQ(labelWrites(ui), inLabelOrder({"75", "57", "31", "71", "72", "60", "58", "62"}));
+}
+
+struct RowCase {
+    std::int32_t boxWidth;
+    std::int32_t distance;
+    std::int32_t row;
+};
+
+class PowerIndexTest : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(PowerIndexTest, DistanceInTenthsOfTheFrame) {
+    const RowCase& c = GetParam();
+    EXPECT_EQ(solver::powerIndex(aimAt(c.boxWidth, c.distance)), c.row)
+        << "boxWidth " << c.boxWidth << ", distance " << c.distance;
+}
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PowerIndexTest,
+    ::testing::Values(RowCase{100, 150, 15}, RowCase{100, 25, 3}, RowCase{100, 4, 0},
+                      RowCase{100, 5, 1}, RowCase{100, 204, 20}, RowCase{100, 205, 21},
+                      RowCase{12, 3, 2},
+                      // Infinite and NaN quotients.
+                      RowCase{0, 150, 0}, RowCase{0, 0, 0},
+                      // The distance enters as a float: 2147483647 becomes 2^31, one
+                      // past the largest row; 2^31 - 128 is a float and stays.
+                      RowCase{10, kMax, 0}, RowCase{10, kMax - 127, kMax - 127},
+                      RowCase{10, kMin, kMin},
+                      // The scale 0.1 as a float makes 1e9 / scale about 1e10.
+                      RowCase{1, 1000000000, 0}));
+
+TEST(ThrowAngle, IsTheNarrowedSum) {
+    RecordingUi ui;
+    ui.texts[Control::风力框] = QStringLiteral("0.3");
+    const AimState aim = aimAt(100, 150);
+    // 90 - 15 + 0.6 in double, then narrowed: 75.6f, not the double 75.6.
+    EXPECT_EQ(solver::throwAngle(aim, ui, 10), 75.6f);
+    EXPECT_EQ(solver::throwAngle(aim, ui, 20), 60.6f);
+    EXPECT_EQ(solver::throwAngle(aim, ui, 40), 30.6f);
+}
+
+TEST(ReadWind, ReadsTheWindBoxText) {
+    RecordingUi ui;
+    ui.texts[Control::风力框] = QStringLiteral("-1.5x");
+    EXPECT_EQ(solver::readWind(ui), -1.5);
+    ui.texts[Control::风力框] = QStringLiteral(" 1e1");
+    EXPECT_EQ(solver::readWind(ui), 10.0);
+}
+
+}  // namespace

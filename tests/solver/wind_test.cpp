@@ -1,0 +1,196 @@
+#include "solver/wind.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/recording_ui.h"
+
+namespace {
+
+using platform::Control;
+using solver::AimState;
+using testing_support::RecordingUi;
+
+// The main window as far as the wind is concerned, wired as the application
+// wires it: every content change of the wind box refreshes the results. With
+// distance 150 and frame width 100 the high-throw angle is 75 + 2 × wind, so
+// 标签高 shows which wind each refresh saw.
+class WindTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        aim.boxWidth = 100;
+        aim.distance = 150;
+        ui.texts[Control::风力框] = QStringLiteral("0");
+        ui.sliders[Control::滑块条1] = 1;
+        selectTailWind(true);
+        ui.onContentChanged[Control::风力框] = [this] { solver::onWindTextChanged(aim, ui); };
+    }
+
+    void selectTailWind(bool tail) {
+        ui.checked[Control::顺选] = tail;
+        ui.checked[Control::逆选] = !tail;
+    }
+
+    // Wind box writes, high-throw angles and focus moves, in log order.
+    std::vector<std::string> trace() const {
+        std::vector<std::string> out;
+        for (const QString& line : ui.log) {
+            if (line.startsWith(QStringLiteral("text 风力框=")) ||
+                line.startsWith(QStringLiteral("text 标签高=")) ||
+                line.startsWith(QStringLiteral("focus "))) {
+                out.push_back(line.toStdString());
+            }
+        }
+        return out;
+    }
+
+    // What one content change with `text` leaves in the trace.
+    static std::vector<std::string> change(const std::string& text, const std::string& high) {
+        return {"text 风力框=" + text, "text 标签高=" + high, "focus 超文本浏览框1"};
+    }
+
+    static std::vector<std::string> changes(
+        const std::vector<std::pair<std::string, std::string>>& rows) {
+        std::vector<std::string> out;
+        for (const auto& [text, high] : rows) {
+            const auto one = change(text, high);
+            out.insert(out.end(), one.begin(), one.end());
+        }
+        return out;
+    }
+
+    std::string windText() const { return ui.text(Control::风力框).toStdString(); }
+
+    AimState aim;
+    RecordingUi ui;
+};
+
+struct SliderCase {
+    int position;
+    bool tailWind;
+    // Each written text with the high-throw angle its refresh shows.
+    std::vector<std::pair<std::string, std::string>> writes;
+};
+
+class WindSliderTest : public WindTest, public ::testing::WithParamInterface<SliderCase> {};
+
+TEST_P(WindSliderTest, WritesStrengthThenDirection) {
+    const SliderCase& c = GetParam();
+    ui.texts[Control::风力框] = QStringLiteral("2abc");  // typed before; the slider replaces it
+    ui.sliders[Control::滑块条1] = c.position;
+    selectTailWind(c.tailWind);
+
+    solver::onWindSliderChanged(ui);
+
+    EXPECT_EQ(trace(), changes(c.writes));
+    EXPECT_EQ(windText(), c.writes.back().first);
+    EXPECT_EQ(ui.focus, Control::超文本浏览框1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindSliderTest,
+    ::testing::Values(SliderCase{1, true, {{"0", "75"}, {"0", "75"}}},
+                      SliderCase{1, false, {{"0", "75"}, {"0", "75"}, {"-0", "75"}}},
+                      SliderCase{4, true, {{"0.3", "76"}, {"0.3", "76"}}},
+                      SliderCase{4, false, {{"0.3", "76"}, {"0.3", "76"}, {"-0.3", "74"}}},
+                      SliderCase{11, true, {{"1", "77"}, {"1", "77"}}},
+                      SliderCase{11, false, {{"1", "77"}, {"1", "77"}, {"-1", "73"}}},
+                      SliderCase{16, true, {{"1.5", "78"}, {"1.5", "78"}}},
+                      SliderCase{16, false, {{"1.5", "78"}, {"1.5", "78"}, {"-1.5", "72"}}},
+                      SliderCase{40, true, {{"3.9", "83"}, {"3.9", "83"}}},
+                      SliderCase{40, false, {{"3.9", "83"}, {"3.9", "83"}, {"-3.9", "67"}}}));
+
+struct ClickCase {
+    const char* before;
+    bool tailWind;  // which button is clicked
+    std::vector<std::pair<std::string, std::string>> writes;
+};
+
+class WindButtonTest : public WindTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(WindButtonTest, EditsTheWindText) {
+    const ClickCase& c = GetParam();
+    ui.texts[Control::风力框] = QString::fromUtf8(c.before);
+
+    if (c.tailWind) {
+        solver::onTailWindClicked(ui);
+    } else {
+        solver::onHeadWindClicked(ui);
+    }
+
+    EXPECT_EQ(trace(), changes(c.writes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindButtonTest,
+    ::testing::Values(ClickCase{"1.5", false, {{"1.5", "78"}, {"-1.5", "72"}}},
+                      ClickCase{"-1.5", false, {{"1.5", "78"}, {"-1.5", "72"}}},
+                      ClickCase{"-1.5", true, {{"1.5", "78"}}},
+                      ClickCase{"1.5", true, {{"1.5", "78"}}},
+                      ClickCase{"1-2", true, {{"12", "99"}}},
+                      ClickCase{"1-2", false, {{"12", "99"}, {"-12", "51"}}},
+                      ClickCase{"--1--", false, {{"1", "77"}, {"-1", "73"}}},
+                      // Not a number: stays as it is and counts as no wind.
+                      ClickCase{"abc", false, {{"abc", "75"}, {"-abc", "75"}}},
+                      ClickCase{"abc", true, {{"abc", "75"}}},
+                      ClickCase{"", false, {{"", "75"}, {"-", "75"}}},
+                      // The full-width minus is no hyphen: it stays and still reads
+                      // as a sign; a hyphen in front of it leaves no number.
+                      ClickCase{"－1.5", true, {{"－1.5", "72"}}},
+                      ClickCase{"－1.5", false, {{"－1.5", "72"}, {"-－1.5", "75"}}}));
+
+TEST_F(WindTest, HeadWindTwiceThenTailWind) {
+    ui.texts[Control::风力框] = QStringLiteral("1.5");
+
+    solver::onHeadWindClicked(ui);
+    EXPECT_EQ(windText(), "-1.5");
+    solver::onHeadWindClicked(ui);
+    EXPECT_EQ(windText(), "-1.5");
+    solver::onTailWindClicked(ui);
+
+    EXPECT_EQ(
+        trace(),
+        changes({{"1.5", "78"}, {"-1.5", "72"}, {"1.5", "78"}, {"-1.5", "72"}, {"1.5", "78"}}));
+}
+
+TEST_F(WindTest, TypedTextRefreshesAndFocusesTheGame) {
+    ui.focus = Control::风力框;
+    ui.setText(Control::风力框, QStringLiteral("-"));  // as the box reports a typed key
+
+    EXPECT_EQ(trace(), change("-", "75"));
+    EXPECT_EQ(ui.entries(QStringLiteral("text 标签")).size(), 8);
+    EXPECT_EQ(ui.focus, Control::超文本浏览框1);
+}
+
+TEST_F(WindTest, DirectionFollowsTheSelectedButton) {
+    ui.texts[Control::风力框] = QStringLiteral("-2");
+    solver::applyWindDirection(ui);
+    EXPECT_EQ(windText(), "2");
+
+    selectTailWind(false);
+    solver::applyWindDirection(ui);
+    EXPECT_EQ(windText(), "-2");
+}
+
+struct HyphenCase {
+    const char* text;
+    const char* expected;
+};
+
+class RemoveHyphensTest : public ::testing::TestWithParam<HyphenCase> {};
+
+TEST_P(RemoveHyphensTest, RemovesEveryAsciiHyphen) {
+    const HyphenCase& c = GetParam();
+    EXPECT_EQ(solver::removeHyphens(QString::fromUtf8(c.text)).toStdString(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RemoveHyphensTest,
+                         ::testing::Values(HyphenCase{"", ""}, HyphenCase{"--", ""},
+                                           HyphenCase{"1-2", "12"}, HyphenCase{"-1.5-", "1.5"},
+                                           HyphenCase{"－1.5", "－1.5"},
+                                           HyphenCase{"顺-风-力", "顺风力"},
+                                           HyphenCase{"-—~", "—~"}));
+
+}  // namespace
