@@ -1,0 +1,91 @@
+#include "locator/marking.h"
+
+#include <QString>
+
+#include <cstdint>
+
+#include "locator/markers.h"
+#include "solver/numbers.h"
+#include "solver/shot_solver.h"
+
+namespace locator {
+
+namespace {
+
+using platform::Control;
+
+// Anchors: the marked point lies on these pixels of the pictures.
+constexpr int kEdgeAnchorX = 3;
+constexpr int kEdgeAnchorY = 5;
+constexpr int kRingAnchor = 6;
+
+// 32-bit arithmetic that wraps like the machine's instead of overflowing, so that
+// no press position, however far off the canvas, is undefined.
+std::int32_t minus(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+std::int32_t distanceBetween(std::int32_t a, std::int32_t b) {
+    const std::int32_t d = minus(a, b);
+    return d < 0 ? minus(0, d) : d;
+}
+
+bool frameWidthMode(const platform::Ui& ui) {
+    return ui.isChecked(Control::单选框1);
+}
+
+void drawEdge(platform::Ui& ui, std::int32_t x, std::int32_t y) {
+    ui.drawPicture(edgeMarker(), minus(x, kEdgeAnchorX), minus(y, kEdgeAnchorY));
+}
+
+void drawRing(platform::Ui& ui, const QByteArray& picture, std::int32_t x, std::int32_t y) {
+    ui.drawPicture(picture, minus(x, kRingAnchor), minus(y, kRingAnchor));
+}
+
+}  // namespace
+
+void overlayLeftClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
+    ui.clearCanvas();
+    if (frameWidthMode(ui)) {
+        drawEdge(ui, x, y);
+        aim.boxLeftX = x;
+        return;
+    }
+    aim.selfX = x;
+    aim.selfY = y;
+    drawRing(ui, selfMarker(), aim.selfX, aim.selfY);
+    // The target as stored, also when none has been marked yet.
+    drawRing(ui, targetMarker(), aim.enemyX, aim.enemyY);
+    if (aim.enemyX != 0) {
+        aim.distance = distanceBetween(aim.selfX, aim.enemyX);
+        solver::refreshShotResults(aim, ui);
+    }
+    ui.focusGameView();
+}
+
+void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
+    if (frameWidthMode(ui)) {
+        // No clear first: the left edge's marker stays beside this one.
+        drawEdge(ui, x, y);
+        aim.boxWidth = distanceBetween(aim.boxLeftX, x);
+        ui.setText(Control::框距, QStringLiteral("框宽:") + solver::numberToText(aim.boxWidth));
+        // Both edge markers stay on screen for half a second.
+        ui.pause(500);
+        ui.clearCanvas();
+        ui.setChecked(Control::单选框1, false);
+        ui.setChecked(Control::单选框2, true);
+        ui.focusGameView();
+        return;
+    }
+    ui.clearCanvas();
+    aim.enemyX = x;
+    aim.enemyY = y;
+    drawRing(ui, targetMarker(), aim.enemyX, aim.enemyY);
+    // The player as stored, also when none has been marked yet.
+    drawRing(ui, selfMarker(), aim.selfX, aim.selfY);
+    aim.distance = distanceBetween(aim.selfX, aim.enemyX);
+    solver::refreshShotResults(aim, ui);
+    ui.focusGameView();
+}
+
+}  // namespace locator

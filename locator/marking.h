@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/ui.h"
+#include "solver/aim_state.h"
+
+// Marking points of the minimap on the overlay canvas, by mouse press or by the
+// minimap scan. The mode is read from the main window at each press: 单选框1
+// checked means frame-width mode, unchecked means position mode.
+namespace locator {
+
+// Frame-width mode: marks the frame's left edge. Position mode: marks the player,
+// redraws both rings and, once a target exists, refreshes the shot results.
+void overlayLeftClick(solver::AimState& aim, platform::Ui& ui, int x, int y);
+
+// Frame-width mode: marks the right edge, shows the width, and after half a
+// second clears the canvas and switches to position mode. Position mode: marks
+// the target, redraws both rings and refreshes the shot results.
+void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y);
+
+}  // namespace locator
