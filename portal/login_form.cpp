@@ -1,0 +1,41 @@
+#include "portal/login_form.h"
+
+namespace portal {
+
+std::string percentEncodeText(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += '%';
+        out += kHex[b >> 4];
+        out += kHex[b & 0x0F];
+    }
+    return out;
+}
+
+std::string loginUrl(std::string_view accountServiceHost) {
+    return "https://" + std::string(accountServiceHost) + "/?login";
+}
+
+std::string loginFormBody(std::string_view gamePortalHost, int serverNumber,
+                          std::string_view encodedName, std::string_view encodedPassword) {
+    std::string body = "tpl=mn&u=";
+    body += "http://";
+    body += gamePortalHost;
+    body += "/go.xhtml?id=108&next=enter&serverName=";
+    body += std::to_string(serverNumber);
+    body += "&username=";
+    body += encodedName;
+    body += "&password=";
+    body += encodedPassword;
+    body += "&mem_pass=on&Submit=\xB5\xC7\xC2\xBC";  // 登录
+    return body;
+}
+
+bool containsLoginMarker(std::string_view body) {
+    return body.find(kLoginMarker) != std::string_view::npos;
+}
+
+}  // namespace portal
