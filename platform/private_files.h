@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files that only the user may read: the saved game page and the dump of the last
+// login answer live in a folder of their own with owner-only permissions.
+namespace platform {
+
+// $XDG_RUNTIME_DIR/morvath-aid when XDG_RUNTIME_DIR is set, else the program's
+// cache folder. Only names the folder; ensurePrivateFolder makes it.
+QString privateFolderPath();
+
+// Creates `path` with mode 0700 when missing (parents as usual) and checks that it is
+// a real directory, not a symlink, owned by this user; tightens its mode to 0700.
+// False when the folder cannot be made or is not safe to use.
+bool ensurePrivateFolder(const QString& path);
+
+// Creates or truncates `path` with mode 0600 and writes exactly `bytes`. Refuses a
+// symlink or a file owned by someone else. False on any failure.
+bool writePrivateFile(const QString& path, const QByteArray& bytes);
+
+// Deletes `path`; a missing file is not an error. False when it could not be deleted.
+bool removePrivateFile(const QString& path);
+
+}  // namespace platform
