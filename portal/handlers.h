@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+
+#include "platform/ui.h"
+
+namespace platform {
+class HttpClient;
+}
+
+// The portal's event handlers: the login (button 按钮1, Enter in 编辑框2), the game
+// page entry that follows a successful login, the server list and the end of the
+// main window.
+namespace portal {
+
+struct PortalState {
+    int serverNumber = 30;  // sent as decimal text in the form and the entry URLs
+    bool loggedIn = false;  // outcome of the latest login attempt
+};
+
+struct PortalServices {
+    platform::HttpClient& http;
+    // Private folder of the saved page "go.htm" and the login answer dump "aa.txt".
+    QString folder;
+    QString accountServiceHost;  // host[:port], HTTPS
+    QString gamePortalHost;      // host[:port], HTTP
+    // Runs right before the web view is pointed at the saved page (the program waits
+    // there for the view's cookie store). May be empty.
+    std::function<void()> beforeShowingPage;
+};
+
+QString gamePagePath(const PortalServices& services);
+QString loginDumpPath(const PortalServices& services);
+
+// Reads and trims name and password, encodes both, logs in; on success enters the
+// game page, otherwise shows "登录失败.".
+void startLogin(platform::Ui& ui, PortalState& state, PortalServices& services);
+
+// Posts the login form, writes the answer to the dump and tests it for the marker.
+// Both credentials arrive percent-encoded.
+bool submitLogin(const PortalState& state, PortalServices& services, std::string_view encodedName,
+                 std::string_view encodedPassword);
+
+// Fetches the entry page, cuts the token, fetches the game page with it, saves it
+// without "game_frame" and points the web view at the saved file.
+void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& services);
+
+// The server list's selection: the item's value becomes the server number (-1
+// outside the list) and the user-name box gets the focus.
+void onServerSelected(platform::Ui& ui, PortalState& state);
+
+// The main window is going away: the saved page is deleted.
+void onMainWindowDestroyed(const PortalServices& services);
+
+}  // namespace portal
