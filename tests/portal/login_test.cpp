@@ -1,0 +1,358 @@
+// The login and the game page entry against the loopback double of the account
+// service and the portal, through the real HTTP client and a recording window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "platform/http_client.h"
+#include "portal/handlers.h"
+#include "portal/portal_double.h"
+#include "portal/print_bytes.h"
+#include "portal/server_groups.h"
+#include "support/recording_ui.h"
+
+namespace {
+
+using platform::Control;
+using portal_testing::PortalDouble;
+
+const QByteArray kSubmit = "\xB5\xC7\xC2\xBC";  // 登录 in GBK
+const QString kFailure = QStringLiteral("message 登录失败.");
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+class Portal : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        for (const portal::ServerGroup& g : portal::kServerGroups) {
+            ui.itemValues[Control::组合框2] << g.value;
+        }
+        ui.indexes[Control::组合框2] = portal::kInitialServerGroup;
+        useClient(5000);
+    }
+
+    void useClient(int transferTimeoutMs) {
+        services.reset();
+        http.reset();
+        platform::HttpClientOptions options;
+        options.transferTimeoutMs = transferTimeoutMs;
+        options.tls = server.clientTls();
+        http.emplace(options);
+        services.emplace(portal::PortalServices{*http,
+                                                QDir(tmp.path()).filePath("morvath-aid"),
+                                                server.accountHost(),
+                                                server.portalHost(),
+                                                {}});
+    }
+
+    void typeCredentials(const QString& name, const QString& password) {
+        ui.texts[Control::编辑框1] = name;
+        ui.texts[Control::编辑框2] = password;
+    }
+
+    QString pagePath() const { return portal::gamePagePath(*services); }
+    QString dumpPath() const { return portal::loginDumpPath(*services); }
+    QList<portal_testing::Received> entries() const { return server.portalRequestsTo("/go.xhtml"); }
+    QByteArray entryLine(int serverNumber, const QByteArray& next) const {
+        return "GET /go.xhtml?id=108&next=" + next +
+               "&serverName=" + QByteArray::number(serverNumber) +
+               "&code=gbk&enterCode=false HTTP/1.1";
+    }
+
+    QTemporaryDir tmp;
+    PortalDouble server;
+    std::optional<platform::HttpClient> http;
+    std::optional<portal::PortalServices> services;
+    testing_support::RecordingUi ui;
+    portal::PortalState state;
+};
+
+TEST_F(Portal, SuccessfulLoginPostsTheFormEntersWithTheCookieAndShowsTheSavedPage) {
+    server.gamePage =
+        "<html><iframe name=\"game_frame\" src=\"x\"></iframe>game_framegame_frame!</html>";
+    typeCredentials(QStringLiteral(" player1 "), QStringLiteral("pa&ss"));
+
+    portal::startLogin(ui, state, *services);
+
+    EXPECT_TRUE(state.loggedIn);
+    ASSERT_EQ(server.accountRequests.size(), 1);
+    const portal_testing::Received& login = server.accountRequests[0];
+    EXPECT_EQ(login.body,
+              "tpl=mn&u=http://" + server.portalHost().toLatin1() +
+                  "/go.xhtml?id=108&next=enter&serverName=30&username=%70%6C%61%79%65%72%31"
+                  "&password=%70%61%26%73%73&mem_pass=on&Submit=" +
+                  kSubmit);
+    EXPECT_EQ(login.header("Content-Type"), "application/octet-stream");
+
+    const auto entry = entries();
+    ASSERT_EQ(entry.size(), 2);
+    EXPECT_EQ(entry[0].requestLine, entryLine(30, "enter"));
+    EXPECT_EQ(entry[1].requestLine, entryLine(30, server.token));
+    for (const auto& r : entry) {
+        EXPECT_TRUE(r.cookies().contains(server.sessionCookie)) << r.requestLine.toStdString();
+        EXPECT_EQ(r.header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+        EXPECT_EQ(r.header("Accept"), "*/*");
+    }
+
+    EXPECT_EQ(contents(pagePath()), "<html><iframe name=\"\" src=\"x\"></iframe>!</html>");
+    EXPECT_EQ(contents(dumpPath()), server.loginAnswer);
+    EXPECT_EQ(ui.address, pagePath());
+    EXPECT_EQ(ui.log.mid(ui.log.size() - 2),
+              QStringList({"address " + pagePath(), QStringLiteral("focus 超文本浏览框1")}));
+    EXPECT_TRUE(ui.entries("message").isEmpty());
+
+    EXPECT_EQ(modeOf(services->folder), 0700u);
+    EXPECT_EQ(modeOf(pagePath()), 0600u);
+    EXPECT_EQ(modeOf(dumpPath()), 0600u);
+}
+
+TEST_F(Portal, AnswerWithoutMarkerShowsFailureAndLeavesTheViewAlone) {
+    server.loginAnswer =
+        "<html><head><title>\xD3\xC3\xBB\xA7\xB5\xC7\xC2\xBC     </title>";  // five spaces
+    typeCredentials("u", "p");
+
+    portal::startLogin(ui, state, *services);
+
+    EXPECT_FALSE(state.loggedIn);
+    EXPECT_EQ(ui.entries("message"), QStringList{kFailure});
+    EXPECT_TRUE(ui.entries("address").isEmpty());
+    EXPECT_TRUE(server.portalRequests.isEmpty());
+    EXPECT_EQ(contents(dumpPath()), server.loginAnswer);
+    EXPECT_FALSE(QFile::exists(pagePath()));
+}
+
+TEST_F(Portal, LoginAfterAFailureSucceedsAndOverwritesTheDump) {
+    server.loginAnswer = "no";
+    portal::startLogin(ui, state, *services);
+    ASSERT_FALSE(state.loggedIn);
+
+    server.loginAnswer = "<html><head><title>\xD3\xC3\xBB\xA7\xB5\xC7\xC2\xBC      </title>";
+    portal::startLogin(ui, state, *services);
+    EXPECT_TRUE(state.loggedIn);
+    EXPECT_EQ(contents(dumpPath()), server.loginAnswer);
+    EXPECT_EQ(ui.entries("message").size(), 1);
+}
+
+struct BrokenService {
+    const char* label;
+    enum { Refused, Hang, Untrusted } kind;
+};
+
+class PortalBroken : public Portal, public testing::WithParamInterface<BrokenService> {};
+
+TEST_P(PortalBroken, IsAFailureWithAnEmptyDump) {
+    // A stale dump from an earlier attempt must not survive.
+    ASSERT_TRUE(QDir().mkpath(services->folder));
+    QFile stale(dumpPath());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+
+    useClient(400);  // the hang gives up after 400 ms without progress
+    switch (GetParam().kind) {
+        case BrokenService::Refused:
+            services->accountServiceHost = PortalDouble::refusedHost();
+            break;
+        case BrokenService::Hang:
+            server.loginMode = PortalDouble::LoginMode::Hang;
+            break;
+        case BrokenService::Untrusted:
+            services->accountServiceHost = server.untrustedAccountHost();
+            break;
+    }
+    typeCredentials("u", "p");
+
+    portal::startLogin(ui, state, *services);
+
+    EXPECT_FALSE(state.loggedIn);
+    EXPECT_EQ(ui.entries("message"), QStringList{kFailure});
+    EXPECT_TRUE(QFile::exists(dumpPath()));
+    EXPECT_EQ(contents(dumpPath()), QByteArray());
+    EXPECT_TRUE(server.portalRequests.isEmpty());
+    if (GetParam().kind == BrokenService::Untrusted) {
+        // The handshake failed before any request reached the service.
+        EXPECT_TRUE(server.accountRequests.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PortalBroken,
+                         testing::Values(BrokenService{"Refused", BrokenService::Refused},
+                                         BrokenService{"Hang", BrokenService::Hang},
+                                         BrokenService{"Untrusted", BrokenService::Untrusted}),
+                         [](const auto& i) { return std::string(i.param.label); });
+
+TEST_F(Portal, RedirectedLoginIsFollowedAndItsCookieKept) {
+    server.loginMode = PortalDouble::LoginMode::Redirect;
+    typeCredentials("u", "p");
+
+    portal::startLogin(ui, state, *services);
+
+    EXPECT_TRUE(state.loggedIn);
+    ASSERT_EQ(server.accountRequests.size(), 2);
+    EXPECT_EQ(server.accountRequests[1].path, "/welcome");
+    const auto entry = entries();
+    ASSERT_EQ(entry.size(), 2);
+    EXPECT_TRUE(entry[1].cookies().contains(server.sessionCookie));
+    EXPECT_EQ(ui.address, pagePath());
+}
+
+TEST_F(Portal, SelectingFortyGoesIntoFormAndBothUrlsAndFocusesTheName) {
+    ui.indexes[Control::组合框2] = 6;  // "40区"
+    portal::onServerSelected(ui, state);
+    EXPECT_EQ(state.serverNumber, 40);
+    EXPECT_EQ(ui.focus, Control::编辑框1);
+
+    typeCredentials("u", "p");
+    portal::startLogin(ui, state, *services);
+
+    ASSERT_EQ(server.accountRequests.size(), 1);
+    EXPECT_TRUE(server.accountRequests[0].body.contains("&serverName=40&username="));
+    const auto entry = entries();
+    ASSERT_EQ(entry.size(), 2);
+    EXPECT_EQ(entry[0].requestLine, entryLine(40, "enter"));
+    EXPECT_EQ(entry[1].requestLine, entryLine(40, server.token));
+}
+
+TEST_F(Portal, SelectionOutsideTheListGivesMinusOne) {
+    for (const int index : {-1, 15}) {
+        ui.indexes[Control::组合框2] = index;
+        portal::onServerSelected(ui, state);
+        EXPECT_EQ(state.serverNumber, -1) << index;
+    }
+}
+
+TEST_F(Portal, TokenReachesThePortalAsSent) {
+    // What the second request line carries for a token cut from the first page. The
+    // client sends the URL unescaped where a URL allows it; bytes a request line
+    // cannot carry raw go as %XX of the same byte, an escaped letter goes as the
+    // letter (the same URL to a server), and "#" ends the URL.
+    struct Row {
+        QByteArray token, onTheWire;
+    };
+    const Row rows[] = {
+        {"Tk9zQ8xLm2", "Tk9zQ8xLm2"},
+        {"a%2Fb%3D%41", "a%2Fb%3DA"},
+        {"x/y?z=1:@!$'()*+,;~-._", "x/y?z=1:@!$'()*+,;~-._"},
+        {"a b", "a%20b"},
+        {"\xB0\xA1\xB0\x6E", "%B0%A1%B0n"},
+        {"50%", "50%25"},
+    };
+    for (const Row& r : rows) {
+        server.portalRequests.clear();
+        server.token = r.token;
+        typeCredentials("u", "p");
+        portal::startLogin(ui, state, *services);
+        const auto entry = entries();
+        ASSERT_EQ(entry.size(), 2) << r.token.toStdString();
+        EXPECT_EQ(entry[1].requestLine, entryLine(30, r.onTheWire)) << r.token.toStdString();
+    }
+
+    // Everything from "#" on is a fragment: not sent.
+    server.portalRequests.clear();
+    server.token = "ab#frag";
+    portal::startLogin(ui, state, *services);
+    ASSERT_EQ(entries().size(), 2);
+    EXPECT_EQ(entries()[1].requestLine, "GET /go.xhtml?id=108&next=ab HTTP/1.1");
+}
+
+TEST_F(Portal, FirstPageWithoutTokenStillFetchesTheSecond) {
+    server.firstPage = "<html>no token here</html>";
+    typeCredentials("u", "p");
+
+    portal::startLogin(ui, state, *services);
+
+    const auto entry = entries();
+    ASSERT_EQ(entry.size(), 2);
+    EXPECT_EQ(entry[1].requestLine, entryLine(30, ""));
+    // The portal refuses that entry; its answer is saved and shown all the same.
+    EXPECT_EQ(contents(pagePath()), "<html><body>entry refused</body></html>");
+    EXPECT_EQ(ui.address, pagePath());
+}
+
+TEST_F(Portal, LargeBinaryGamePageIsSavedByteForByte) {
+    QByteArray served;
+    QByteArray expected;
+    quint32 seed = 12345;
+    for (int block = 0; block < 300; ++block) {
+        QByteArray chunk(10000, '\0');
+        for (char& c : chunk) {
+            seed = seed * 1664525u + 1013904223u;
+            c = static_cast<char>(seed >> 24);
+        }
+        chunk[block % 100] = '\0';
+        served += chunk + "game_frame";
+        expected += chunk;
+    }
+    ASSERT_FALSE(expected.contains("game_frame"));
+    server.gamePage = served;
+    typeCredentials("u", "p");
+
+    portal::startLogin(ui, state, *services);
+
+    const QByteArray saved = contents(pagePath());
+    EXPECT_EQ(saved.size(), expected.size());
+    EXPECT_TRUE(saved == expected);
+}
+
+TEST_F(Portal, StalledGamePageKeepsTheBytesThatArrived) {
+    useClient(400);
+    server.gamePage = QByteArray(5000, 'a') + QByteArray(5000, 'b');
+    server.stallGamePageAfter = 6000;
+    typeCredentials("u", "p");
+
+    portal::startLogin(ui, state, *services);
+
+    EXPECT_EQ(contents(pagePath()), QByteArray(5000, 'a') + QByteArray(1000, 'b'));
+    EXPECT_EQ(ui.address, pagePath());
+}
+
+TEST_F(Portal, MainWindowGoingAwayDeletesThePageAndKeepsTheDump) {
+    typeCredentials("u", "p");
+    portal::startLogin(ui, state, *services);
+    ASSERT_TRUE(QFile::exists(pagePath()));
+
+    portal::onMainWindowDestroyed(*services);
+    EXPECT_FALSE(QFile::exists(pagePath()));
+    EXPECT_TRUE(QFile::exists(dumpPath()));
+    portal::onMainWindowDestroyed(*services);  // nothing left to delete: no harm
+    EXPECT_FALSE(QFile::exists(pagePath()));
+}
+
+// Not a pass/fail check: reports how long a login plus entry takes on loopback.
+TEST_F(Portal, ReportsLoginPlusEntryTime) {
+    typeCredentials("u", "p");
+    portal::startLogin(ui, state, *services);  // first round sets up the connections
+    ASSERT_TRUE(state.loggedIn);
+    std::vector<double> ms;
+    for (int i = 0; i < 30; ++i) {
+        QElapsedTimer t;
+        t.start();
+        portal::startLogin(ui, state, *services);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf(
+        "login + entry on loopback: median %.2f ms, min %.2f ms, max %.2f ms (%zu rounds)\n",
+        ms[ms.size() / 2], ms.front(), ms.back(), ms.size());
+    RecordProperty("login_entry_median_ms", std::to_string(ms[ms.size() / 2]));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHttpServerResponder>
+#include <QList>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QString>
+#include <QTcpServer>
+
+#include <memory>
+#include <vector>
+
+namespace portal_testing {
+
+// One request as the double received it.
+struct Received {
+    QByteArray requestLine;  // raw, e.g. "GET /go.xhtml?id=108&... HTTP/1.1" (portal only)
+    QByteArray path;         // path of the parsed URL
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // Value of the first header named `name` (any case); empty when absent.
+    QByteArray header(const QByteArray& name) const;
+    // The "name=value" pairs of the Cookie header.
+    QList<QByteArray> cookies() const;
+};
+
+// The account service (HTTPS) and the game portal (plain HTTP) on loopback, in this
+// thread: a client that blocks in a local event loop is served meanwhile.
+//
+// Account service, "/": records the request and answers `loginAnswer` with the
+// session cookie, unless told to misbehave.
+// Portal, "/go.xhtml": with the session cookie, next=enter gives `firstPage`
+// (token inside), next=<token> gives `gamePage`; otherwise a page without either.
+// "/game/<name>": a small page or picture (what the game page references);
+// "/game/lobby" also sets the cookie `lobbyCookie`.
+class PortalDouble {
+public:
+    enum class LoginMode {
+        Answer,    // 200 with loginAnswer and the session cookie
+        Redirect,  // 302 to /welcome with the session cookie; /welcome gives loginAnswer
+        Hang,      // reads the request, never answers
+    };
+
+    PortalDouble();
+    ~PortalDouble();
+
+    QString accountHost() const;  // "127.0.0.1:<port>"
+    QString portalHost() const;   // "127.0.0.1:<port>"
+    // The same service with a certificate from an authority no one trusts.
+    QString untrustedAccountHost() const;
+    // A port that was just closed: connections are refused.
+    static QString refusedHost();
+    // TLS settings that trust the double's certificate authority, as tests pass them.
+    QSslConfiguration clientTls() const;
+
+    // Behaviour; change freely between requests.
+    LoginMode loginMode = LoginMode::Answer;
+    QByteArray loginAnswer;    // default: a page with the login marker (GBK)
+    QByteArray sessionCookie;  // "name=value" set by the login answer
+    QByteArray token;          // what the first page carries after "next="
+    QByteArray firstPage;      // default: built around `token`
+    QByteArray gamePage;       // default: references /game/frame.html and /game/logo.png
+    QByteArray lobbyCookie;    // "name=value" set by /game/lobby
+    // When > 0, the game page sends this many bytes of a longer body and then stalls.
+    int stallGamePageAfter = 0;
+
+    // Everything received, in order.
+    QList<Received> accountRequests;
+    QList<Received> portalRequests;
+    // Portal requests whose path starts with `prefix`.
+    QList<Received> portalRequestsTo(const QByteArray& prefix) const;
+
+private:
+    class Server;
+    class PeekingTcpServer;
+    std::unique_ptr<Server> account_;
+    std::unique_ptr<Server> untrusted_;
+    std::unique_ptr<Server> portal_;
+    quint16 accountPort_ = 0;
+    quint16 untrustedPort_ = 0;
+    quint16 portalPort_ = 0;
+};
+
+}  // namespace portal_testing
