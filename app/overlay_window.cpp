@@ -43,4 +43,10 @@ void OverlayWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
+void OverlayWindow::showEvent(QShowEvent* event) {
+    // A hidden window gets its resize events only when shown; shape it here too.
+    setMask(roundedOutline(size()));
+    QWidget::showEvent(event);
+}
+
 }  // namespace app

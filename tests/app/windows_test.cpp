@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <functional>
 
@@ -145,6 +146,8 @@ TEST_F(Windows, OverlayOpensHiddenDockedTranslucentAndRounded) {
     EXPECT_EQ(overlay->frameGeometry(), QRect(m.left() + 695, m.top() + 118, 315, 120));
 
     EXPECT_EQ(app::outlineCornerDiameter(QSize(315, 120)), 24);
+    overlay->show();
+    ASSERT_TRUE(waitFor([&] { return overlay->windowHandle()->isExposed(); }));
     const QRegion outline = overlay->mask();
     EXPECT_FALSE(outline.contains(QPoint(0, 0)));
     EXPECT_FALSE(outline.contains(QPoint(314, 119)));
@@ -155,6 +158,7 @@ TEST_F(Windows, OverlayOpensHiddenDockedTranslucentAndRounded) {
     // Recomputed from the new size when the overlay is narrowed.
     program->ui().setWidth(Window::OverlayWindow, 100);
     EXPECT_EQ(overlay->width(), 100);
+    settle();
     EXPECT_TRUE(overlay->mask().contains(QPoint(99, 60)));
     EXPECT_FALSE(overlay->mask().contains(QPoint(99, 0)));
 }
@@ -192,9 +196,14 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
 
     for (const char* how : {"escape", "button"}) {
         bool checked = false;
-        QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(waitFor([] { return qobject_cast<app::HelpWindow*>(
-                                                QApplication::activeModalWidget()) != nullptr; }));
+        // The checks run inside the help window's own event loop, once it is open.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!qobject_cast<app::HelpWindow*>(QApplication::activeModalWidget())) {
+                return;
+            }
+            poll.stop();
             auto* help = qobject_cast<app::HelpWindow*>(QApplication::activeModalWidget());
             ASSERT_TRUE(waitFor([&] { return help->windowHandle()->isExposed(); }));
             settle();
@@ -215,6 +224,7 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             }
             checked = true;
         });
+        poll.start();
         testing_support::xClick(centreOf(helpButton).x(), centreOf(helpButton).y());
         ASSERT_TRUE(waitFor([&] { return checked && !QApplication::activeModalWidget(); }, 10000))
             << how;
