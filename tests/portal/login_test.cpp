@@ -154,6 +154,7 @@ TEST_F(Portal, LoginAfterAFailureSucceedsAndOverwritesTheDump) {
 struct BrokenService {
     const char* label;
     enum { Refused, Hang, Untrusted } kind;
+    friend void PrintTo(const BrokenService& c, std::ostream* os) { *os << c.label; }
 };
 
 class PortalBroken : public Portal, public testing::WithParamInterface<BrokenService> {};

@@ -189,6 +189,10 @@ PortalDouble::PortalDouble()
             } else {
                 answer(std::move(responder), "<html><body>entry refused</body></html>");
             }
+        } else if (r.path == "/game/forget") {
+            const QByteArray name = lobbyCookie.left(lobbyCookie.indexOf('='));
+            answer(std::move(responder), "<html><body>forgotten</body></html>",
+                   {{"Set-Cookie", name + "=; Path=/; Max-Age=0"}});
         } else if (r.path == "/game/lobby") {
             answer(std::move(responder), "<html><body>lobby</body></html>",
                    {{"Set-Cookie", lobbyCookie + "; Path=/"}});

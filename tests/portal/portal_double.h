@@ -34,7 +34,7 @@ struct Received {
 // Portal, "/go.xhtml": with the session cookie, next=enter gives `firstPage`
 // (token inside), next=<token> gives `gamePage`; otherwise a page without either.
 // "/game/<name>": a small page or picture (what the game page references);
-// "/game/lobby" also sets the cookie `lobbyCookie`.
+// "/game/lobby" also sets the cookie `lobbyCookie`, "/game/forget" expires it.
 class PortalDouble {
 public:
     enum class LoginMode {

@@ -22,6 +22,7 @@ struct FormCase {
     QString typedPassword;
     int serverNumber;
     std::string body;
+    friend void PrintTo(const FormCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class LoginFormBody : public testing::TestWithParam<FormCase> {};
@@ -143,6 +144,7 @@ struct TokenCase {
     const char* label;
     std::string page;
     std::string token;
+    friend void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class EntryToken : public testing::TestWithParam<TokenCase> {};

@@ -1,0 +1,125 @@
+// While the client blocks in a request, the window keeps painting and the user's
+// real X input (typed keys, a click) is dropped: it does not arrive during the
+// request, nor after it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+
+#include "platform/http_client.h"
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+void pumpFor(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
+void xdotool(const QStringList& args) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0)
+        << args.join(' ').toStdString();
+}
+
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+class HttpInput : public testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        edit = new QLineEdit;
+        button = new QPushButton(QStringLiteral("go"));
+        button->setFocusPolicy(Qt::NoFocus);  // typed keys keep going to the edit
+        canvas = new PaintCounter;
+        canvas->setMinimumSize(100, 50);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+        layout->addWidget(canvas);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        window.move(100, 100);
+        window.show();
+        window.activateWindow();
+        edit->setFocus();
+        ASSERT_TRUE(
+            waitUntil([this] { return window.isActiveWindow() && edit->hasFocus(); }, 5000));
+
+        // The same input reaches the window when nothing blocks, so the test can fail.
+        xdotool({"type", "--delay", "5", "ok"});
+        clickButton();
+        ASSERT_TRUE(waitUntil([this] { return edit->text() == "ok" && clicks == 1; }, 5000))
+            << "typed: " << edit->text().toStdString() << ", clicks: " << clicks;
+        edit->clear();
+        clicks = 0;
+    }
+
+    void clickButton() {
+        const QPoint p = button->mapToGlobal(button->rect().center());
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    }
+
+    QWidget window;
+    QLineEdit* edit = nullptr;
+    QPushButton* button = nullptr;
+    PaintCounter* canvas = nullptr;
+    int clicks = 0;
+};
+
+TEST_F(HttpInput, InputDuringABlockingRequestIsDroppedAndPaintingGoesOn) {
+    QTcpServer silent;  // accepts and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    platform::HttpClientOptions options;
+    options.transferTimeoutMs = 1500;
+    platform::HttpClient http(options);
+
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, canvas, qOverload<>(&QWidget::update));
+    repaint.start(50);
+    int paintsDuringRequest = -1;
+    bool inputSent = false;
+    QTimer::singleShot(300, [&] {
+        xdotool({"type", "--delay", "5", "abc"});
+        clickButton();
+        inputSent = true;
+        paintsDuringRequest = canvas->paints;
+    });
+    QTimer::singleShot(900, [&] { paintsDuringRequest = canvas->paints - paintsDuringRequest; });
+
+    const QByteArray body =
+        http.fetchPage("http://127.0.0.1:" + QByteArray::number(silent.serverPort()) + "/");
+
+    EXPECT_TRUE(inputSent);
+    EXPECT_TRUE(body.isEmpty());
+    EXPECT_GT(paintsDuringRequest, 0);
+    // Whatever was held back has every chance to arrive now.
+    pumpFor(700);
+    EXPECT_EQ(edit->text().toStdString(), "");
+    EXPECT_EQ(clicks, 0);
+
+    // And input after the request is delivered again.
+    xdotool({"type", "--delay", "5", "z"});
+    EXPECT_TRUE(waitUntil([this] { return edit->text() == "z"; }, 5000));
+}
+
+}  // namespace
