@@ -1,0 +1,225 @@
+#include "locator/scan_pass.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace locator {
+namespace {
+
+// Colour values back to the raw 0xRRGGBB words of the image, so the hot loop
+// compares words as they lie in memory. The mapping is its own inverse.
+constexpr std::uint32_t rawOf(std::int32_t colour) {
+    return static_cast<std::uint32_t>(colourValue(static_cast<std::uint32_t>(colour)));
+}
+constexpr std::uint32_t kRawDark = rawOf(kDarkGrey);
+constexpr std::uint32_t kRawLight = rawOf(kLightGrey);
+constexpr std::uint32_t kRawBlue = rawOf(kBlue);
+constexpr std::uint32_t kRawRed = rawOf(kRed);
+static_assert(colourValue(kRawBlue) == kBlue && colourValue(kRawRed) == kRed);
+
+// Overlay-to-memory lookup for one pass: byte offset of each overlay column and
+// row in the image, or -1 where the read falls outside it. Columns cover 0..W
+// (the block tests read x + 1) and rows 0..H + 1 (the triples read y + 2).
+class Reader {
+public:
+    Reader(const ImageView& image, int W, int H) : bits_(image.bits) {
+        cols_.resize(std::size_t(W) + 1);
+        rows_.resize(std::size_t(H) + 2);
+        for (int x = 0; x <= W; ++x) {
+            const int d = image.deviceIndex(x, image.width);
+            cols_[x] = d < 0 ? -1 : std::ptrdiff_t(d) * 4;
+        }
+        for (int y = 0; y <= H + 1; ++y) {
+            const int d = image.deviceIndex(y, image.height);
+            rows_[y] = d < 0 ? -1 : std::ptrdiff_t(d) * image.bytesPerLine;
+        }
+        // Device indexes grow with the overlay index, so the readable columns and
+        // rows are a leading run of each table.
+        colsInside_ = int(std::find(cols_.begin(), cols_.begin() + W, -1) - cols_.begin());
+        rowsInside_ = int(std::find(rows_.begin(), rows_.begin() + H, -1) - rows_.begin());
+    }
+
+    int colsInside() const { return colsInside_; }
+    int rowsInside() const { return rowsInside_; }
+    std::ptrdiff_t col(int x) const { return cols_[x]; }
+    std::ptrdiff_t row(int y) const { return rows_[y]; }
+    const std::uint8_t* rowStart(int y) const { return bits_ + rows_[y]; }
+
+    // Raw colour at a position the pass may touch (x in 0..W, y in 0..H + 1).
+    std::uint32_t at(int x, int y) const {
+        const std::ptrdiff_t c = cols_[x];
+        const std::ptrdiff_t r = rows_[y];
+        if (c < 0 || r < 0) {
+            return 0;
+        }
+        return load(r + c);
+    }
+    std::uint32_t load(std::ptrdiff_t offset) const {
+        std::uint32_t p;
+        std::memcpy(&p, bits_ + offset, sizeof p);
+        return p & 0xffffffu;
+    }
+
+private:
+    const std::uint8_t* bits_;
+    std::vector<std::ptrdiff_t> cols_;
+    std::vector<std::ptrdiff_t> rows_;
+    int colsInside_ = 0;
+    int rowsInside_ = 0;
+};
+
+void noteTriple(std::int32_t x, std::int32_t& first, std::int32_t& last) {
+    if (first == 0) {
+        first = x;
+    } else {
+        last = x;
+    }
+}
+
+// All tests of one position, in their fixed order. The caller has already seen
+// that P(x, y) is one of the four colours, which every test needs.
+void testPosition(const Reader& r, int x, int y, ScanValues& v) {
+    const std::uint32_t p = r.at(x, y);
+    if (p == kRawDark && r.at(x, y + 1) == kRawDark && r.at(x, y + 2) == kRawDark) {
+        noteTriple(x, v.firstDarkX, v.lastDarkX);
+    }
+    if (p == kRawLight && r.at(x, y + 1) == kRawLight && r.at(x, y + 2) == kRawLight) {
+        noteTriple(x, v.firstLightX, v.lastLightX);
+    }
+    if (v.blueX == 0 && p == kRawBlue && r.at(x, y + 1) == kRawBlue && r.at(x + 1, y) == kRawBlue &&
+        r.at(x + 1, y + 1) == kRawBlue) {
+        v.blueX = x + 1;
+        v.blueY = y + 1;
+    }
+    if (v.redX == 0 && p == kRawRed && r.at(x, y + 1) == kRawRed && r.at(x + 1, y) == kRawRed &&
+        r.at(x + 1, y + 1) == kRawRed) {
+        v.redX = x + 1;
+        v.redY = y + 1;
+    }
+}
+
+// Positions whose own pixel is one of the four colours: per column, one bit per
+// row, 64 rows to a word.
+struct CandidateMap {
+    int columns = 0;
+    int wordsPerColumn = 0;
+    std::vector<std::uint64_t> words;  // word w of column x at [w * columns + x]
+
+    CandidateMap(int xEnd, int yEnd)
+        : columns(xEnd),
+          wordsPerColumn((yEnd + 63) / 64),
+          words(std::size_t(xEnd) * std::size_t((yEnd + 63) / 64), 0) {}
+    std::uint64_t word(int x, int w) const { return words[std::size_t(w) * columns + x]; }
+    void mark(int x, int y) { words[std::size_t(y / 64) * columns + x] |= 1ull << (y % 64); }
+};
+
+bool isScanColour(std::uint32_t p) {
+    return (p == kRawDark) | (p == kRawLight) | (p == kRawBlue) | (p == kRawRed);
+}
+
+// One row, its columns lying side by side in memory (ratio 1).
+void markContiguousRow(const std::uint8_t* row, int y, int xEnd, CandidateMap& map) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels per compare; candidates are rare, so the scalar bookkeeping
+    // below runs seldom.
+    const __m128i rgb = _mm_set1_epi32(0xffffff);
+    const __m128i dark = _mm_set1_epi32(int(kRawDark));
+    const __m128i light = _mm_set1_epi32(int(kRawLight));
+    const __m128i blue = _mm_set1_epi32(int(kRawBlue));
+    const __m128i red = _mm_set1_epi32(int(kRawRed));
+    const auto hits = [&](int at) {
+        const __m128i v = _mm_and_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + std::ptrdiff_t(at) * 4)), rgb);
+        const __m128i eq =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(v, dark), _mm_cmpeq_epi32(v, light)),
+                         _mm_or_si128(_mm_cmpeq_epi32(v, blue), _mm_cmpeq_epi32(v, red)));
+        return _mm_movemask_ps(_mm_castsi128_ps(eq));
+    };
+    for (; x + 8 <= xEnd; x += 8) {
+        int m = hits(x) | hits(x + 4) << 4;
+        while (m != 0) {
+            map.mark(x + std::countr_zero(unsigned(m)), y);
+            m &= m - 1;
+        }
+    }
+#endif
+    for (; x < xEnd; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, row + std::ptrdiff_t(x) * 4, sizeof p);
+        if (isScanColour(p & 0xffffffu)) {
+            map.mark(x, y);
+        }
+    }
+}
+
+CandidateMap findCandidates(const Reader& reader, int xEnd, int yEnd) {
+    CandidateMap map(xEnd, yEnd);
+    // At ratio 1 the row's pixels lie side by side and can be compared in bulk.
+    bool contiguous = true;
+    for (int x = 0; x < xEnd && contiguous; ++x) {
+        contiguous = reader.col(x) == std::ptrdiff_t(x) * 4;
+    }
+    for (int y = 0; y < yEnd; ++y) {
+        if (contiguous) {
+            markContiguousRow(reader.rowStart(y), y, xEnd, map);
+            continue;
+        }
+        for (int x = 0; x < xEnd; ++x) {
+            if (isScanColour(reader.load(reader.row(y) + reader.col(x)))) {
+                map.mark(x, y);
+            }
+        }
+    }
+    return map;
+}
+
+}  // namespace
+
+void scanPass(const ImageView& image, int W, int H, ScanValues& values) {
+    // With no image, or no area, every read is black and no test can succeed.
+    if (image.bits == nullptr || W <= 0 || H <= 0) {
+        return;
+    }
+    const Reader reader(image, W, H);
+    // Positions whose own pixel lies outside the image read black there, so they
+    // cannot pass any test and are skipped.
+    const int xEnd = reader.colsInside();
+    const int yEnd = reader.rowsInside();
+    if (xEnd == 0 || yEnd == 0) {
+        return;
+    }
+    // Every test needs P(x, y) to be one of the four colours. Finding those
+    // positions is a row-by-row sweep that runs along memory; the tests then run
+    // on them alone, column by column and top to bottom, in their fixed order.
+    const CandidateMap candidates = findCandidates(reader, xEnd, yEnd);
+    for (int x = 0; x < xEnd; ++x) {
+        for (int w = 0; w < candidates.wordsPerColumn; ++w) {
+            std::uint64_t bits = candidates.word(x, w);
+            while (bits != 0) {
+                const int y = w * 64 + std::countr_zero(bits);
+                bits &= bits - 1;
+                testPosition(reader, x, y, values);
+            }
+        }
+    }
+}
+
+std::int32_t widthRule(const ScanValues& v) {
+    std::int32_t width = v.lastLightX - v.firstLightX;
+    if (v.lastLightX == v.firstLightX) {
+        width = v.lastLightX - v.firstDarkX;
+    }
+    if (width < 40) {
+        width = v.lastDarkX - v.firstLightX;
+    }
+    return width;
+}
+
+}  // namespace locator

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "locator/scan_image.h"
+
+namespace scan_testing {
+
+// A synthetic capture: 32-bit 0xffRRGGBB words, filled white. Colours are given
+// as colour values (red + 256 * green + 65536 * blue).
+struct Canvas {
+    int width;
+    int height;
+    std::vector<std::uint32_t> pixels;
+
+    Canvas(int w, int h) : width(w), height(h), pixels(std::size_t(w) * h, 0xffffffffu) {}
+
+    static std::uint32_t rawOf(std::int32_t colour) {
+        return 0xff000000u |
+               static_cast<std::uint32_t>(locator::colourValue(std::uint32_t(colour)));
+    }
+    void set(int x, int y, std::int32_t colour) {
+        if (x >= 0 && y >= 0 && x < width && y < height) {
+            pixels[std::size_t(y) * width + x] = rawOf(colour);
+        }
+    }
+    void rect(int x, int y, int w, int h, std::int32_t colour) {
+        for (int i = 0; i < w; ++i) {
+            for (int j = 0; j < h; ++j) {
+                set(x + i, y + j, colour);
+            }
+        }
+    }
+    void vline(int x, int y, int length, std::int32_t colour) { rect(x, y, 1, length, colour); }
+
+    // The same scene at s device pixels per pixel.
+    Canvas scaled(int s) const {
+        Canvas out(width * s, height * s);
+        for (int y = 0; y < out.height; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                out.pixels[std::size_t(y) * out.width + x] =
+                    pixels[std::size_t(y / s) * width + x / s];
+            }
+        }
+        return out;
+    }
+
+    locator::ImageView view(double ratio = 1.0) const {
+        return {reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height,
+                std::ptrdiff_t(width) * 4, ratio};
+    }
+};
+
+}  // namespace scan_testing

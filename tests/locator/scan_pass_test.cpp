@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "locator/scan_canvas.h"
+#include "locator/scan_pass.h"
+
+namespace locator {
+// Readable failures for whole-struct comparisons.
+void PrintTo(const ScanValues& v, std::ostream* os) {
+    *os << "{dark " << v.firstDarkX << ".." << v.lastDarkX << ", light " << v.firstLightX << ".."
+        << v.lastLightX << ", blue " << v.blueX << "," << v.blueY << ", red " << v.redX << ","
+        << v.redY << "}";
+}
+}  // namespace locator
+
+namespace {
+
+using locator::ScanValues;
+using scan_testing::Canvas;
+constexpr std::int32_t kDark = locator::kDarkGrey;
+constexpr std::int32_t kLight = locator::kLightGrey;
+constexpr std::int32_t kBlue = locator::kBlue;
+constexpr std::int32_t kRed = locator::kRed;
+
+// ---- Width rule on grey columns -------------------------------------------------
+
+struct WidthCase {
+    std::string name;
+    std::vector<int> lightColumns;  // each a run of five pixels: three triples
+    std::int32_t firstLight;
+    std::int32_t lastLight;
+    std::int32_t width;
+    friend void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WidthRuleTest : public testing::TestWithParam<WidthCase> {};
+
+// Dark-grey columns 20 and 250, each with several triples, and the light columns
+// of the case.
+TEST_P(WidthRuleTest, GreyColumnsGiveFrameWidth) {
+    const WidthCase& c = GetParam();
+    Canvas canvas(315, 120);
+    canvas.vline(20, 30, 6, kDark);
+    canvas.vline(250, 30, 6, kDark);
+    for (int x : c.lightColumns) {
+        canvas.vline(x, 50, 5, kLight);
+    }
+    ScanValues v;
+    locator::scanPass(canvas.view(), 315, 120, v);
+    EXPECT_EQ(v.firstDarkX, 20);
+    EXPECT_EQ(v.lastDarkX, 250);
+    EXPECT_EQ(v.firstLightX, c.firstLight);
+    EXPECT_EQ(v.lastLightX, c.lastLight);
+    EXPECT_EQ(locator::widthRule(v), c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scan, WidthRuleTest,
+                         testing::Values(
+                             // 160 - 100
+                             WidthCase{"LightFrame", {100, 160}, 100, 160, 60},
+                             // one light column: 100 - firstDark
+                             WidthCase{"LightOneColumn", {100}, 100, 100, 80},
+                             // 20 is below 40: lastDark - firstLight
+                             WidthCase{"LightTooNarrow", {100, 120}, 100, 120, 150},
+                             // 0 - 20, below 40: 250 - 0
+                             WidthCase{"NoLight", {}, 0, 0, 250}),
+                         [](const auto& info) { return info.param.name; });
+
+// A run of exactly three light pixels is one triple: the last value stays 0, the
+// second rule does not apply and the third one takes over.
+TEST(ScanPass, SingleLightTripleLeavesLastAtZero) {
+    Canvas canvas(315, 120);
+    canvas.vline(20, 30, 6, kDark);
+    canvas.vline(250, 30, 6, kDark);
+    canvas.vline(100, 70, 3, kLight);
+    ScanValues v;
+    locator::scanPass(canvas.view(), 315, 120, v);
+    EXPECT_EQ(v.firstLightX, 100);
+    EXPECT_EQ(v.lastLightX, 0);
+    EXPECT_EQ(locator::widthRule(v), 250 - 100);
+}
+
+TEST(WidthRule, RulesApplyInOrder) {
+    struct Row {
+        ScanValues v;
+        std::int32_t width;
+    };
+    const Row rows[] = {
+        {{.firstDarkX = 5, .lastDarkX = 90, .firstLightX = 10, .lastLightX = 50}, 40},  // 40 kept
+        {{.firstDarkX = 5, .lastDarkX = 90, .firstLightX = 10, .lastLightX = 49},
+         80},  // 39 replaced
+        {{.firstDarkX = 5, .lastDarkX = 90, .firstLightX = 60, .lastLightX = 60},
+         55},  // equal: 60 - 5
+        {{.firstDarkX = 30, .lastDarkX = 90, .firstLightX = 60, .lastLightX = 60}, 30},  // 30 < 40
+        {{}, 0},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(locator::widthRule(r.v), r.width) << testing::PrintToString(r.v);
+    }
+}
+
+// ---- One pass over a scene ------------------------------------------------------
+
+struct PassCase {
+    std::string name;
+    int imageWidth;
+    int imageHeight;
+    int W;
+    int H;
+    std::function<void(Canvas&)> draw;
+    ScanValues expected;
+    friend void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScanPassTest : public testing::TestWithParam<PassCase> {};
+
+TEST_P(ScanPassTest, FindsWhatTheSceneHolds) {
+    const PassCase& c = GetParam();
+    Canvas canvas(c.imageWidth, c.imageHeight);
+    c.draw(canvas);
+    ScanValues v;
+    locator::scanPass(canvas.view(), c.W, c.H, v);
+    EXPECT_EQ(v, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, ScanPassTest,
+    testing::Values(PassCase{"Empty", 315, 120, 315, 120, [](Canvas&) {}, {}},
+                    // Every triple in column 0 sets the first value to 0 again, so the next
+                    // triple elsewhere becomes the first one.
+                    PassCase{"TriplesInColumnZero",
+                             315,
+                             120,
+                             315,
+                             120,
+                             [](Canvas& c) {
+                                 c.vline(0, 10, 5, kDark);
+                                 c.vline(30, 10, 3, kDark);
+                                 c.vline(0, 40, 4, kLight);
+                                 c.vline(0, 80, 3, kLight);
+                             },
+                             {.firstDarkX = 30}},
+                    // Later triples in the first column already count as last ones.
+                    PassCase{"RunInOneColumn",
+                             315,
+                             120,
+                             315,
+                             120,
+                             [](Canvas& c) { c.vline(7, 0, 4, kDark); },
+                             {.firstDarkX = 7, .lastDarkX = 7}},
+                    PassCase{"TwoPixelRunsAreNoTriple",
+                             315,
+                             120,
+                             315,
+                             120,
+                             [](Canvas& c) {
+                                 c.vline(7, 0, 2, kDark);
+                                 c.vline(7, 3, 2, kDark);
+                                 c.vline(9, 50, 2, kLight);
+                             },
+                             {}},
+                    // Column by column, then row by row: (40, 100) comes before (50, 10).
+                    PassCase{"FirstBlockByColumn",
+                             315,
+                             120,
+                             315,
+                             120,
+                             [](Canvas& c) {
+                                 c.rect(50, 10, 2, 2, kBlue);
+                                 c.rect(40, 100, 2, 2, kBlue);
+                                 c.rect(70, 60, 2, 2, kRed);
+                                 c.rect(70, 20, 2, 2, kRed);
+                             },
+                             {.blueX = 41, .blueY = 101, .redX = 71, .redY = 21}},
+                    // A larger blob yields its first 2 x 2 corner.
+                    PassCase{"BlobGivesUpperLeftBlock",
+                             315,
+                             120,
+                             315,
+                             120,
+                             [](Canvas& c) { c.rect(10, 10, 4, 3, kRed); },
+                             {.redX = 11, .redY = 11}},
+                    // Colours compare exactly; a one-off component is another colour.
+                    PassCase{"NearColoursDoNotCount",
+                             315,
+                             120,
+                             315,
+                             120,
+                             [](Canvas& c) {
+                                 c.vline(20, 10, 5, kDark + 1);
+                                 c.vline(30, 10, 5, kLight + 256);
+                                 c.rect(40, 10, 2, 2, kBlue + 65536);
+                                 c.rect(50, 10, 2, 2, kRed - 1);
+                                 c.rect(60, 10, 1, 2, kBlue);  // one column only
+                                 c.rect(70, 10, 2, 1, kRed);   // one row only
+                             },
+                             {}},
+                    PassCase{"RightAndBottomEdgesInside",
+                             315,
+                             120,
+                             315,
+                             120,
+                             [](Canvas& c) {
+                                 c.vline(300, 117, 3, kDark);
+                                 c.vline(314, 117, 3, kLight);
+                                 c.rect(313, 50, 2, 2, kBlue);
+                                 c.rect(200, 118, 2, 2, kRed);
+                             },
+                             {.firstDarkX = 300,
+                              .firstLightX = 314,
+                              .blueX = 314,
+                              .blueY = 51,
+                              .redX = 201,
+                              .redY = 119}},
+                    // Reads past the image are black, so nothing cut by an edge is found.
+                    PassCase{"RightAndBottomEdgesCut",
+                             315,
+                             120,
+                             315,
+                             120,
+                             [](Canvas& c) {
+                                 c.vline(300, 118, 2, kDark);
+                                 c.vline(10, 118, 2, kLight);
+                                 c.vline(314, 30, 2, kBlue);
+                                 c.rect(200, 119, 2, 1, kRed);
+                             },
+                             {}},
+                    // A capture limited at the screen's edge is smaller than the overlay; the
+                    // missing part reads black.
+                    PassCase{"ImageSmallerThanOverlay",
+                             200,
+                             90,
+                             315,
+                             120,
+                             [](Canvas& c) {
+                                 c.vline(199, 87, 3, kDark);
+                                 c.vline(150, 88, 2, kLight);
+                                 c.rect(199, 10, 1, 2, kBlue);
+                             },
+                             {.firstDarkX = 199}},
+                    // Only W x H positions are tested, but their neighbours are read from the
+                    // image wherever it has pixels.
+                    PassCase{"ImageLargerThanOverlay",
+                             320,
+                             130,
+                             315,
+                             120,
+                             [](Canvas& c) {
+                                 c.vline(20, 119, 3, kDark);
+                                 c.rect(314, 40, 2, 2, kBlue);
+                                 c.rect(315, 60, 2, 2, kRed);  // outside W: never a first pixel
+                                 c.vline(40, 120, 5, kLight);  // below H
+                             },
+                             {.firstDarkX = 20, .blueX = 315, .blueY = 41}}),
+    [](const auto& info) { return info.param.name; });
+
+// Alpha is ignored: a grab may hand out 0x00RRGGBB words.
+TEST(ScanPass, AlphaIsIgnored) {
+    Canvas canvas(315, 120);
+    canvas.vline(20, 10, 3, kDark);
+    for (std::uint32_t& p : canvas.pixels) {
+        p &= 0x00ffffffu;
+    }
+    ScanValues v;
+    locator::scanPass(canvas.view(), 315, 120, v);
+    EXPECT_EQ(v.firstDarkX, 20);
+}
+
+TEST(ScanPass, NoImageChangesNothing) {
+    ScanValues v{.firstDarkX = 3, .lastDarkX = 9, .blueX = 4, .blueY = 5};
+    const ScanValues before = v;
+    locator::scanPass(locator::ImageView{}, 315, 120, v);
+    EXPECT_EQ(v, before);
+    EXPECT_EQ(locator::ImageView{}.colourAt(0, 0), 0);
+}
+
+// Passes continue each other's bookkeeping: the first block found stays, and
+// triples of a later pass count as last ones.
+TEST(ScanPass, LaterPassesContinue) {
+    Canvas first(315, 120);
+    first.vline(60, 10, 3, kDark);
+    first.rect(100, 50, 2, 2, kBlue);
+    Canvas second(315, 120);
+    second.vline(30, 10, 3, kDark);
+    second.rect(10, 10, 2, 2, kBlue);  // earlier in the order, but a pass too late
+    second.rect(5, 5, 2, 2, kRed);
+    Canvas third(315, 120);
+    third.rect(1, 1, 2, 2, kRed);
+
+    ScanValues v;
+    locator::scanPass(first.view(), 315, 120, v);
+    locator::scanPass(second.view(), 315, 120, v);
+    locator::scanPass(third.view(), 315, 120, v);
+    EXPECT_EQ(
+        v,
+        (ScanValues{
+            .firstDarkX = 60, .lastDarkX = 30, .blueX = 101, .blueY = 51, .redX = 6, .redY = 6}));
+}
+
+// ---- Device pixel ratio ---------------------------------------------------------
+
+Canvas minimapScene() {
+    Canvas c(315, 120);
+    c.rect(0, 0, 315, 120, 0x202020);
+    c.vline(12, 0, 120, kDark);
+    c.vline(302, 0, 120, kDark);
+    c.rect(120, 30, 70, 1, kLight);
+    c.rect(120, 70, 70, 1, kLight);
+    c.vline(120, 30, 41, kLight);
+    c.vline(189, 30, 41, kLight);
+    c.rect(150, 50, 3, 3, kBlue);
+    c.rect(260, 90, 3, 3, kRed);
+    c.rect(40, 90, 3, 3, kRed);
+    return c;
+}
+
+TEST(ScanPass, RatioTwoMatchesRatioOne) {
+    const Canvas scene = minimapScene();
+    const Canvas doubled = scene.scaled(2);
+    ScanValues one;
+    ScanValues two;
+    locator::scanPass(scene.view(1.0), 315, 120, one);
+    locator::scanPass(doubled.view(2.0), 315, 120, two);
+    EXPECT_EQ(two, one);
+    EXPECT_EQ(one, (ScanValues{.firstDarkX = 12,
+                               .lastDarkX = 302,
+                               .firstLightX = 120,
+                               .lastLightX = 189,
+                               .blueX = 151,
+                               .blueY = 51,
+                               .redX = 41,
+                               .redY = 91}));
+    EXPECT_EQ(locator::widthRule(one), 69);
+}
+
+// ---- Against a direct reading of the rules --------------------------------------
+
+// The rules as written, with every read through the view: a reference for the
+// filtered, table-driven pass on scenes full of near-misses.
+void referencePass(const locator::ImageView& img, int W, int H, ScanValues& v) {
+    auto P = [&](int x, int y) { return img.colourAt(x, y); };
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            if (P(x, y) == kDark && P(x, y + 1) == kDark && P(x, y + 2) == kDark) {
+                (v.firstDarkX == 0 ? v.firstDarkX : v.lastDarkX) = x;
+            }
+            if (P(x, y) == kLight && P(x, y + 1) == kLight && P(x, y + 2) == kLight) {
+                (v.firstLightX == 0 ? v.firstLightX : v.lastLightX) = x;
+            }
+            if (v.blueX == 0 && P(x, y) == kBlue && P(x, y + 1) == kBlue && P(x + 1, y) == kBlue &&
+                P(x + 1, y + 1) == kBlue) {
+                v.blueX = x + 1;
+                v.blueY = y + 1;
+            }
+            if (v.redX == 0 && P(x, y) == kRed && P(x, y + 1) == kRed && P(x + 1, y) == kRed &&
+                P(x + 1, y + 1) == kRed) {
+                v.redX = x + 1;
+                v.redY = y + 1;
+            }
+        }
+    }
+}
+
+TEST(ScanPass, AgreesWithDirectReadingOnRandomScenes) {
+    std::mt19937 rng(12345);
+    const std::int32_t palette[] = {kDark, kLight, kBlue, kRed, 0, 0xffffff};
+    const double ratios[] = {1.0, 2.0, 1.5};
+    for (int round = 0; round < 200; ++round) {
+        // Ratio 2 over a doubled scene, and 1.5, which skips every third device
+        // column and row.
+        const double ratio = ratios[round % 3];
+        const int iw = 2 + int(rng() % 40);
+        const int ih = 2 + int(rng() % 40);
+        const int W = 1 + int(rng() % 45);
+        const int H = 1 + int(rng() % 45);
+        Canvas c(iw, ih);
+        // Clumps, so that triples and blocks occur, over a sparse speckle.
+        for (int k = 0; k < 30; ++k) {
+            c.rect(int(rng() % iw), int(rng() % ih), 1 + int(rng() % 3), 1 + int(rng() % 4),
+                   palette[rng() % 6]);
+        }
+        const Canvas img = ratio == 2.0 ? c.scaled(2) : c;
+        ScanValues fast;
+        ScanValues slow;
+        for (int pass = 0; pass < 2; ++pass) {
+            locator::scanPass(img.view(ratio), W, H, fast);
+            referencePass(img.view(ratio), W, H, slow);
+        }
+        ASSERT_EQ(fast, slow) << "round " << round;
+    }
+}
+
+}  // namespace
