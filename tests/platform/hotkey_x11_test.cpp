@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/hotkey.h"
+
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr std::uint32_t kKeyF3 = 0xffc0;
+
+void xdotool(const QStringList& args) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0)
+        << args.join(' ').toStdString();
+}
+
+// Runs the event loop for up to ms, or until the count reaches want.
+void waitFor(const int& count, int want, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (count < want && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// A second X client of its own, as another program would be.
+class OtherClient {
+public:
+    OtherClient() : c_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(c_); }
+
+    xcb_keycode_t keycodeOf(std::uint32_t sym) {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* r = xcb_get_keyboard_mapping_reply(
+            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, count), nullptr);
+        xcb_keycode_t found = 0;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+        for (int i = 0; i < count * r->keysyms_per_keycode && found == 0; ++i) {
+            if (syms[i] == sym) {
+                found = xcb_keycode_t(setup->min_keycode + i / r->keysyms_per_keycode);
+            }
+        }
+        std::free(r);
+        return found;
+    }
+    // True when the server granted the grab.
+    bool grab(xcb_keycode_t code, std::uint16_t mods) {
+        xcb_generic_error_t* e =
+            xcb_request_check(c_, xcb_grab_key_checked(c_, 0, root_, mods, code,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(e);
+        return e == nullptr;
+    }
+    // Modifier and lock state as the server sees it.
+    std::uint16_t modifierState() {
+        auto* r = xcb_query_pointer_reply(c_, xcb_query_pointer(c_, root_), nullptr);
+        const std::uint16_t mask = r ? r->mask : 0;
+        std::free(r);
+        return mask & 0xff;
+    }
+    xcb_connection_t* connection() { return c_; }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = 0;
+};
+
+struct Counter {
+    std::unique_ptr<platform::GlobalHotKey> key = platform::makeGlobalHotKey();
+    int presses = 0;
+    Counter() {
+        QObject::connect(key.get(), &platform::GlobalHotKey::activated, [this] { ++presses; });
+    }
+};
+
+TEST(GlobalHotKey, F3ReachesTheSignal) {
+    Counter f3;
+    ASSERT_TRUE(f3.key->registerKey());
+    xdotool({"key", "F3"});
+    waitFor(f3.presses, 1, 3000);
+    EXPECT_EQ(f3.presses, 1);
+    xdotool({"key", "F3"});
+    waitFor(f3.presses, 2, 3000);
+    EXPECT_EQ(f3.presses, 2);
+}
+
+// Lock keys change the modifier state of a press; F3 counts with any of them.
+TEST(GlobalHotKey, F3WithLockKeysOn) {
+    Counter f3;
+    ASSERT_TRUE(f3.key->registerKey());
+    OtherClient probe;
+    const std::uint16_t before = probe.modifierState();
+    for (const char* lock : {"Num_Lock", "Caps_Lock"}) {
+        xdotool({"key", lock});
+    }
+    const std::uint16_t locked = probe.modifierState();
+    EXPECT_TRUE(locked & XCB_MOD_MASK_LOCK) << "CapsLock did not lock";
+    EXPECT_NE(locked & ~XCB_MOD_MASK_LOCK & ~before, 0) << "NumLock did not lock";
+
+    xdotool({"key", "F3"});
+    waitFor(f3.presses, 1, 3000);
+    EXPECT_EQ(f3.presses, 1);
+
+    xdotool({"key", "Caps_Lock"});  // NumLock alone
+    xdotool({"key", "F3"});
+    waitFor(f3.presses, 2, 3000);
+    EXPECT_EQ(f3.presses, 2);
+    xdotool({"key", "Num_Lock"});
+    EXPECT_EQ(probe.modifierState(), before);
+}
+
+// F3 with Shift or Control is some other key combination, not the hot key.
+TEST(GlobalHotKey, ModifiedF3DoesNothing) {
+    Counter f3;
+    ASSERT_TRUE(f3.key->registerKey());
+    xdotool({"key", "shift+F3"});
+    xdotool({"key", "ctrl+F3"});
+    waitFor(f3.presses, 1, 500);
+    EXPECT_EQ(f3.presses, 0);
+    xdotool({"key", "F3"});
+    waitFor(f3.presses, 1, 3000);
+    EXPECT_EQ(f3.presses, 1);
+    // Nor does the program take those combinations away from other programs.
+    OtherClient other;
+    const xcb_keycode_t code = other.keycodeOf(kKeyF3);
+    EXPECT_TRUE(other.grab(code, XCB_MOD_MASK_SHIFT));
+    EXPECT_TRUE(other.grab(code, XCB_MOD_MASK_CONTROL));
+}
+
+TEST(GlobalHotKey, HeldByAnotherClient) {
+    OtherClient other;
+    const xcb_keycode_t code = other.keycodeOf(kKeyF3);
+    ASSERT_NE(code, 0);
+    ASSERT_TRUE(other.grab(code, 0));
+
+    Counter f3;
+    EXPECT_FALSE(f3.key->registerKey());
+    xdotool({"key", "F3"});
+    waitFor(f3.presses, 1, 500);
+    EXPECT_EQ(f3.presses, 0);
+
+    // Once the other program lets go, F3 can be taken; our failed attempt left no
+    // partial grabs behind that would block it.
+    xcb_ungrab_key(other.connection(), code,
+                   xcb_setup_roots_iterator(xcb_get_setup(other.connection())).data->root, 0);
+    xcb_flush(other.connection());
+    Counter again;
+    EXPECT_TRUE(again.key->registerKey());
+    xdotool({"key", "F3"});
+    waitFor(again.presses, 1, 3000);
+    EXPECT_EQ(again.presses, 1);
+}
+
+// Destroying the hot key gives F3 back to the window system.
+TEST(GlobalHotKey, DestructorReleasesTheGrab) {
+    {
+        Counter f3;
+        ASSERT_TRUE(f3.key->registerKey());
+    }
+    OtherClient other;
+    EXPECT_TRUE(other.grab(other.keycodeOf(kKeyF3), 0));
+}
+
+}  // namespace
