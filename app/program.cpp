@@ -8,7 +8,9 @@
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/shell.h"
+#include "locator/marking.h"
 #include "platform/qt_ui.h"
+#include "solver/wind.h"
 
 namespace app {
 
@@ -26,6 +28,7 @@ void Program::start() {
     main_ = std::make_unique<MainWindow>();
     ui_ = std::make_unique<platform::QtUi>(main_.get());
     wireShell();
+    wireAiming();
 
     // Centred on the screen, then initMainWindow raises it by 15 pixels.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -75,6 +78,36 @@ void Program::wireShell() {
         }
     });
     connect(main_.get(), &MainWindow::closing, this, &Program::onClosing);
+}
+
+void Program::wireAiming() {
+    platform::QtUi* ui = ui_.get();
+    solver::AimState& aim = state_.aim;
+    connect(ui, &platform::QtUi::contentChanged, this, [ui, &aim](Control c) {
+        if (c == Control::风力框) {
+            solver::onWindTextChanged(aim, *ui);
+        }
+    });
+    connect(ui, &platform::QtUi::sliderChanged, this, [ui](Control c) {
+        if (c == Control::滑块条1) {
+            solver::onWindSliderChanged(*ui);
+        }
+    });
+    connect(ui, &platform::QtUi::clicked, this, [ui](Control c) {
+        if (c == Control::顺选) {
+            solver::onTailWindClicked(*ui);
+        } else if (c == Control::逆选) {
+            solver::onHeadWindClicked(*ui);
+        }
+    });
+    connect(ui, &platform::QtUi::canvasPressed, this,
+            [ui, &aim](Qt::MouseButton button, int x, int y) {
+                if (button == Qt::LeftButton) {
+                    locator::overlayLeftClick(aim, *ui, x, y);
+                } else if (button == Qt::RightButton) {
+                    locator::overlayRightClick(aim, *ui, x, y);
+                }
+            });
 }
 
 void Program::openHelp() {

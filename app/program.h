@@ -52,6 +52,7 @@ public:
 private:
     void openOverlay();
     void wireShell();
+    void wireAiming();
     void openHelp();
     void onClosing();
 

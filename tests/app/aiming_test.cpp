@@ -1,0 +1,175 @@
+// The aiming controls driven with real X input: presses on the overlay's canvas,
+// slider keys and typing into the wind box, checked on the result labels, the
+// canvas's retained image and the keyboard focus.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <functional>
+
+#include "app/main_window.h"
+#include "app/overlay_window.h"
+#include "app/program.h"
+#include "platform/canvas.h"
+#include "platform/qt_ui.h"
+#include "support/x_input.h"
+
+namespace {
+
+using platform::Control;
+using platform::Window;
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+void settle(int ms = 150) {
+    waitFor([] { return false; }, ms);
+}
+
+class Aiming : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::Config config;
+        config.startPage = QUrl(QStringLiteral("about:blank"));
+        program = std::make_unique<app::Program>(config);
+        program->start();
+        main = program->mainWindow();
+        ASSERT_TRUE(waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+        main->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+        program->ui().setVisible(Window::OverlayWindow, true);
+        overlay = program->overlay();
+        ASSERT_TRUE(waitFor([&] { return overlay->windowHandle()->isExposed(); }));
+        settle();
+    }
+    QString label(const char* name) {
+        return main->findChild<QLabel*>(QString::fromUtf8(name))->text();
+    }
+    QStringList results() {
+        QStringList out;
+        for (const char* n : {"标签高", "标签半", "标签小", "标签60", "标签65", "标签30", "标签45",
+                              "标签50"}) {
+            out << label(n);
+        }
+        return out;
+    }
+    void press(int x, int y, int button) {
+        const QPoint p = overlay->canvas()->mapToGlobal(QPoint(x, y));
+        testing_support::xClick(p.x(), p.y(), button);
+    }
+    void clickOn(const char* name) {
+        auto* w = main->findChild<QWidget*>(QString::fromUtf8(name));
+        const QPoint p = w->mapToGlobal(w->rect().center());
+        testing_support::xClick(p.x(), p.y());
+    }
+    bool gameViewHasFocus() {
+        QWidget* f = main->focusWidget();
+        QWebEngineView* view = main->gameView();
+        return f && (f == view || f == view->focusProxy());
+    }
+    bool isWhite(int x, int y) {
+        return overlay->canvas()->image().pixelColor(x, y) == QColor(Qt::white);
+    }
+
+    std::unique_ptr<app::Program> program;
+    app::MainWindow* main = nullptr;
+    app::OverlayWindow* overlay = nullptr;
+};
+
+TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
+    clickOn("单选框1");
+    ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::单选框1); }));
+
+    press(50, 60, 1);
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.boxLeftX == 50; }));
+    EXPECT_FALSE(isWhite(50, 60));  // the edge marker's stroke covers the pressed point
+
+    press(150, 60, 3);
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.boxWidth == 100; }));
+    EXPECT_EQ(label("框距"), QStringLiteral("框宽:100"));
+    // After the half-second pause the canvas is empty and the mode is position mode.
+    EXPECT_TRUE(isWhite(50, 60));
+    EXPECT_TRUE(isWhite(150, 60));
+    EXPECT_TRUE(program->ui().isChecked(Control::单选框2));
+    EXPECT_FALSE(program->ui().isChecked(Control::单选框1));
+    EXPECT_TRUE(gameViewHasFocus());
+
+    press(100, 60, 1);
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.selfX == 100; }));
+    EXPECT_EQ(results(), QStringList(8, QString()));  // no target yet: nothing computed
+    press(250, 70, 3);
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.enemyX == 250; }));
+    EXPECT_EQ(program->state().aim.distance, 150);
+    EXPECT_EQ(results(), (QStringList{"75", "60", "30", "71", "70", "60", "58", "61"}));
+    // Both rings are on the canvas: the ring's top row runs through (x, y - 6).
+    EXPECT_FALSE(isWhite(100, 54));
+    EXPECT_FALSE(isWhite(250, 64));
+    EXPECT_TRUE(isWhite(100, 60));  // the marked point lies in the ring's hole
+    EXPECT_TRUE(gameViewHasFocus());
+
+    // The markers stay through hiding and showing the overlay.
+    program->ui().setVisible(Window::OverlayWindow, false);
+    settle();
+    program->ui().setVisible(Window::OverlayWindow, true);
+    settle();
+    EXPECT_FALSE(isWhite(100, 54));
+}
+
+TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
+    solver::AimState& aim = program->state().aim;
+    aim.boxWidth = 100;
+    aim.distance = 150;
+
+    auto* slider = main->findChild<QSlider*>(QStringLiteral("滑块条1"));
+    slider->setFocus();
+    ASSERT_TRUE(waitFor([&] { return slider->hasFocus(); }));
+    testing_support::xKey("Right");
+    ASSERT_TRUE(waitFor([&] { return slider->sliderPosition() == 2; }));
+    EXPECT_EQ(program->ui().text(Control::风力框), QStringLiteral("0.1"));
+    EXPECT_TRUE(gameViewHasFocus());
+
+    clickOn("逆选");
+    ASSERT_TRUE(waitFor([&] { return program->ui().text(Control::风力框) == "-0.1"; }));
+    slider->setFocus();
+    ASSERT_TRUE(waitFor([&] { return slider->hasFocus(); }));
+    testing_support::xKey("Page_Up");  // a page step: five positions
+    ASSERT_TRUE(waitFor([&] { return slider->sliderPosition() == 7; }));
+    EXPECT_EQ(program->ui().text(Control::风力框), QStringLiteral("-0.6"));
+    // The key moved the slider and handed the focus to the game view, so a
+    // second key no longer reaches the slider.
+    EXPECT_TRUE(gameViewHasFocus());
+    testing_support::xKey("Right");
+    settle();
+    EXPECT_EQ(slider->sliderPosition(), 7);
+
+    auto* wind = main->findChild<QLineEdit*>(QStringLiteral("风力框"));
+    program->ui().setText(Control::风力框, QString());
+    clickOn("风力框");
+    ASSERT_TRUE(waitFor([&] { return wind->hasFocus(); }));
+    testing_support::xKey("a");  // ignored: no change, the focus stays in the box
+    settle();
+    EXPECT_EQ(wind->text(), QString());
+    EXPECT_TRUE(wind->hasFocus());
+    testing_support::xKey("1");
+    ASSERT_TRUE(waitFor([&] { return wind->text() == "1"; }));
+    EXPECT_EQ(results(), (QStringList{"77", "62", "32", "70", "69", "59", "57", "60"}));
+    EXPECT_TRUE(gameViewHasFocus());
+    testing_support::xKey("2");  // goes to the game, not the box
+    settle();
+    EXPECT_EQ(wind->text(), QStringLiteral("1"));
+}
+
+}  // namespace
