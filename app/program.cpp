@@ -9,6 +9,9 @@
 #include "app/overlay_window.h"
 #include "app/shell.h"
 #include "locator/marking.h"
+#include "platform/cookie_bridge.h"
+#include "platform/http_client.h"
+#include "platform/private_files.h"
 #include "platform/qt_ui.h"
 #include "solver/wind.h"
 
@@ -20,6 +23,9 @@ using platform::Window;
 Program::Program(Config config, QObject* parent) : QObject(parent), config_(std::move(config)) {}
 
 Program::~Program() {
+    if (portal_) {
+        portal::onMainWindowDestroyed(*portal_);
+    }
     ui_.reset();
     main_.reset();
 }
@@ -29,6 +35,7 @@ void Program::start() {
     ui_ = std::make_unique<platform::QtUi>(main_.get());
     wireShell();
     wireAiming();
+    wirePortal();
 
     // Centred on the screen, then initMainWindow raises it by 15 pixels.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -38,7 +45,7 @@ void Program::start() {
     }
     ShellHooks hooks;
     hooks.openOverlay = [this] { openOverlay(); };
-    initMainWindow(*ui_, hooks, state_.serverNumber);
+    initMainWindow(*ui_, hooks, state_.portal.serverNumber);
 
     main_->gameView()->setUrl(config_.startPage);
     main_->show();
@@ -110,6 +117,37 @@ void Program::wireAiming() {
             });
 }
 
+void Program::wirePortal() {
+    platform::HttpClientOptions options;
+    options.tls = config_.testTls;
+    http_ = std::make_unique<platform::HttpClient>(options);
+    platform::CookieBridge* bridge = platform::shareCookiesWithView(
+        main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
+    const QString folder =
+        config_.dataFolder.isEmpty() ? platform::privateFolderPath() : config_.dataFolder;
+    portal_.reset(new portal::PortalServices{
+        *http_, folder, config_.accountServiceHost, config_.gamePortalHost,
+        [bridge] { bridge->waitUntilSynced(2000); }});
+
+    platform::QtUi* ui = ui_.get();
+    auto login = [this, ui] { portal::startLogin(*ui, state_.portal, *portal_); };
+    connect(ui, &platform::QtUi::clicked, this, [login](Control c) {
+        if (c == Control::按钮1) {
+            login();
+        }
+    });
+    connect(ui, &platform::QtUi::returnPressed, this, [login](Control c) {
+        if (c == Control::编辑框2) {
+            login();
+        }
+    });
+    connect(ui, &platform::QtUi::itemSelected, this, [this, ui](Control c) {
+        if (c == Control::组合框2) {
+            portal::onServerSelected(*ui, state_.portal);
+        }
+    });
+}
+
 void Program::openHelp() {
     // A fresh window each time; exec() handles events until it closes.
     auto* help = new HelpWindow(main_.get());
@@ -118,6 +156,9 @@ void Program::openHelp() {
 
 void Program::onClosing() {
     state_.closing = true;
+    if (portal_) {
+        portal::onMainWindowDestroyed(*portal_);
+    }
     if (overlay_) {
         overlay_->close();
     }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QSslConfiguration>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
+#include "portal/handlers.h"
 #include "solver/aim_state.h"
 
 namespace platform {
+class CookieBridge;
+class HttpClient;
 class QtUi;
 }
 
@@ -21,13 +26,16 @@ struct Config {
     QUrl startPage;
     QString accountServiceHost;  // host[:port], HTTPS
     QString gamePortalHost;      // host[:port], HTTP
+    // Tests only: trust for a test account service instead of the system's.
+    std::optional<QSslConfiguration> testTls;
+    // Tests only: a folder for the saved page and the login dump.
+    QString dataFolder;
 };
 
 // The program-wide values the handlers share.
 struct ProgramState {
     solver::AimState aim;
-    int serverNumber = 0;
-    bool loggedIn = false;
+    portal::PortalState portal;  // serverNumber, loggedIn
     bool scanBusy = false;
     // Set when MainWindow is closing: long-running handlers (scan, key hold) end.
     bool closing = false;
@@ -53,6 +61,7 @@ private:
     void openOverlay();
     void wireShell();
     void wireAiming();
+    void wirePortal();
     void openHelp();
     void onClosing();
 
@@ -61,6 +70,8 @@ private:
     std::unique_ptr<MainWindow> main_;
     OverlayWindow* overlay_ = nullptr;  // owned by the main window
     std::unique_ptr<platform::QtUi> ui_;
+    std::unique_ptr<platform::HttpClient> http_;
+    std::unique_ptr<portal::PortalServices> portal_;
     bool overlayShownBeforeMinimise_ = false;
 };
 

@@ -86,7 +86,7 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     EXPECT_EQ(list->currentText(), QStringLiteral("30~36合区"));
     EXPECT_EQ(program->ui().itemValue(Control::组合框2, 6), 40);
     EXPECT_EQ(program->ui().itemValue(Control::组合框2, 15), -1);
-    EXPECT_EQ(program->state().serverNumber, 30);
+    EXPECT_EQ(program->state().portal.serverNumber, 30);
 
     auto* attack45 = child<QPushButton>("按钮9");
     ASSERT_TRUE(attack45);

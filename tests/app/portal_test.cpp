@@ -1,0 +1,148 @@
+// The login row of the real main window against the loopback portal double: keys
+// typed through the X server, the saved page shown in the game view, the failure
+// message, the server list and the clean-up when the window closes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <functional>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "platform/qt_ui.h"
+#include "portal/portal_double.h"
+#include "support/x_input.h"
+
+namespace {
+
+using platform::Control;
+
+bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+class PortalInWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        app::Config config;
+        config.startPage = QUrl(QStringLiteral("about:blank"));
+        config.accountServiceHost = server.accountHost();
+        config.gamePortalHost = server.portalHost();
+        config.testTls = server.clientTls();
+        config.dataFolder = QDir(folder.path()).filePath(QStringLiteral("data"));
+        program = std::make_unique<app::Program>(config);
+        program->start();
+        main = program->mainWindow();
+        ASSERT_TRUE(waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+        main->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+    }
+    QLineEdit* edit(const char* name) {
+        return main->findChild<QLineEdit*>(QString::fromUtf8(name));
+    }
+    void typeInto(const char* name, const char* keys) {
+        QLineEdit* box = edit(name);
+        box->setFocus();
+        ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
+        for (const char* k = keys; *k; ++k) {
+            const char key[2] = {*k, 0};
+            testing_support::xKey(key);
+        }
+        ASSERT_TRUE(waitFor([&] { return box->text().size() == int(strlen(keys)); }));
+    }
+    QString pagePath() const { return QDir(folder.path()).filePath("data/go.htm"); }
+
+    QTemporaryDir folder;
+    portal_testing::PortalDouble server;
+    std::unique_ptr<app::Program> program;
+    app::MainWindow* main = nullptr;
+};
+
+TEST_F(PortalInWindow, EnterInThePasswordBoxLogsInAndShowsTheGamePage) {
+    // Each choice in the list moves the focus to the user-name box, so going two
+    // steps down from "30~36合区" to "40区" takes two visits to the list.
+    auto* list = main->findChild<QComboBox*>(QStringLiteral("组合框2"));
+    for (int expected : {37, 40}) {
+        list->setFocus();
+        ASSERT_TRUE(waitFor([&] { return list->hasFocus(); }));
+        testing_support::xKey("Down");
+        ASSERT_TRUE(waitFor([&] { return program->state().portal.serverNumber == expected; }))
+            << program->state().portal.serverNumber;
+        EXPECT_TRUE(waitFor([&] { return edit("编辑框1")->hasFocus(); }));
+    }
+
+    typeInto("编辑框1", "ab");
+    typeInto("编辑框2", "pw");
+    testing_support::xKey("Return");
+    ASSERT_TRUE(waitFor([&] { return program->state().portal.loggedIn; }));
+
+    ASSERT_EQ(server.accountRequests.size(), 1);
+    const QByteArray body = server.accountRequests[0].body;
+    EXPECT_TRUE(body.contains("serverName=40&username=%61%62&password=%70%77&mem_pass=on"));
+    const auto entries = server.portalRequestsTo("/go.xhtml");
+    ASSERT_GE(entries.size(), 2);
+    EXPECT_TRUE(entries[0].requestLine.contains("serverName=40&code=gbk"));
+    EXPECT_TRUE(entries[1].requestLine.contains("&serverName=40&code=gbk"));
+    EXPECT_TRUE(entries[1].cookies().contains(server.sessionCookie));
+
+    QWebEngineView* view = main->gameView();
+    EXPECT_EQ(view->url(), QUrl::fromLocalFile(pagePath()));
+    EXPECT_TRUE(QFile::exists(pagePath()));
+    // The page's own requests to the portal carry the login too.
+    ASSERT_TRUE(waitFor([&] {
+        for (const auto& r : server.portalRequestsTo("/game/")) {
+            if (r.cookies().contains(server.sessionCookie)) {
+                return true;
+            }
+        }
+        return false;
+    }, 30000));
+
+    // Closing the window removes the saved page.
+    main->close();
+    EXPECT_FALSE(QFile::exists(pagePath()));
+}
+
+TEST_F(PortalInWindow, AFailedLoginSaysSoAndLeavesTheViewAlone) {
+    server.loginAnswer = QByteArray("<html><head><title>welcome</title></head></html>");
+    QString message, title;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            message = box->text();
+            title = box->windowTitle();
+            box->accept();
+        }
+    });
+    poll.start();
+    typeInto("编辑框2", "x");
+    auto* button = main->findChild<QWidget*>(QStringLiteral("按钮1"));
+    const QPoint c = button->mapToGlobal(button->rect().center());
+    testing_support::xClick(c.x(), c.y());
+    ASSERT_TRUE(waitFor([&] { return !message.isEmpty(); }));
+    EXPECT_EQ(message, QStringLiteral("登录失败."));
+    EXPECT_EQ(title, QStringLiteral("信息："));
+    EXPECT_FALSE(program->state().portal.loggedIn);
+    EXPECT_TRUE(server.portalRequests.isEmpty());
+    EXPECT_EQ(main->gameView()->url(), QUrl(QStringLiteral("about:blank")));
+}
+
+}  // namespace
