@@ -9,10 +9,13 @@
 #include "app/overlay_window.h"
 #include "app/shell.h"
 #include "locator/marking.h"
+#include "locator/minimap_scan.h"
 #include "platform/cookie_bridge.h"
+#include "platform/hotkey.h"
 #include "platform/http_client.h"
 #include "platform/private_files.h"
 #include "platform/qt_ui.h"
+#include "platform/screen_capture.h"
 #include "solver/wind.h"
 
 namespace app {
@@ -23,6 +26,7 @@ using platform::Window;
 Program::Program(Config config, QObject* parent) : QObject(parent), config_(std::move(config)) {}
 
 Program::~Program() {
+    hotKey_.reset();
     if (portal_) {
         portal::onMainWindowDestroyed(*portal_);
     }
@@ -45,6 +49,7 @@ void Program::start() {
     }
     ShellHooks hooks;
     hooks.openOverlay = [this] { openOverlay(); };
+    hooks.registerHotKey = [this] { registerHotKey(); };
     initMainWindow(*ui_, hooks, state_.portal.serverNumber);
 
     main_->gameView()->setUrl(config_.startPage);
@@ -55,6 +60,16 @@ void Program::openOverlay() {
     overlay_ = new OverlayWindow(main_.get());
     ui_->attachOverlay(overlay_);
     dockOverlay(*ui_);
+}
+
+void Program::registerHotKey() {
+    capture_ = std::make_unique<platform::QtScreenCapture>();
+    hotKey_ = platform::makeGlobalHotKey();
+    // Another program may hold F3: then F3 does nothing and all else works.
+    hotKey_->registerKey();
+    connect(hotKey_.get(), &platform::GlobalHotKey::activated, this, [this] {
+        locator::onF3(*ui_, state_.aim, state_.scanBusy, *capture_, state_.closing);
+    });
 }
 
 void Program::wireShell() {

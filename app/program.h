@@ -12,8 +12,10 @@
 
 namespace platform {
 class CookieBridge;
+class GlobalHotKey;
 class HttpClient;
 class QtUi;
+class ScreenCapture;
 }
 
 namespace app {
@@ -62,6 +64,7 @@ private:
     void wireShell();
     void wireAiming();
     void wirePortal();
+    void registerHotKey();
     void openHelp();
     void onClosing();
 
@@ -72,6 +75,8 @@ private:
     std::unique_ptr<platform::QtUi> ui_;
     std::unique_ptr<platform::HttpClient> http_;
     std::unique_ptr<portal::PortalServices> portal_;
+    std::unique_ptr<platform::ScreenCapture> capture_;
+    std::unique_ptr<platform::GlobalHotKey> hotKey_;
     bool overlayShownBeforeMinimise_ = false;
 };
 
