@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QWebEngineView>
 
+#include <optional>
+
 #include "platform/canvas.h"
 #include "platform/outer_size.h"
 
@@ -212,27 +214,32 @@ void QtUi::setTop(Window w, int top) {
     }
 }
 
+namespace {
+
+// Changes one outer dimension and keeps the top-left corner; a fixed-size window
+// stays fixed at the new size.
+void resizeOuter(QWidget* win, std::optional<int> width, std::optional<int> height) {
+    QSize outer = win->frameGeometry().size();
+    outer.setWidth(width.value_or(outer.width()));
+    outer.setHeight(height.value_or(outer.height()));
+    if (win->minimumSize() == win->maximumSize()) {
+        fixOuterSize(win, outer);
+    } else {
+        win->resize(outer - (win->frameGeometry().size() - win->size()));
+    }
+}
+
+}  // namespace
+
 void QtUi::setWidth(Window w, int width) {
     if (QWidget* win = window(w)) {
-        QSize outer = win->frameGeometry().size();
-        outer.setWidth(width);
-        if (win->minimumSize() == win->maximumSize()) {
-            fixOuterSize(win, outer);
-        } else {
-            win->resize(outer - (win->frameGeometry().size() - win->size()));
-        }
+        resizeOuter(win, width, std::nullopt);
     }
 }
 
 void QtUi::setHeight(Window w, int height) {
     if (QWidget* win = window(w)) {
-        QSize outer = win->frameGeometry().size();
-        outer.setHeight(height);
-        if (win->minimumSize() == win->maximumSize()) {
-            fixOuterSize(win, outer);
-        } else {
-            win->resize(outer - (win->frameGeometry().size() - win->size()));
-        }
+        resizeOuter(win, std::nullopt, height);
     }
 }
 
