@@ -1,0 +1,196 @@
+// Measures how exactly a SPACE hold lasts, as the game page sees it: a real web
+// view records keydown/keyup time stamps while holds of the game's typical
+// lengths run. Run under an X server (e.g. Xvfb); as root the web engine also
+// needs QTWEBENGINE_DISABLE_SANDBOX=1.
+//
+//   bench_executor_hold [--mode precise|plain|both] [--repeats N] [--margin-us N] [--quiet-us N]
+//                       [--load]
+//
+// "plain" is a nested QEventLoop quit by a PreciseTimer, for comparison. --load
+// keeps the GUI thread busy for 3 ms every 16 ms, as heavy painting would.
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "executor/hold_space.h"
+#include "executor/key_log_view.h"
+#include "platform/precise_wait.h"
+#include "platform/webview_key_sender.h"
+#include "support/recording_ui.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class PlainLoopWaiter : public platform::PumpingWaiter {
+public:
+    using platform::PumpingWaiter::waitWhilePumping;
+    void waitWhilePumping(std::chrono::nanoseconds d, Clock::time_point from) override {
+        const auto ms =
+            std::max(std::chrono::milliseconds(0),
+                     std::chrono::ceil<std::chrono::milliseconds>(from + d - Clock::now()));
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+};
+
+// Notes when each key event was sent, to tell the waiter's lateness apart from
+// the engine's.
+class TimedKeys : public platform::KeySender {
+public:
+    explicit TimedKeys(QWebEngineView* view) : keys_(view) {}
+    void spaceDown() override {
+        down = Clock::now();
+        keys_.spaceDown();
+    }
+    void spaceUp() override {
+        up = Clock::now();
+        keys_.spaceUp();
+    }
+    Clock::time_point down, up;
+
+private:
+    platform::WebViewKeySender keys_;
+};
+
+class ViewUi : public testing_support::RecordingUi {
+public:
+    explicit ViewUi(QWebEngineView& view) : view_(view) {}
+    void setFocus(Control c) override {
+        if (c == Control::超文本浏览框1) {
+            view_.setFocus();
+        }
+    }
+
+private:
+    QWebEngineView& view_;
+};
+
+// Nearest-rank percentile of an unsorted sample.
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(v.size())));
+    return v[std::clamp<std::size_t>(rank, 1, v.size()) - 1];
+}
+
+void printRow(const char* name, const std::vector<double>& errors) {
+    std::vector<double> absolute(errors.size());
+    std::transform(errors.begin(), errors.end(), absolute.begin(),
+                   [](double e) { return std::fabs(e); });
+    std::printf("%-8s n=%-3zu error median %+7.3f p95 %+7.3f | |error| median %6.3f p95 %6.3f ms\n",
+                name, errors.size(), percentile(errors, 50), percentile(errors, 95),
+                percentile(absolute, 50), percentile(absolute, 95));
+}
+
+// Busies the GUI thread for a while at a steady rate.
+void burn(std::chrono::microseconds d) {
+    const auto end = Clock::now() + d;
+    while (Clock::now() < end) {
+    }
+}
+
+bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::KeyLogView& page,
+         int repeats) {
+    ViewUi ui(page.view);
+    TimedKeys keys(&page.view);
+    const int lengths[] = {50, 425, 1225, 2450, 3655, 4105};
+    std::map<int, std::vector<double>> byLength;
+    std::vector<double> all;
+    std::vector<double> sent;
+
+    for (int r = 0; r < repeats; ++r) {
+        for (const int ms : lengths) {
+            page.clear();
+            executor::holdSpace(ui, keys, waiter, ms);
+            const auto k = page.keys(2);
+            if (k.size() != 2 || k[0].type != "keydown" || k[1].type != "keyup") {
+                std::fprintf(stderr, "%s: hold of %d ms: page saw %lld events\n", mode, ms,
+                             static_cast<long long>(k.size()));
+                return false;
+            }
+            const double error = (k[1].timeStamp - k[0].timeStamp) - ms;
+            byLength[ms].push_back(error);
+            all.push_back(error);
+            sent.push_back(std::chrono::duration<double, std::milli>(keys.up - keys.down).count() -
+                           ms);
+            testing_support::pumpUntil([] { return false; }, 100);
+        }
+    }
+    std::printf(
+        "mode %s: measured - requested, from the page's time stamps; the last row\n"
+        "from the steady clock around the two sends\n",
+        mode);
+    for (const auto& [ms, errors] : byLength) {
+        printRow((std::to_string(ms) + " ms").c_str(), errors);
+    }
+    printRow("overall", all);
+    printRow("sent", sent);
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::string mode = "both";
+    int repeats = 10;
+    platform::WaitTuning tuning;
+    bool load = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
+            mode = argv[++i];
+        } else if (!std::strcmp(argv[i], "--repeats") && i + 1 < argc) {
+            repeats = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--margin-us") && i + 1 < argc) {
+            tuning.dispatcherMargin = std::chrono::microseconds(std::atol(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--quiet-us") && i + 1 < argc) {
+            tuning.quietTime = std::chrono::microseconds(std::atol(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--load")) {
+            load = true;
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+
+    testing_support::KeyLogView page;
+    if (!page.load()) {
+        std::fprintf(stderr, "the key log page did not load\n");
+        return 1;
+    }
+    QTimer busy;
+    if (load) {
+        std::printf("GUI thread loaded: 3 ms busy every 16 ms\n");
+        QObject::connect(&busy, &QTimer::timeout, [] { burn(std::chrono::microseconds(3000)); });
+        busy.start(16);
+    }
+
+    bool ok = true;
+    if (mode == "precise" || mode == "both") {
+        platform::HoldCanceller canceller;
+        platform::PreciseWaiter waiter(canceller, tuning);
+        std::printf("dispatcher margin %lld us, quiet %lld us\n",
+                    static_cast<long long>(tuning.dispatcherMargin.count()),
+                    static_cast<long long>(tuning.quietTime.count()));
+        ok = run("precise", waiter, page, repeats) && ok;
+    }
+    if (mode == "plain" || mode == "both") {
+        PlainLoopWaiter waiter;
+        ok = run("plain", waiter, page, repeats) && ok;
+    }
+    return ok ? 0 : 1;
+}
