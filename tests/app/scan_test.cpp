@@ -1,0 +1,386 @@
+// The F3 minimap scan inside the real program, on the bundled practice range with
+// a fixed round: the key goes through the X server to the global hot key, the scan
+// captures the real screen, and the results are read from the windows. Every
+// expected value follows from the round in the page address and from where the
+// windows and the page's minimap are on the screen.
+//
+// Also run at scale factor 2 (QT_SCALE_FACTOR=2 on a larger screen), where the
+// same logical results are expected.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+#include "app/main_window.h"
+#include "app/overlay_window.h"
+#include "app/program.h"
+#include "platform/canvas.h"
+#include "platform/qt_ui.h"
+#include "solver/shot_solver.h"
+#include "support/recording_ui.h"
+#include "support/x_input.h"
+
+// Readable failure messages for texts and lists of texts.
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using platform::Control;
+using platform::Window;
+
+// The round, as the page's address fixes it (minimap columns).
+constexpr int kPlayer = 40;   // blue dot: columns kPlayer-2 .. kPlayer+1
+constexpr int kTarget = 130;  // red dot, likewise
+constexpr int kFrame = 60;    // light-grey lines at kView+1 and kView+kFrame+1
+constexpr int kView = 30;     // left dark-grey line; the right one is at kView+kFrame
+
+constexpr int kScanWidth = 315;  // the overlay's width while scanning
+constexpr int kDockDrop = 118;   // the docked overlay's top below the main window's
+
+const char* const kResultLabels[] = {"标签高", "标签半", "标签小", "标签60",
+                                     "标签65", "标签30", "标签45", "标签50"};
+
+QUrl rangeUrl() {
+    return QUrl(QStringLiteral("qrc:/start/index.html?player=%1&target=%2&frame=%3&wind=-1.5"
+                               "&view=%4")
+                    .arg(kPlayer)
+                    .arg(kTarget)
+                    .arg(kFrame)
+                    .arg(kView));
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+void settle(int ms = 200) {
+    waitFor([] { return false; }, ms);
+}
+
+QString describe(const solver::AimState& a) {
+    return QStringLiteral("box %1 left %2 self %3,%4 enemy %5,%6 distance %7")
+        .arg(a.boxWidth)
+        .arg(a.boxLeftX)
+        .arg(a.selfX)
+        .arg(a.selfY)
+        .arg(a.enemyX)
+        .arg(a.enemyY)
+        .arg(a.distance);
+}
+
+// Where the page drew its minimap, and the dot rows that follow its terrain.
+struct RangeOnScreen {
+    QPoint minimap;  // screen position of minimap pixel (0, 0), logical pixels
+    int playerRow = 0;
+    int targetRow = 0;
+};
+
+// The eight result labels as the solver writes them for `aim` with no wind.
+QStringList resultsFor(const solver::AimState& aim) {
+    testing_support::RecordingUi solverUi;
+    solverUi.texts[Control::风力框] = QStringLiteral("0");
+    solver::refreshShotResults(aim, solverUi);
+    QStringList out;
+    for (const char* name : kResultLabels) {
+        Control c;
+        platform::controlFromName(QString::fromUtf8(name), &c);
+        out << solverUi.text(c);
+    }
+    return out;
+}
+
+// What one scan in position mode must leave behind.
+struct Expected {
+    QPoint minimap;  // as RangeOnScreen
+    int firstDarkX = 0;
+    solver::AimState aim;
+    int overlayWidth = 0;
+    QStringList results;
+};
+
+// The scan captures kScanWidth columns ending at the main window's right edge,
+// from the docked overlay's top. In that image the first dark-grey triple is in
+// the frame's left line; the first blue 2 x 2 block found column by column has
+// its top-left pixel at the dot's first column and row, so its lower-right pixel
+// is one further in both directions. Canvas x is image x less firstDarkX.
+Expected expectedScan(const QRect& mainFrame, int overlayTop, const RangeOnScreen& range) {
+    const int captureLeft = mainFrame.left() + mainFrame.width() - kScanWidth;
+    auto imageX = [&](int column) { return range.minimap.x() + column - captureLeft; };
+    auto imageY = [&](int row) { return range.minimap.y() + row - overlayTop; };
+
+    Expected e;
+    e.firstDarkX = imageX(kView);
+    e.aim.boxWidth = kFrame;
+    e.aim.selfX = imageX(kPlayer - 1) - e.firstDarkX;
+    e.aim.selfY = imageY(range.playerRow + 1);
+    e.aim.enemyX = imageX(kTarget - 1) - e.firstDarkX;
+    e.aim.enemyY = imageY(range.targetRow + 1);
+    e.aim.distance = std::abs(e.aim.selfX - e.aim.enemyX);
+    e.overlayWidth = kScanWidth - e.firstDarkX;
+
+    e.minimap = range.minimap;
+    e.results = resultsFor(e.aim);
+    return e;
+}
+
+class RangeScan : public ::testing::Test {
+protected:
+    void start(const QUrl& page) {
+        app::Config config;
+        config.startPage = page;
+        program = std::make_unique<app::Program>(config);
+        program->start();
+        main = program->mainWindow();
+        overlay = program->overlay();
+        ASSERT_TRUE(
+            waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+        main->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+    }
+
+    // Waits until the practice range has drawn its round, then reads where its
+    // minimap is and the dots' rows.
+    void readRange(RangeOnScreen* out) {
+        std::optional<QVariantList> info;
+        QElapsedTimer t;
+        t.start();
+        while (!info && t.elapsed() < 30000) {
+            bool answered = false;
+            main->gameView()->page()->runJavaScript(
+                QStringLiteral("(() => { const m = document.getElementById('minimap');"
+                               " if (!m || window.rangeRound === undefined) return null;"
+                               " const r = m.getBoundingClientRect();"
+                               " return [r.left, r.top, Number(m.dataset.playerRow),"
+                               " Number(m.dataset.targetRow)]; })()"),
+                [&](const QVariant& v) {
+                    answered = true;
+                    if (v.typeId() == QMetaType::QVariantList) {
+                        info = v.toList();
+                    }
+                });
+            waitFor([&] { return answered; }, 2000);
+            if (!info) {
+                settle(100);
+            }
+        }
+        ASSERT_TRUE(info) << "the practice range did not draw its round";
+        ASSERT_EQ(info->size(), 4);
+        const QPoint view = main->gameView()->mapToGlobal(QPoint(0, 0));
+        out->minimap =
+            view + QPoint(qRound(info->at(0).toDouble()), qRound(info->at(1).toDouble()));
+        out->playerRow = info->at(2).toInt();
+        out->targetRow = info->at(3).toInt();
+        settle(300);  // the first frame of the page reaches the screen
+    }
+
+    void expected(Expected* out) {
+        RangeOnScreen range;
+        ASSERT_NO_FATAL_FAILURE(readRange(&range));
+        const QRect m = program->ui().frame(Window::MainWindow);
+        const QRect o = program->ui().frame(Window::OverlayWindow);
+        ASSERT_EQ(o.top(), m.top() + kDockDrop);
+        *out = expectedScan(m, o.top(), range);
+        // The whole frame and both dots lie in the scanned rectangle.
+        ASSERT_GT(out->firstDarkX, 0);
+        ASSERT_LT(out->firstDarkX + kFrame + 1, kScanWidth);
+        ASSERT_GT(std::min(out->aim.selfY, out->aim.enemyY), 0);
+        ASSERT_LT(std::max(out->aim.selfY, out->aim.enemyY), o.height());
+        for (const QString& r : out->results) {
+            ASSERT_FALSE(r.isEmpty());
+        }
+    }
+
+    void showOverlay() {
+        program->ui().setVisible(Window::OverlayWindow, true);
+        ASSERT_TRUE(waitFor([&] { return overlay->windowHandle()->isExposed(); }));
+        settle();
+    }
+
+    // Presses F3 through the X server and waits until a scan has ended with the
+    // label written as `done` wants it. A scan that is still running at the
+    // deadline is told to stop (as closing the window does), so that the test
+    // fails instead of hanging in it.
+    bool pressF3AndWait(const std::function<bool(const QString&)>& done, int ms = 30000) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] { program->state().closing = true; });
+        deadline.start(ms);
+        testing_support::xKey("F3");
+        const bool ended =
+            waitFor([&] { return !program->state().scanBusy && done(label("框距")); }, ms);
+        return ended && !program->state().closing;
+    }
+
+    // The keyboard focus is somewhere else than in the game, as after typing a name.
+    void focusElsewhere() {
+        auto* name = main->findChild<QWidget*>(QStringLiteral("编辑框1"));
+        name->setFocus();
+        ASSERT_TRUE(waitFor([&] { return name->hasFocus(); }));
+        ASSERT_FALSE(gameViewHasFocus());
+    }
+
+    QString label(const char* name) {
+        return main->findChild<QLabel*>(QString::fromUtf8(name))->text();
+    }
+    QStringList results() {
+        QStringList out;
+        for (const char* n : kResultLabels) {
+            out << label(n);
+        }
+        return out;
+    }
+    bool gameViewHasFocus() {
+        QWidget* f = main->focusWidget();
+        QWebEngineView* view = main->gameView();
+        return f && (f == view || f == view->focusProxy());
+    }
+
+    // The overlay is shown, narrowed to want.overlayWidth and docked: right edges
+    // equal, its top 118 pixels below the main window's, and its left edge on the
+    // screen column of the frame's left dark-grey line.
+    void expectNarrowedAndDocked(const Expected& want) {
+        const QRect m = main->frameGeometry();
+        const QRect o = overlay->frameGeometry();
+        EXPECT_TRUE(overlay->isVisible());
+        EXPECT_EQ(o.width(), want.overlayWidth);
+        EXPECT_EQ(o.left() + o.width(), m.left() + m.width());
+        EXPECT_EQ(o.top(), m.top() + kDockDrop);
+        EXPECT_EQ(o.left(), want.minimap.x() + kView);
+    }
+
+    std::unique_ptr<app::Program> program;
+    app::MainWindow* main = nullptr;
+    app::OverlayWindow* overlay = nullptr;
+};
+
+TEST_F(RangeScan, F3FindsTheFrameMarksBothDotsAndDocksTheNarrowedOverlay) {
+    ASSERT_NO_FATAL_FAILURE(start(rangeUrl()));
+    // The scan runs at the scale the environment sets (the scaled run sets 2).
+    EXPECT_DOUBLE_EQ(main->devicePixelRatioF(),
+                     qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    Expected want;
+    ASSERT_NO_FATAL_FAILURE(expected(&want));
+    // Shown as a user has it: lying over the minimap, which the scan must not see.
+    ASSERT_NO_FATAL_FAILURE(showOverlay());
+    ASSERT_NO_FATAL_FAILURE(focusElsewhere());
+
+    ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
+
+    EXPECT_EQ(label("框距"), QStringLiteral("框距:%1").arg(kFrame));
+    EXPECT_EQ(describe(program->state().aim), describe(want.aim));
+    EXPECT_EQ(results(), want.results);
+    expectNarrowedAndDocked(want);
+    EXPECT_TRUE(gameViewHasFocus());
+}
+
+TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
+    // A blank page has no frame: the scan keeps capturing until the range is loaded.
+    ASSERT_NO_FATAL_FAILURE(start(QUrl(QStringLiteral("about:blank"))));
+    settle(500);
+
+    bool secondPress = false;
+    bool rangeLoading = false;
+    bool busyAfterSecondPress = false;
+    QString labelAfterSecondPress;
+    QElapsedTimer sincePress;
+    // Runs inside the scan's event pumping.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!secondPress) {
+            if (!program->state().scanBusy || label("框距") != QStringLiteral("正在获取...")) {
+                return;
+            }
+            // A second scan would write its "正在获取..." over this mark.
+            program->ui().setText(Control::框距, QStringLiteral("-"));
+            testing_support::xKey("F3");
+            secondPress = true;
+            sincePress.start();
+        } else if (sincePress.elapsed() >= 1000) {
+            busyAfterSecondPress = program->state().scanBusy;
+            labelAfterSecondPress = label("框距");
+            main->gameView()->setUrl(rangeUrl());
+            rangeLoading = true;
+            poll.stop();
+        }
+    });
+    poll.start();
+
+    ASSERT_TRUE(pressF3AndWait([&](const QString&) { return rangeLoading; }));
+    EXPECT_TRUE(secondPress);
+    EXPECT_TRUE(busyAfterSecondPress);
+    EXPECT_EQ(labelAfterSecondPress, QStringLiteral("-"));
+
+    // One scan ended: a second one ending as well would have narrowed the overlay
+    // twice.
+    Expected want;
+    ASSERT_NO_FATAL_FAILURE(expected(&want));
+    EXPECT_EQ(label("框距"), QStringLiteral("框距:%1").arg(kFrame));
+    EXPECT_EQ(describe(program->state().aim), describe(want.aim));
+    EXPECT_EQ(results(), want.results);
+    expectNarrowedAndDocked(want);
+
+    // F3 once the scan has ended starts a new one, from a 315-pixel overlay again.
+    program->ui().setText(Control::框距, QStringLiteral("-"));
+    ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
+    EXPECT_EQ(label("框距"), QStringLiteral("框距:%1").arg(kFrame));
+    EXPECT_EQ(describe(program->state().aim), describe(want.aim));
+    expectNarrowedAndDocked(want);
+}
+
+TEST_F(RangeScan, FrameWidthModeTakesTheDotsAsFrameEdgesAndKeepsTheResults) {
+    ASSERT_NO_FATAL_FAILURE(start(rangeUrl()));
+    Expected want;
+    ASSERT_NO_FATAL_FAILURE(expected(&want));
+    ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
+    ASSERT_EQ(results(), want.results);
+
+    auto* frameMode = main->findChild<QWidget*>(QStringLiteral("单选框1"));
+    const QPoint p = frameMode->mapToGlobal(frameMode->rect().center());
+    testing_support::xClick(p.x(), p.y());
+    ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::单选框1); }));
+    ASSERT_NO_FATAL_FAILURE(focusElsewhere());
+
+    ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框宽:"); }));
+
+    solver::AimState edges = want.aim;
+    edges.boxLeftX = want.aim.selfX;
+    edges.boxWidth = std::abs(want.aim.selfX - want.aim.enemyX);
+    EXPECT_EQ(edges.boxWidth, std::abs(kPlayer - kTarget));
+    EXPECT_EQ(describe(program->state().aim), describe(edges));
+    EXPECT_EQ(label("框距"), QStringLiteral("框宽:%1").arg(edges.boxWidth));
+    // Not recomputed: a recomputation with the new width would differ.
+    ASSERT_NE(resultsFor(edges), want.results);
+    EXPECT_EQ(results(), want.results);
+    EXPECT_TRUE(program->ui().isChecked(Control::单选框2));
+    EXPECT_FALSE(program->ui().isChecked(Control::单选框1));
+
+    const QImage canvas = overlay->canvas()->image();
+    int marked = 0;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            marked += canvas.pixelColor(x, y) != QColor(Qt::white);
+        }
+    }
+    EXPECT_EQ(marked, 0) << "the canvas is cleared after the right edge is marked";
+    expectNarrowedAndDocked(want);
+    EXPECT_TRUE(gameViewHasFocus());
+}
+
+}  // namespace
