@@ -1,0 +1,344 @@
+// How long the F3 scan takes in the real program, and what it costs while the
+// frame is not on the screen. Run under an X server (e.g. Xvfb); as root the web
+// engine also needs QTWEBENGINE_DISABLE_SANDBOX=1.
+//
+//   bench_app_f3_scan [--presses N] [--blank-seconds S] [--server-pid PID]
+//
+// 1. F3 pressed through XTest N times with the practice range shown: time from
+//    the key press to the end of the scan, whose last label write is 标签50.
+// 2. The same scan called directly N times through a capture that times itself:
+//    the capture's share of a scan, and passes per scan.
+// 3. One capture of the 315 x 120 rectangle on its own, N times.
+// 4. A scan on a blank page, where no frame ever shows, for S seconds: process
+//    CPU time over wall time, passes per second, and the X server's CPU share
+//    when its process id is given.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "locator/minimap_scan.h"
+#include "platform/qt_ui.h"
+#include "platform/screen_capture.h"
+
+// Xlib's macros clash with Qt names, so its headers come last.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::Control;
+using platform::Window;
+
+const char* const kRangeUrl =
+    "qrc:/start/index.html?player=40&target=130&frame=60&wind=-1.5&view=30";
+
+double msSince(Clock::time_point from, Clock::time_point to = Clock::now()) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double maxOf(const std::vector<double>& v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+bool pumpUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// User plus system time of another process, from /proc; -1 when unreadable.
+double otherProcessCpuMs(long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (pid <= 0 || !std::getline(in, line)) {
+        return -1;
+    }
+    // Fields after the parenthesised command name; utime and stime are 14 and 15.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) {
+            utime = std::atof(field.c_str());
+        } else if (i == 15) {
+            stime = std::atof(field.c_str());
+        }
+    }
+    return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Counts the captures of a scan and the time spent in them.
+class TimedCapture : public platform::ScreenCapture {
+public:
+    QImage grab(int left, int top, int right, int bottom) override {
+        const auto start = Clock::now();
+        QImage image = inner_.grab(left, top, right, bottom);
+        lastEnd = Clock::now();
+        ms += msSince(start, lastEnd);
+        if (count++ == 0) {
+            firstStart = start;
+        }
+        return image;
+    }
+    double ms = 0;
+    int count = 0;
+    Clock::time_point firstStart, lastEnd;
+
+private:
+    platform::QtScreenCapture inner_;
+};
+
+class Bench {
+public:
+    bool open() {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) {
+            std::fprintf(stderr, "no X display\n");
+            return false;
+        }
+        f3_ = XKeysymToKeycode(display_, XStringToKeysym("F3"));
+        app::Config config;
+        config.startPage = QUrl(QString::fromLatin1(kRangeUrl));
+        program_ = std::make_unique<app::Program>(config);
+        program_->start();
+        main_ = program_->mainWindow();
+        if (!pumpUntil([&] { return main_->windowHandle() && main_->windowHandle()->isExposed(); },
+                       10000)) {
+            std::fprintf(stderr, "the main window did not appear\n");
+            return false;
+        }
+        main_->activateWindow();
+        pumpUntil([&] { return main_->isActiveWindow(); }, 5000);
+        if (!waitForRange()) {
+            std::fprintf(stderr, "the practice range did not draw its round\n");
+            return false;
+        }
+        pumpUntil([] { return false; }, 500);
+        return true;
+    }
+    ~Bench() {
+        program_.reset();
+        if (display_) {
+            XCloseDisplay(display_);
+        }
+    }
+
+    // Key press to scan end, through the hot key.
+    bool pressF3(int presses) {
+        QLabel* last = main_->findChild<QLabel*>(QStringLiteral("标签50"));
+        std::vector<double> times;
+        for (int i = 0; i < presses; ++i) {
+            program_->ui().setText(Control::标签50, QString());
+            // A scan still running after 10 s is stopped and the run fails.
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [&] { program_->state().closing = true; });
+            guard.start(10000);
+            const auto start = Clock::now();
+            XTestFakeKeyEvent(display_, f3_, True, CurrentTime);
+            XTestFakeKeyEvent(display_, f3_, False, CurrentTime);
+            XFlush(display_);
+            // The press arrives as an event; the scan then runs inside this call.
+            while (last->text().isEmpty() && !program_->state().closing) {
+                QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            }
+            const auto end = Clock::now();
+            if (program_->state().closing) {
+                std::fprintf(stderr, "press %d: the scan did not end\n", i + 1);
+                return false;
+            }
+            times.push_back(msSince(start, end));
+            pumpUntil([] { return false; }, 150);  // painting and the key release settle
+        }
+        std::printf("F3 -> 标签50 written (scan end): n=%zu median %.2f ms, max %.2f ms\n",
+                    times.size(), median(times), maxOf(times));
+        std::printf("  results: 框距 \"%s\", 标签50 \"%s\"\n",
+                    qPrintable(program_->ui().text(Control::框距)), qPrintable(last->text()));
+        return true;
+    }
+
+    // The scan called directly, to split its time.
+    void scanParts(int scans) {
+        std::vector<double> totals, captures, before, after;
+        int passes = 0;
+        double captureSum = 0, totalSum = 0;
+        for (int i = 0; i < scans; ++i) {
+            TimedCapture capture;
+            solver::AimState aim;
+            bool busy = false;
+            const bool stop = false;
+            const auto start = Clock::now();
+            locator::minimapScan(program_->ui(), aim, busy, capture, stop);
+            const auto end = Clock::now();
+            const double total = msSince(start, end);
+            totals.push_back(total);
+            before.push_back(msSince(start, capture.firstStart));
+            after.push_back(msSince(capture.lastEnd, end));
+            captures.push_back(capture.ms);
+            totalSum += total;
+            captureSum += capture.ms;
+            passes += capture.count;
+            pumpUntil([] { return false; }, 150);
+        }
+        std::printf(
+            "scan called directly: n=%d median %.2f ms, of which capture median %.2f ms;\n"
+            "  capture share %.0f %%, %.2f passes per scan; median %.2f ms before the first\n"
+            "  capture, %.2f ms from the end of the last one (pass, pumping, marking,\n"
+            "  docking, showing)\n",
+            scans, median(totals), median(captures), 100.0 * captureSum / totalSum,
+            static_cast<double>(passes) / scans, median(before), median(after));
+    }
+
+    // One capture of the scan's rectangle.
+    void captureAlone(int grabs) {
+        const QRect m = program_->ui().frame(Window::MainWindow);
+        const QRect o = program_->ui().frame(Window::OverlayWindow);
+        const int left = m.left() + m.width() - 315;
+        platform::QtScreenCapture capture;
+        std::vector<double> times;
+        for (int i = 0; i < grabs; ++i) {
+            const auto start = Clock::now();
+            const QImage image = capture.grab(left, o.top(), left + 315, o.top() + o.height());
+            times.push_back(msSince(start));
+            if (image.isNull()) {
+                std::fprintf(stderr, "capture gave no image\n");
+                return;
+            }
+        }
+        std::printf("capture of 315 x %d alone: n=%d median %.2f ms, max %.2f ms\n", o.height(),
+                    grabs, median(times), maxOf(times));
+    }
+
+    // A scan that never finds a frame, stopped after `seconds`.
+    bool blankPage(double seconds, long serverPid) {
+        bool loaded = false;
+        QObject::connect(main_->gameView(), &QWebEngineView::loadFinished,
+                         [&](bool) { loaded = true; });
+        main_->gameView()->setUrl(QUrl(QStringLiteral("about:blank")));
+        if (!pumpUntil([&] { return loaded; }, 10000)) {
+            std::fprintf(stderr, "about:blank did not load\n");
+            return false;
+        }
+        pumpUntil([] { return false; }, 500);
+
+        TimedCapture capture;
+        solver::AimState aim;
+        bool busy = false;
+        bool stop = false;
+        QTimer::singleShot(static_cast<int>(seconds * 1000), [&] { stop = true; });
+        const double cpu0 = processCpuMs();
+        const double server0 = otherProcessCpuMs(serverPid);
+        const auto start = Clock::now();
+        locator::minimapScan(program_->ui(), aim, busy, capture, stop);
+        const double wall = msSince(start);
+        const double cpu = processCpuMs() - cpu0;
+        const double server = otherProcessCpuMs(serverPid) - server0;
+        std::printf(
+            "blank page, scan running %.1f s: process CPU %.0f %% of wall time, %d passes"
+            " (%.0f per s), capture %.0f %% of wall time\n",
+            wall / 1000, 100.0 * cpu / wall, capture.count, capture.count * 1000.0 / wall,
+            100.0 * capture.ms / wall);
+        if (serverPid > 0 && server0 >= 0) {
+            std::printf("  X server (pid %ld) CPU meanwhile: %.0f %% of wall time\n", serverPid,
+                        100.0 * server / wall);
+        }
+        return true;
+    }
+
+private:
+    bool waitForRange() {
+        bool drawn = false;
+        QElapsedTimer t;
+        t.start();
+        while (!drawn && t.elapsed() < 30000) {
+            bool answered = false;
+            main_->gameView()->page()->runJavaScript(
+                QStringLiteral("window.rangeRound !== undefined"), [&](const QVariant& v) {
+                    answered = true;
+                    drawn = v.toBool();
+                });
+            pumpUntil([&] { return answered; }, 2000);
+            if (!drawn) {
+                pumpUntil([] { return false; }, 100);
+            }
+        }
+        return drawn;
+    }
+
+    Display* display_ = nullptr;
+    KeyCode f3_ = 0;
+    std::unique_ptr<app::Program> program_;
+    app::MainWindow* main_ = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    int presses = 30;
+    double blankSeconds = 3;
+    long serverPid = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--presses") && i + 1 < argc) {
+            presses = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--blank-seconds") && i + 1 < argc) {
+            blankSeconds = std::max(0.1, std::atof(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--server-pid") && i + 1 < argc) {
+            serverPid = std::atol(argv[++i]);
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+
+    Bench bench;
+    if (!bench.open() || !bench.pressF3(presses)) {
+        return 1;
+    }
+    bench.scanParts(presses);
+    bench.captureAlone(presses);
+    if (!bench.blankPage(blankSeconds, serverPid)) {
+        return 1;
+    }
+    std::fflush(stdout);
+    return 0;
+}
