@@ -8,14 +8,17 @@
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/shell.h"
+#include "executor/attack_buttons.h"
 #include "locator/marking.h"
 #include "locator/minimap_scan.h"
 #include "platform/cookie_bridge.h"
 #include "platform/hotkey.h"
 #include "platform/http_client.h"
+#include "platform/precise_wait.h"
 #include "platform/private_files.h"
 #include "platform/qt_ui.h"
 #include "platform/screen_capture.h"
+#include "platform/webview_key_sender.h"
 #include "solver/wind.h"
 
 namespace app {
@@ -40,6 +43,7 @@ void Program::start() {
     wireShell();
     wireAiming();
     wirePortal();
+    wireAttacks();
 
     // Centred on the screen, then initMainWindow raises it by 15 pixels.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -163,6 +167,16 @@ void Program::wirePortal() {
     });
 }
 
+void Program::wireAttacks() {
+    holdCanceller_ = std::make_unique<platform::HoldCanceller>();
+    waiter_ = std::make_unique<platform::PreciseWaiter>(*holdCanceller_);
+    keys_ = std::make_unique<platform::WebViewKeySender>(main_->gameView());
+    connect(ui_.get(), &platform::QtUi::clicked, this, [this](Control c) {
+        // Other controls are ignored by the handler.
+        executor::onAttackClicked(c, *ui_, *keys_, *waiter_);
+    });
+}
+
 void Program::openHelp() {
     // A fresh window each time; exec() handles events until it closes.
     auto* help = new HelpWindow(main_.get());
@@ -171,6 +185,10 @@ void Program::openHelp() {
 
 void Program::onClosing() {
     state_.closing = true;
+    // A running hold ends now and still releases SPACE; later holds return at once.
+    if (holdCanceller_) {
+        holdCanceller_->cancel();
+    }
     if (portal_) {
         portal::onMainWindowDestroyed(*portal_);
     }

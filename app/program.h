@@ -13,7 +13,10 @@
 namespace platform {
 class CookieBridge;
 class GlobalHotKey;
+class HoldCanceller;
 class HttpClient;
+class KeySender;
+class PumpingWaiter;
 class QtUi;
 class ScreenCapture;
 }
@@ -65,6 +68,7 @@ private:
     void wireAiming();
     void wirePortal();
     void registerHotKey();
+    void wireAttacks();
     void openHelp();
     void onClosing();
 
@@ -77,6 +81,9 @@ private:
     std::unique_ptr<portal::PortalServices> portal_;
     std::unique_ptr<platform::ScreenCapture> capture_;
     std::unique_ptr<platform::GlobalHotKey> hotKey_;
+    std::unique_ptr<platform::HoldCanceller> holdCanceller_;
+    std::unique_ptr<platform::PumpingWaiter> waiter_;
+    std::unique_ptr<platform::KeySender> keys_;
     bool overlayShownBeforeMinimise_ = false;
 };
 
