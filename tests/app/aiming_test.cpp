@@ -19,25 +19,16 @@
 #include "app/program.h"
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
+#include "support/wait.h"
 #include "support/x_input.h"
 
 namespace {
 
+using testing_support::waitFor;
+using testing_support::settle;
+
 using platform::Control;
 using platform::Window;
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
-
-void settle(int ms = 150) {
-    waitFor([] { return false; }, ms);
-}
 
 class Aiming : public ::testing::Test {
 protected:

@@ -18,20 +18,14 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "platform/qt_ui.h"
+#include "support/wait.h"
 #include "support/x_input.h"
 
 namespace {
 
-using platform::Control;
+using testing_support::waitFor;
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
+using platform::Control;
 
 // Records every key event the page sees.
 const char kKeyPage[] =

@@ -21,20 +21,14 @@
 #include "app/program.h"
 #include "platform/qt_ui.h"
 #include "portal/portal_double.h"
+#include "support/wait.h"
 #include "support/x_input.h"
 
 namespace {
 
-using platform::Control;
+using testing_support::waitFor;
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
+using platform::Control;
 
 class PortalInWindow : public ::testing::Test {
 protected:

@@ -16,18 +16,12 @@
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/program.h"
+#include "support/wait.h"
 #include "support/x_input.h"
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
+using testing_support::waitFor;
 
 TEST(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
     app::Config config;

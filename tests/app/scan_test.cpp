@@ -27,6 +27,7 @@
 #include "platform/qt_ui.h"
 #include "solver/shot_solver.h"
 #include "support/recording_ui.h"
+#include "support/wait.h"
 #include "support/x_input.h"
 
 // Readable failure messages for texts and lists of texts.
@@ -35,6 +36,9 @@ void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace {
+
+using testing_support::waitFor;
+using testing_support::settle;
 
 using platform::Control;
 using platform::Window;
@@ -58,19 +62,6 @@ QUrl rangeUrl() {
                     .arg(kTarget)
                     .arg(kFrame)
                     .arg(kView));
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
-
-void settle(int ms = 200) {
-    waitFor([] { return false; }, ms);
 }
 
 QString describe(const solver::AimState& a) {

@@ -23,27 +23,18 @@
 #include "app/overlay_window.h"
 #include "app/program.h"
 #include "platform/qt_ui.h"
+#include "support/wait.h"
 #include "support/x_input.h"
 
 namespace {
+
+using testing_support::waitFor;
+using testing_support::settle;
 
 using platform::Control;
 using platform::Window;
 
 // Processes events until `done` holds or the time runs out.
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
-
-void settle(int ms = 200) {
-    waitFor([] { return false; }, ms);
-}
-
 QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
 class Windows : public ::testing::Test {
