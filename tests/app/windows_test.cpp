@@ -180,6 +180,24 @@ TEST_F(Windows, MovingTheMainWindowDocksTheOverlayShownOrHidden) {
     }
 }
 
+TEST_F(Windows, MinimisingHidesTheOverlayAndRestoringBringsItBackDocked) {
+    app::OverlayWindow* overlay = program->overlay();
+    platform::QtUi& ui = program->ui();
+    for (bool shown : {true, false}) {
+        ui.setVisible(Window::OverlayWindow, shown);
+        settle();
+        main->showMinimized();
+        ASSERT_TRUE(waitFor([&] { return main->isMinimized(); }));
+        EXPECT_TRUE(waitFor([&] { return !overlay->isVisible(); }));
+        main->showNormal();
+        ASSERT_TRUE(waitFor([&] { return !main->isMinimized(); }));
+        EXPECT_TRUE(waitFor([&] { return overlay->isVisible() == shown; })) << shown;
+        settle();
+        const QRect m = main->frameGeometry();
+        EXPECT_EQ(overlay->pos(), QPoint(m.left() + 695, m.top() + 118));
+    }
+}
+
 TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
     app::OverlayWindow* overlay = program->overlay();
     QPushButton* helpButton = child<QPushButton>("按钮3");
