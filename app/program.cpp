@@ -144,9 +144,9 @@ void Program::wirePortal() {
         main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
     const QString folder =
         config_.dataFolder.isEmpty() ? platform::privateFolderPath() : config_.dataFolder;
-    portal_.reset(new portal::PortalServices{
-        *http_, folder, config_.accountServiceHost, config_.gamePortalHost,
-        [bridge] { bridge->waitUntilSynced(2000); }});
+    portal_.reset(new portal::PortalServices{*http_, folder, config_.accountServiceHost,
+                                             config_.gamePortalHost,
+                                             [bridge] { bridge->waitUntilSynced(2000); }});
 
     platform::QtUi* ui = ui_.get();
     auto login = [this, ui] { portal::startLogin(*ui, state_.portal, *portal_); };

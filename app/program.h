@@ -19,7 +19,7 @@ class KeySender;
 class PumpingWaiter;
 class QtUi;
 class ScreenCapture;
-}
+}  // namespace platform
 
 namespace app {
 

@@ -24,8 +24,8 @@
 
 namespace {
 
-using testing_support::waitFor;
 using testing_support::settle;
+using testing_support::waitFor;
 
 using platform::Control;
 using platform::Window;
@@ -38,7 +38,8 @@ protected:
         program = std::make_unique<app::Program>(config);
         program->start();
         main = program->mainWindow();
-        ASSERT_TRUE(waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
         main->activateWindow();
         ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
         program->ui().setVisible(Window::OverlayWindow, true);
@@ -51,8 +52,8 @@ protected:
     }
     QStringList results() {
         QStringList out;
-        for (const char* n : {"标签高", "标签半", "标签小", "标签60", "标签65", "标签30", "标签45",
-                              "标签50"}) {
+        for (const char* n :
+             {"标签高", "标签半", "标签小", "标签60", "标签65", "标签30", "标签45", "标签50"}) {
             out << label(n);
         }
         return out;

@@ -93,7 +93,7 @@ TEST_F(Attack, ButtonsHoldSpaceForTheTimeTheirPowerAsks) {
         {"按钮9", "标签45", "58", 2450},  // 2050 + 8 × 50
         {"按钮7", "标签50", "7", 3175},   // one character counts twice
         {"按钮6", nullptr, nullptr, 1675},
-        {"按钮10", "标签65", "", 0},      // no result yet: a 0 ms press
+        {"按钮10", "标签65", "", 0},  // no result yet: a 0 ms press
     };
     int seen = 0;
     for (const HoldCase& c : cases) {

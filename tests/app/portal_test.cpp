@@ -43,7 +43,8 @@ protected:
         program = std::make_unique<app::Program>(config);
         program->start();
         main = program->mainWindow();
-        ASSERT_TRUE(waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
         main->activateWindow();
         ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
     }
@@ -99,14 +100,16 @@ TEST_F(PortalInWindow, EnterInThePasswordBoxLogsInAndShowsTheGamePage) {
     EXPECT_EQ(view->url(), QUrl::fromLocalFile(pagePath()));
     EXPECT_TRUE(QFile::exists(pagePath()));
     // The page's own requests to the portal carry the login too.
-    ASSERT_TRUE(waitFor([&] {
-        for (const auto& r : server.portalRequestsTo("/game/")) {
-            if (r.cookies().contains(server.sessionCookie)) {
-                return true;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const auto& r : server.portalRequestsTo("/game/")) {
+                if (r.cookies().contains(server.sessionCookie)) {
+                    return true;
+                }
             }
-        }
-        return false;
-    }, 30000));
+            return false;
+        },
+        30000));
 
     // Closing the window removes the saved page.
     main->close();

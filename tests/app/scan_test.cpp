@@ -37,8 +37,8 @@ void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-using testing_support::waitFor;
 using testing_support::settle;
+using testing_support::waitFor;
 
 using platform::Control;
 using platform::Window;

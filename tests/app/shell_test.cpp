@@ -25,9 +25,9 @@ TEST_P(DecodeHexText, Decodes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DecodeHexText,
     ::testing::Values(HexCase{"414243", "ABC"}, HexCase{"616263", "abc"},
-                      HexCase{"4a4B", "JK"},          // either case
-                      HexCase{"41424", "AB\x04"},     // a digit left over is a byte
-                      HexCase{"41004243", "A"},       // ends at the first zero byte
+                      HexCase{"4a4B", "JK"},       // either case
+                      HexCase{"41424", "AB\x04"},  // a digit left over is a byte
+                      HexCase{"41004243", "A"},    // ends at the first zero byte
                       HexCase{"", ""}, HexCase{"B5C7C2BC", "\xB5\xC7\xC2\xBC"}));
 
 TEST(Caption, DecodesToTheProgramName) {

@@ -28,14 +28,16 @@
 
 namespace {
 
-using testing_support::waitFor;
 using testing_support::settle;
+using testing_support::waitFor;
 
 using platform::Control;
 using platform::Window;
 
 // Processes events until `done` holds or the time runs out.
-QPoint centreOf(QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+QPoint centreOf(QWidget* w) {
+    return w->mapToGlobal(w->rect().center());
+}
 
 class Windows : public ::testing::Test {
 protected:
@@ -45,7 +47,8 @@ protected:
         program = std::make_unique<app::Program>(config);
         program->start();
         main = program->mainWindow();
-        ASSERT_TRUE(waitFor([&] { return main->isVisible() && main->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return main->isVisible() && main->windowHandle()->isExposed(); }));
         settle();
     }
     template <typename T>
@@ -104,8 +107,8 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     EXPECT_FALSE(child<QRadioButton>("逆选")->isChecked());
     EXPECT_EQ(child<QLabel>("框距")->text(), QStringLiteral("框宽:未获取"));
     EXPECT_EQ(child<QGroupBox>("分组框1")->title(), QStringLiteral("辅助瞄准参数 请按F3自动定位"));
-    for (const char* result : {"标签高", "标签半", "标签小", "标签30", "标签45", "标签50", "标签60",
-                               "标签65"}) {
+    for (const char* result :
+         {"标签高", "标签半", "标签小", "标签30", "标签45", "标签50", "标签60", "标签65"}) {
         EXPECT_TRUE(child<QLabel>(result)->text().isEmpty()) << result;
     }
     EXPECT_EQ(child<QLineEdit>("编辑框2")->echoMode(), QLineEdit::Password);
@@ -262,8 +265,10 @@ TEST(Program, ClosingTheMainWindowExitsWithCodeZero) {
     ASSERT_TRUE(aid.waitForStarted());
     unsigned long window = 0;
     ASSERT_TRUE(waitFor(
-        [&] { return (window = testing_support::xFindWindow(
-                          QStringLiteral("Morvath辅助登陆器(Vanzo)"))) != 0; },
+        [&] {
+            return (window = testing_support::xFindWindow(
+                        QStringLiteral("Morvath辅助登陆器(Vanzo)"))) != 0;
+        },
         30000));
     settle(500);
     testing_support::xCloseWindow(window);

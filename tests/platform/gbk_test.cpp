@@ -17,7 +17,9 @@ TEST(Gbk, FullWidthDigitsAreTwoBytes) {
 }
 
 TEST(Gbk, CharLengthStepsOverDoubleByteCharacters) {
-    const std::string s = "a\xB5\xC7" "b\xB5";
+    const std::string s =
+        "a\xB5\xC7"
+        "b\xB5";
     EXPECT_EQ(platform::gbkCharLength(s, 0), 1);
     EXPECT_EQ(platform::gbkCharLength(s, 1), 2);
     EXPECT_EQ(platform::gbkCharLength(s, 3), 1);
