@@ -20,7 +20,13 @@ for _ in $(seq "$runs"); do
     end=$(date +%s%N)
     times+=($(( (end - start) / 1000000 )))
     sleep 5  # let the start page load before reading memory
-    pids="$pid $(pgrep -P "$pid" | tr '\n' ' ')"
+    # The program and all its descendants (the web engine's zygote starts renderers).
+    pids=$pid; frontier=$pid
+    while [ -n "$frontier" ]; do
+        next=""
+        for p in $frontier; do next="$next $(pgrep -P "$p" | tr '\n' ' ' || true)"; done
+        frontier=$(echo $next); pids="$pids $frontier"
+    done
     rss=0; pss=0
     for p in $pids; do
         r=$(awk '/^Rss:/{print $2}' /proc/$p/smaps_rollup 2>/dev/null || echo 0)
