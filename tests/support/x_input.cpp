@@ -16,7 +16,9 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
-DisplayPtr open() { return DisplayPtr(XOpenDisplay(nullptr)); }
+DisplayPtr open() {
+    return DisplayPtr(XOpenDisplay(nullptr));
+}
 
 QString windowTitle(Display* d, ::Window w) {
     Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
@@ -54,6 +56,55 @@ QString windowTitle(Display* d, ::Window w) {
         }
     }
     return found;
+}
+
+long cardinalProperty(Display* d, ::Window w, const char* name, bool* found) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = 0;
+    *found = false;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 32 && count == 1) {
+            value = *reinterpret_cast<long*>(data);  // Xlib hands 32-bit items as long
+            *found = true;
+        }
+        XFree(data);
+    }
+    return value;
+}
+
+// Collects mapped windows of the process; a window manager's frames carry no
+// _NET_WM_PID, so their client children are looked at too.
+void collectOfProcess(Display* d, ::Window w, long pid, int depth, QList<unsigned long>* out) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) {
+        return;
+    }
+    for (unsigned int i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) {
+            continue;
+        }
+        bool found = false;
+        if (cardinalProperty(d, children[i], "_NET_WM_PID", &found) == pid && found) {
+            out->append(children[i]);
+        } else if (depth > 1) {
+            collectOfProcess(d, children[i], pid, depth - 1, out);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+}
+
+// X errors (a window gone meanwhile) must not end the test process.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
 }
 
 }  // namespace
@@ -103,6 +154,38 @@ void xCloseWindow(unsigned long window) {
     ev.xclient.data.l[1] = CurrentTime;
     XSendEvent(d.get(), window, False, NoEventMask, &ev);
     XSync(d.get(), False);
+}
+
+QRect xWindowGeometry(unsigned long window) {
+    DisplayPtr d = open();
+    if (!d || window == 0) {
+        return {};
+    }
+    auto* previous = XSetErrorHandler(ignoreErrors);
+    QRect r;
+    XWindowAttributes a;
+    ::Window child = 0;
+    int x = 0, y = 0;
+    if (XGetWindowAttributes(d.get(), window, &a) &&
+        XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child)) {
+        r = QRect(x, y, a.width, a.height);
+    }
+    XSync(d.get(), False);
+    XSetErrorHandler(previous);
+    return r;
+}
+
+QList<unsigned long> xMappedWindowsOfProcess(qint64 pid) {
+    QList<unsigned long> out;
+    DisplayPtr d = open();
+    if (!d) {
+        return out;
+    }
+    auto* previous = XSetErrorHandler(ignoreErrors);
+    collectOfProcess(d.get(), DefaultRootWindow(d.get()), static_cast<long>(pid), 2, &out);
+    XSync(d.get(), False);
+    XSetErrorHandler(previous);
+    return out;
 }
 
 }  // namespace testing_support

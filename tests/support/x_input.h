@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRect>
 #include <QString>
 
 // Real input through the X server (XTest) and polite window closing, for GUI tests
@@ -15,5 +17,10 @@ void xKey(const char* keysym);
 unsigned long xFindWindow(const QString& title);
 // Asks the window to close as its close button does (WM_DELETE_WINDOW).
 void xCloseWindow(unsigned long window);
+// The window's inside (without any frame) in screen coordinates; a null rectangle
+// when the window does not exist.
+QRect xWindowGeometry(unsigned long window);
+// Mapped top-level windows whose _NET_WM_PID is `pid`, in stacking order.
+QList<unsigned long> xMappedWindowsOfProcess(qint64 pid);
 
 }  // namespace testing_support
