@@ -1,0 +1,306 @@
+// The real program, started as its own process on the bundled practice range with
+// a round fixed by the start page's address, driven only from outside: keys and
+// clicks through the X server, window places read from the X server, and the
+// page's state read through the web engine's debugging protocol.
+//
+// It shows that F3 finds the minimap's frame on the real screen and docks the
+// narrowed overlay, that the five attack buttons hold SPACE for the powers the
+// solver gives for that round (so the labels hold those values and each button is
+// wired to its label), that an automatic-attack button holds its fixed time, and
+// that closing the main window ends the program with code 0.
+//
+// What cannot be read from outside the process (the text of 框距, the three angle
+// labels, the Qt focus widget) is checked in-process by tests/app/scan_test.cpp.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "e2e/devtools_page.h"
+#include "executor/hold_time.h"
+#include "platform/ui.h"
+#include "solver/aim_state.h"
+#include "solver/shot_solver.h"
+#include "support/recording_ui.h"
+#include "support/x_input.h"
+
+namespace {
+
+using platform::Control;
+
+// The round, as the start page's address of the practice build fixes it.
+constexpr int kPlayer = PRACTICE_PLAYER;  // blue dot column on the minimap
+constexpr int kTarget = PRACTICE_TARGET;  // red dot column
+constexpr int kFrame = PRACTICE_FRAME;    // columns between the two light-grey lines
+constexpr int kView = PRACTICE_VIEW;      // column of the frame's left dark-grey line
+const char* const kWind = PRACTICE_WIND;  // the page's wind, as the wind box holds it
+
+// Where things are: the game view in the main window's client area, the page's
+// minimap in the view, and the overlay as it is docked for a scan.
+const QPoint kViewInClient(0, 90);
+const QPoint kMinimapInView(705, 32);
+constexpr int kScanWidth = 315;
+constexpr int kOverlayHeight = 120;
+constexpr int kDockDrop = 118;  // overlay top below the main window's top
+
+const QString kCaption = QStringLiteral("Morvath辅助登陆器(Vanzo)");
+const QString kPagePrefix = QStringLiteral("qrc:/start/index.html");
+
+// An attack button: its place in the main window's client area and the result
+// label it fires (none for an automatic attack, which holds a fixed time).
+struct Button {
+    const char* name;
+    QRect place;
+    std::optional<Control> label;
+    int fixedMs = 0;
+};
+
+const QPoint kGroup1(6, 28);  // 分组框1 in the main window's client area
+
+const Button kButtons[] = {
+    {"按钮8", QRect(kGroup1 + QPoint(513, 8), QSize(50, 17)), Control::标签30},
+    {"按钮7", QRect(kGroup1 + QPoint(513, 42), QSize(50, 17)), Control::标签50},
+    {"按钮11", QRect(kGroup1 + QPoint(704, 16), QSize(50, 17)), Control::标签60},
+    {"按钮10", QRect(kGroup1 + QPoint(704, 38), QSize(50, 17)), Control::标签65},
+    {"按钮9", QRect(QPoint(519, 53), QSize(50, 17)), Control::标签45},
+    {"按钮6", QRect(kGroup1 + QPoint(280, 34), QSize(80, 22)), std::nullopt, 1675},
+};
+
+constexpr double kHoldToleranceMs = 40;
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+QString show(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The eight result labels as the solver writes them for the round, from the
+// frame width and the distance between the dots that the scan measures.
+testing_support::RecordingUi expectedResults() {
+    solver::AimState aim;
+    aim.boxWidth = kFrame;
+    aim.distance = std::abs(kTarget - kPlayer);
+    testing_support::RecordingUi ui;
+    ui.texts[Control::风力框] = QString::fromUtf8(kWind);
+    solver::refreshShotResults(aim, ui);
+    return ui;
+}
+
+class PracticeRange : public ::testing::Test {
+protected:
+    void TearDown() override {
+        // A failed step leaves the program running; it must not outlive the test.
+        if (aid.state() != QProcess::NotRunning) {
+            aid.kill();
+            aid.waitForFinished(5000);
+        }
+    }
+
+    // Starts the program with the debugging port open, waits for its main window
+    // and for the practice range to have drawn its round.
+    void start() {
+        const int port = e2e::freeLocalPort();
+        ASSERT_NE(port, 0);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"),
+                   QStringLiteral("127.0.0.1:%1").arg(port));
+        aid.setProcessEnvironment(env);
+        aid.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        aid.start(QStringLiteral(PRACTICE_EXE), {});
+        ASSERT_TRUE(aid.waitForStarted(10000)) << aid.errorString().toStdString();
+
+        // The caption is set before the window is first shown.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                mainWindow = testing_support::xFindWindow(kCaption);
+                return mainWindow != 0 && testing_support::xMappedWindowsOfProcess(aid.processId())
+                                              .contains(mainWindow);
+            },
+            30000))
+            << "the started program shows no window captioned " << kCaption.toStdString()
+            << (mainWindow ? " (one is there, not shown or of another program)" : "");
+        mainClient = testing_support::xWindowGeometry(mainWindow);
+
+        ASSERT_TRUE(page.connect(port, kPagePrefix, 30000)) << page.error().toStdString();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const auto ready = page.evaluate(QStringLiteral(
+                    "document.readyState === 'complete' && window.rangeRound !== undefined"));
+                return ready && ready->toBool();
+            },
+            30000))
+            << "the practice range did not load: " << page.error().toStdString();
+
+        // The round and the minimap's place are what the expected values rest on.
+        const auto drawn = page.evaluate(QStringLiteral(
+            "(() => { const m = document.getElementById('minimap');"
+            " const r = m.getBoundingClientRect();"
+            " return [r.left, r.top, +m.dataset.player, +m.dataset.target, +m.dataset.frame,"
+            " +m.dataset.frameLeft, m.dataset.wind, window.holds.length]; })()"));
+        ASSERT_TRUE(drawn) << page.error().toStdString();
+        const QJsonArray d = drawn->toArray();
+        ASSERT_EQ(d.size(), 8);
+        ASSERT_EQ(QPoint(d[0].toInt(), d[1].toInt()), kMinimapInView);
+        ASSERT_EQ(d[2].toInt(), kPlayer);
+        ASSERT_EQ(d[3].toInt(), kTarget);
+        ASSERT_EQ(d[4].toInt(), kFrame);
+        ASSERT_EQ(d[5].toInt(), kView);
+        ASSERT_EQ(d[6].toString().toDouble(), QString::fromUtf8(kWind).toDouble());
+        ASSERT_EQ(d[7].toInt(), 0) << "holds recorded before any click";
+        // Focus and key events as the page sees them, for the message of a lost hold.
+        page.evaluate(QStringLiteral(
+            "window.e2eEvents=[]; for (const t of ['focus','blur','keydown','keyup'])"
+            " window.addEventListener(t, e => window.e2eEvents.push([t, e.timeStamp, e.key||'']), "
+            "true);"));
+    }
+
+    // Mapped windows of the program that are as high as the overlay.
+    QList<unsigned long> overlayWindows() {
+        QList<unsigned long> out;
+        for (unsigned long w : testing_support::xMappedWindowsOfProcess(aid.processId())) {
+            if (w != mainWindow && testing_support::xWindowGeometry(w).height() == kOverlayHeight) {
+                out << w;
+            }
+        }
+        return out;
+    }
+
+    int holdCount() {
+        const auto n = page.evaluate(QStringLiteral("window.holds.length"));
+        return n ? n->toInt(-1) : -1;
+    }
+
+    QProcess aid;
+    e2e::DevToolsPage page;
+    unsigned long mainWindow = 0;
+    QRect mainClient;  // without a window manager also the outer rectangle
+};
+
+TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(overlayWindows().isEmpty()) << "the overlay is shown before F3";
+
+    // --- F3: the scan finds the frame and docks the narrowed overlay ---------------
+    const int mainRight = mainClient.x() + mainClient.width();  // exclusive
+    const int scanLeft = mainRight - kScanWidth;
+    const int darkColumn = mainClient.x() + kViewInClient.x() + kMinimapInView.x() + kView;
+    const QRect wantOverlay(QPoint(darkColumn, mainClient.y() + kDockDrop),
+                            QSize(kScanWidth - (darkColumn - scanLeft), kOverlayHeight));
+    ASSERT_GT(darkColumn, scanLeft) << "the frame lies outside the scanned rectangle";
+
+    testing_support::xKey("F3");
+    unsigned long overlay = 0;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<unsigned long> found = overlayWindows();
+            overlay = found.isEmpty() ? 0 : found.first();
+            return overlay != 0;
+        },
+        30000))
+        << "no overlay shown after F3 (hot key not registered, or the frame not found)";
+    // The window may be mapped a moment before its final place reaches the server.
+    waitFor([&] { return testing_support::xWindowGeometry(overlay) == wantOverlay; }, 3000);
+    const QRect gotOverlay = testing_support::xWindowGeometry(overlay);
+    EXPECT_EQ(show(gotOverlay), show(wantOverlay))
+        << "main window " << show(mainClient).toStdString();
+    EXPECT_EQ(gotOverlay.x() + gotOverlay.width(), mainRight);
+    EXPECT_EQ(gotOverlay.y(), mainClient.y() + kDockDrop);
+
+    // --- attack buttons ----------------------------------------------------------------
+    const testing_support::RecordingUi results = expectedResults();
+    struct Shot {
+        const Button* button;
+        QString power;  // the label's expected text; empty for a fixed hold
+        int holdMs = 0;
+    };
+    QList<Shot> shots;
+    std::set<int> distinctHolds;
+    std::set<QString> distinctPowers;
+    for (const Button& b : kButtons) {
+        Shot s{&b, {}, b.fixedMs};
+        if (b.label) {
+            s.power = results.text(*b.label);
+            s.holdMs = executor::powerTextToHoldTime(s.power);
+            distinctPowers.insert(s.power);
+        }
+        distinctHolds.insert(s.holdMs);
+        shots << s;
+    }
+    // Otherwise a button wired to the wrong label could pass unnoticed.
+    ASSERT_EQ(distinctPowers.size(), 5u) << "pick a round whose five powers differ";
+    ASSERT_EQ(distinctHolds.size(), shots.size()) << "pick a round whose hold times all differ";
+
+    for (int i = 0; i < shots.size(); ++i) {
+        const Shot& s = shots[i];
+        SCOPED_TRACE(QStringLiteral("%1, power \"%2\", %3 ms")
+                         .arg(QString::fromUtf8(s.button->name), s.power)
+                         .arg(s.holdMs)
+                         .toStdString());
+        ASSERT_EQ(holdCount(), i) << page.error().toStdString();
+        const QPoint centre = mainClient.topLeft() + s.button->place.topLeft() +
+                              QPoint(s.button->place.width() / 2, s.button->place.height() / 2);
+        testing_support::xClick(centre.x(), centre.y());
+        // Questions to the page during the hold would compete with the program
+        // for the CPU and stretch the hold; ask only once it should be over.
+        waitFor([] { return false; }, s.holdMs + 200);
+        ASSERT_TRUE(waitFor([&] { return holdCount() > i; }, 10000))
+            << "the page saw no hold after the click; holds: "
+            << QJsonDocument(page.evaluate(QStringLiteral("[window.holds, window.e2eEvents]"))
+                                 .value_or(QJsonValue())
+                                 .toArray())
+                   .toJson(QJsonDocument::Compact)
+                   .toStdString();
+
+        const auto hold = page.evaluate(QStringLiteral("window.holds[%1]").arg(i));
+        ASSERT_TRUE(hold) << page.error().toStdString();
+        const QJsonObject h = hold->toObject();
+        const double ms = h.value(QStringLiteral("ms")).toDouble();
+        EXPECT_NEAR(ms, s.holdMs, kHoldToleranceMs);
+        // Some holds of the round lie only 50 ms apart (the 30° and 50° powers
+        // mostly do), closer than twice the tolerance: a button wired to such a
+        // neighbour's label is told apart by which hold the measurement is nearest.
+        for (int other : distinctHolds) {
+            if (other != s.holdMs) {
+                EXPECT_LT(std::abs(ms - s.holdMs), std::abs(ms - other))
+                    << "the hold is nearer to " << other << " ms";
+            }
+        }
+        EXPECT_EQ(h.value(QStringLiteral("repeats")).toInt(-1), 0);
+        // The page shows the same hold as its latest one.
+        const auto shown =
+            page.evaluate(QStringLiteral("Number(document.getElementById('lastHold').dataset.ms)"));
+        ASSERT_TRUE(shown) << page.error().toStdString();
+        EXPECT_NEAR(shown->toDouble(), ms, 0.05);
+    }
+    // One hold per click and nothing after the last one.
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(holdCount(), shots.size());
+
+    // --- closing ---------------------------------------------------------------------
+    testing_support::xCloseWindow(mainWindow);
+    ASSERT_TRUE(aid.waitForFinished(15000)) << "the program did not end after its window closed";
+    EXPECT_EQ(aid.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(aid.exitCode(), 0);
+}
+
+}  // namespace
