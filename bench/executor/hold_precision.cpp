@@ -4,10 +4,11 @@
 // needs QTWEBENGINE_DISABLE_SANDBOX=1.
 //
 //   bench_executor_hold [--mode precise|plain|both] [--repeats N] [--margin-us N] [--quiet-us N]
-//                       [--load]
+//                       [--load] [--load-ms N]
 //
 // "plain" is a nested QEventLoop quit by a PreciseTimer, for comparison. --load
-// keeps the GUI thread busy for 3 ms every 16 ms, as heavy painting would.
+// keeps the GUI thread busy for 3 ms (--load-ms N: N ms) every 16 ms, as heavy
+// painting would (a software-rendered repaint of a busy page takes 10 ms and more).
 
 #include <QApplication>
 #include <QEventLoop>
@@ -117,8 +118,12 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
             executor::holdSpace(ui, keys, waiter, ms);
             const auto k = page.keys(2);
             if (k.size() != 2 || k[0].type != "keydown" || k[1].type != "keyup") {
-                std::fprintf(stderr, "%s: hold of %d ms: page saw %lld events\n", mode, ms,
+                std::fprintf(stderr, "%s: hold of %d ms: page saw %lld events:", mode, ms,
                              static_cast<long long>(k.size()));
+                for (const auto& e : k) {
+                    std::fprintf(stderr, " %s%s", qPrintable(e.type), e.repeat ? "(repeat)" : "");
+                }
+                std::fprintf(stderr, "\n");
                 return false;
             }
             const double error = (k[1].timeStamp - k[0].timeStamp) - ms;
@@ -150,6 +155,7 @@ int main(int argc, char** argv) {
     int repeats = 10;
     platform::WaitTuning tuning;
     bool load = false;
+    int loadMs = 3;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
             mode = argv[++i];
@@ -161,6 +167,9 @@ int main(int argc, char** argv) {
             tuning.quietTime = std::chrono::microseconds(std::atol(argv[++i]));
         } else if (!std::strcmp(argv[i], "--load")) {
             load = true;
+        } else if (!std::strcmp(argv[i], "--load-ms") && i + 1 < argc) {
+            load = true;
+            loadMs = std::max(1, std::atoi(argv[++i]));
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -174,8 +183,9 @@ int main(int argc, char** argv) {
     }
     QTimer busy;
     if (load) {
-        std::printf("GUI thread loaded: 3 ms busy every 16 ms\n");
-        QObject::connect(&busy, &QTimer::timeout, [] { burn(std::chrono::microseconds(3000)); });
+        std::printf("GUI thread loaded: %d ms busy every 16 ms\n", loadMs);
+        QObject::connect(&busy, &QTimer::timeout,
+                         [loadMs] { burn(std::chrono::milliseconds(loadMs)); });
         busy.start(16);
     }
 
