@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
     std::sort(ms.begin(), ms.end());
     std::printf("login + game page entry (loopback double): n=%zu median %.2f ms, max %.2f ms\n",
                 ms.size(), ms[ms.size() / 2], ms.back());
-    std::printf("memory with the game page shown (program + web engine processes): "
-                "RSS %ld MiB, PSS %ld MiB\n",
-                memoryKb("Rss:") / 1024, memoryKb("Pss:") / 1024);
+    std::printf(
+        "memory with the game page shown (program + web engine processes): "
+        "RSS %ld MiB, PSS %ld MiB\n",
+        memoryKb("Rss:") / 1024, memoryKb("Pss:") / 1024);
     return 0;
 }

@@ -16,20 +16,14 @@
 #include <functional>
 
 #include "platform/http_client.h"
+#include "support/wait.h"
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
+using testing_support::waitFor;
 
 void pumpFor(int ms) {
-    waitUntil([] { return false; }, ms);
+    waitFor([] { return false; }, ms);
 }
 
 void xdotool(const QStringList& args) {
@@ -62,13 +56,12 @@ protected:
         window.show();
         window.activateWindow();
         edit->setFocus();
-        ASSERT_TRUE(
-            waitUntil([this] { return window.isActiveWindow() && edit->hasFocus(); }, 5000));
+        ASSERT_TRUE(waitFor([this] { return window.isActiveWindow() && edit->hasFocus(); }, 5000));
 
         // The same input reaches the window when nothing blocks, so the test can fail.
         xdotool({"type", "--delay", "5", "ok"});
         clickButton();
-        ASSERT_TRUE(waitUntil([this] { return edit->text() == "ok" && clicks == 1; }, 5000))
+        ASSERT_TRUE(waitFor([this] { return edit->text() == "ok" && clicks == 1; }, 5000))
             << "typed: " << edit->text().toStdString() << ", clicks: " << clicks;
         edit->clear();
         clicks = 0;
@@ -119,7 +112,7 @@ TEST_F(HttpInput, InputDuringABlockingRequestIsDroppedAndPaintingGoesOn) {
 
     // And input after the request is delivered again.
     xdotool({"type", "--delay", "5", "z"});
-    EXPECT_TRUE(waitUntil([this] { return edit->text() == "z"; }, 5000));
+    EXPECT_TRUE(waitFor([this] { return edit->text() == "z"; }, 5000));
 }
 
 }  // namespace

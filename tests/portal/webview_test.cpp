@@ -23,19 +23,13 @@
 #include "portal/portal_double.h"
 #include "portal/print_bytes.h"
 #include "support/recording_ui.h"
+#include "support/wait.h"
 
 namespace {
 
 using platform::Control;
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
+using testing_support::waitFor;
 
 // Records like the recording double and also points the real view at the address.
 class ViewUi : public testing_support::RecordingUi {
@@ -102,11 +96,11 @@ TEST(GameView, ShowsTheSavedPageLoggedInAndSharesCookiesBothWays) {
     ASSERT_TRUE(state.loggedIn);
     EXPECT_TRUE(synced);
     EXPECT_TRUE(storeCookies.contains(server.sessionCookie));
-    ASSERT_TRUE(waitUntil([&] { return loaded; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
     EXPECT_EQ(view.url(), QUrl::fromLocalFile(portal::gamePagePath(services)));
 
     // The saved page's frame and picture come from the portal, carrying the login.
-    ASSERT_TRUE(waitUntil(
+    ASSERT_TRUE(waitFor(
         [&] {
             return !server.portalRequestsTo("/game/frame.html").isEmpty() &&
                    !server.portalRequestsTo("/game/logo.png").isEmpty();
@@ -122,7 +116,7 @@ TEST(GameView, ShowsTheSavedPageLoggedInAndSharesCookiesBothWays) {
 
     // A cookie the portal sets on the view's own request reaches the program's jar...
     view.load(QUrl("http://" + server.portalHost() + "/game/lobby"));
-    ASSERT_TRUE(waitUntil([&] { return jarHas(*http.cookieJar(), server.lobbyCookie); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return jarHas(*http.cookieJar(), server.lobbyCookie); }, 30000));
     const auto lobby = server.portalRequestsTo("/game/lobby");
     ASSERT_FALSE(lobby.isEmpty());
     EXPECT_TRUE(lobby[0].cookies().contains(server.sessionCookie));
@@ -138,7 +132,7 @@ TEST(GameView, ShowsTheSavedPageLoggedInAndSharesCookiesBothWays) {
     // The portal expiring it on a fetch removes it from the view's store too.
     http.fetchPage("http://" + server.portalHost().toLatin1() + "/game/forget");
     EXPECT_FALSE(jarHas(*http.cookieJar(), server.lobbyCookie));
-    EXPECT_TRUE(waitUntil([&] { return storeRemoved.contains(server.lobbyCookie); }, 30000));
+    EXPECT_TRUE(waitFor([&] { return storeRemoved.contains(server.lobbyCookie); }, 30000));
 }
 
 }  // namespace
