@@ -34,7 +34,6 @@ using testing_support::waitFor;
 using platform::Control;
 using platform::Window;
 
-// Processes events until `done` holds or the time runs out.
 QPoint centreOf(QWidget* w) {
     return w->mapToGlobal(w->rect().center());
 }
