@@ -167,7 +167,10 @@ public:
         QLabel* last = main_->findChild<QLabel*>(QStringLiteral("标签50"));
         std::vector<double> times;
         for (int i = 0; i < presses; ++i) {
+            // Clear the label well before the press: its repaint (the whole window,
+            // game view included, in software GL) would otherwise run first.
             program_->ui().setText(Control::标签50, QString());
+            pumpUntil([] { return false; }, 100);
             // A scan still running after 10 s is stopped and the run fails.
             QTimer guard;
             guard.setSingleShot(true);
