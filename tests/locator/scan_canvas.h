@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "locator/scan_image.h"
+#include "locator/scan_pass.h"
 
 namespace scan_testing {
 
@@ -51,5 +52,22 @@ struct Canvas {
                 std::ptrdiff_t(width) * 4, ratio};
     }
 };
+
+// A minimap on `background`: border lines in dark grey at columns 12 and 302, the
+// white screen frame in light grey from column 120 to 189 (width 69), the player at
+// (150, 50) and the target at (260, 90), each a 3 x 3 dot.
+inline Canvas minimapScene(std::int32_t background) {
+    Canvas c(315, 120);
+    c.rect(0, 0, 315, 120, background);
+    c.vline(12, 0, 120, locator::kDarkGrey);
+    c.vline(302, 0, 120, locator::kDarkGrey);
+    c.rect(120, 30, 70, 1, locator::kLightGrey);
+    c.rect(120, 70, 70, 1, locator::kLightGrey);
+    c.vline(120, 30, 41, locator::kLightGrey);
+    c.vline(189, 30, 41, locator::kLightGrey);
+    c.rect(150, 50, 3, 3, locator::kBlue);
+    c.rect(260, 90, 3, 3, locator::kRed);
+    return c;
+}
 
 }  // namespace scan_testing

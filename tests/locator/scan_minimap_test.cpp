@@ -34,21 +34,8 @@ QImage toImage(const Canvas& c, double ratio = 1.0) {
     return image;
 }
 
-// A minimap: border lines in dark grey at columns 12 and 302, the white screen
-// frame in light grey from column 120 to 189 (width 69), the player at (150, 50)
-// and the target at (260, 90), each a 3 x 3 dot.
 Canvas minimap() {
-    Canvas c(315, 120);
-    c.rect(0, 0, 315, 120, 0x203040);
-    c.vline(12, 0, 120, kDark);
-    c.vline(302, 0, 120, kDark);
-    c.rect(120, 30, 70, 1, kLight);
-    c.rect(120, 70, 70, 1, kLight);
-    c.vline(120, 30, 41, kLight);
-    c.vline(189, 30, 41, kLight);
-    c.rect(150, 50, 3, 3, kBlue);
-    c.rect(260, 90, 3, 3, kRed);
-    return c;
+    return scan_testing::minimapScene(0x203040);
 }
 
 // Hands out whatever image the test puts in `next` and remembers each rectangle.

@@ -304,17 +304,9 @@ TEST(ScanPass, LaterPassesContinue) {
 
 // ---- Device pixel ratio ---------------------------------------------------------
 
+// The shared minimap with a second target dot further left.
 Canvas minimapScene() {
-    Canvas c(315, 120);
-    c.rect(0, 0, 315, 120, 0x202020);
-    c.vline(12, 0, 120, kDark);
-    c.vline(302, 0, 120, kDark);
-    c.rect(120, 30, 70, 1, kLight);
-    c.rect(120, 70, 70, 1, kLight);
-    c.vline(120, 30, 41, kLight);
-    c.vline(189, 30, 41, kLight);
-    c.rect(150, 50, 3, 3, kBlue);
-    c.rect(260, 90, 3, 3, kRed);
+    Canvas c = scan_testing::minimapScene(0x202020);
     c.rect(40, 90, 3, 3, kRed);
     return c;
 }
