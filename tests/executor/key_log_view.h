@@ -72,7 +72,10 @@ addEventListener('keyup', r, true);
         }
         view.activateWindow();
         view.setFocus();
-        return true;
+        // The page takes the focus asynchronously; a key sent before it has it can
+        // be lost, so start only once the document says it is focused.
+        return pumpUntil([&] { return eval(QStringLiteral("document.hasFocus()")).toBool(); },
+                         5000);
     }
 
     void clear() { eval(QStringLiteral("rec = []; 0")); }
