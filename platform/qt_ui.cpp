@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QThread>
+#include <QToolTip>
 #include <QWebEngineView>
 
 #include <optional>
@@ -283,6 +284,20 @@ void QtUi::messageBox(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void QtUi::showNote(Control near, const QString& text) {
+    QWidget* w = widget(near);
+    if (!w) {
+        return;
+    }
+    // A tool tip just below the control: no window to close, no focus taken.
+    constexpr int kNoteMs = 5000;
+    QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), text, w, QRect(), kNoteMs);
 }
 
 }  // namespace platform

@@ -214,7 +214,7 @@ protected:
         deadline.start(ms);
         testing_support::xKey("F3");
         const bool ended =
-            waitFor([&] { return !program->state().scanBusy && done(label("框距")); }, ms);
+            waitFor([&] { return !program->state().scan.busy && done(label("框距")); }, ms);
         return ended && !program->state().closing;
     }
 
@@ -295,7 +295,7 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!secondPress) {
-            if (!program->state().scanBusy || label("框距") != QStringLiteral("正在获取...")) {
+            if (!program->state().scan.busy || label("框距") != QStringLiteral("正在获取...")) {
                 return;
             }
             // A second scan would write its "正在获取..." over this mark.
@@ -304,7 +304,7 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
             secondPress = true;
             sincePress.start();
         } else if (sincePress.elapsed() >= 1000) {
-            busyAfterSecondPress = program->state().scanBusy;
+            busyAfterSecondPress = program->state().scan.busy;
             labelAfterSecondPress = label("框距");
             main->gameView()->setUrl(rangeUrl());
             rangeLoading = true;
