@@ -83,9 +83,19 @@ void Program::start() {
 }
 
 bool Program::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && locator::stopScan(state_.scan)) {
-        return true;  // meant for the scan, not for the game or a dialog
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Meant for the scan, not for the game or a dialog: its release goes
+        // nowhere either.
+        if (type == QEvent::KeyPress && locator::stopScan(state_.scan)) {
+            swallowEscapeRelease_ = true;
+            return true;
+        }
+        if (type == QEvent::KeyRelease && swallowEscapeRelease_) {
+            swallowEscapeRelease_ = false;
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

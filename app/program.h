@@ -100,6 +100,7 @@ private:
     std::unique_ptr<platform::KeySender> keys_;
     executor::HoldGate holdGate_;
     bool overlayShownBeforeMinimise_ = false;
+    bool swallowEscapeRelease_ = false;  // its press stopped a scan
 };
 
 }  // namespace app

@@ -106,6 +106,11 @@ void QtUi::setText(Control c, const QString& text) {
     QWidget* w = widget(c);
     if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
+        // Labels have fixed sizes: a text cut off at the edge (e.g. 框距 naming a
+        // missing mark) shows whole when the pointer rests on it.
+        const bool cut =
+            label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width();
+        label->setToolTip(cut ? text : QString());
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         {
             const QSignalBlocker quiet(edit);
