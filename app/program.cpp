@@ -101,7 +101,7 @@ bool Program::eventFilter(QObject* watched, QEvent* event) {
 }
 
 locator::ScanServices Program::scanServices() const {
-    return {*capture_, *waiter_, displayFrameInterval()};
+    return {*capture_, *scanWaiter_, displayFrameInterval()};
 }
 
 void Program::openOverlay() {
@@ -224,6 +224,9 @@ void Program::wirePortal() {
 void Program::wireAttacks() {
     holdCanceller_ = std::make_unique<platform::HoldCanceller>();
     waiter_ = std::make_unique<platform::PreciseWaiter>(*holdCanceller_);
+    // Pacing a scan needs no sub-millisecond end, and costs less without it.
+    scanWaiter_ =
+        std::make_unique<platform::PreciseWaiter>(*holdCanceller_, platform::coarseWaitTuning());
     keys_ = std::make_unique<platform::WebViewKeySender>(main_->gameView());
     connect(ui_.get(), &platform::QtUi::clicked, this, [this](Control c) {
         // Other controls are ignored by the handler.

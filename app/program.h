@@ -96,7 +96,8 @@ private:
     std::unique_ptr<platform::ScreenCapture> capture_;
     std::unique_ptr<platform::GlobalHotKey> hotKey_;
     std::unique_ptr<platform::HoldCanceller> holdCanceller_;
-    std::unique_ptr<platform::PumpingWaiter> waiter_;
+    std::unique_ptr<platform::PumpingWaiter> waiter_;      // holds
+    std::unique_ptr<platform::PumpingWaiter> scanWaiter_;  // scan passes
     std::unique_ptr<platform::KeySender> keys_;
     executor::HoldGate holdGate_;
     bool overlayShownBeforeMinimise_ = false;

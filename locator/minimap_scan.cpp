@@ -86,6 +86,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
 
     aim.boxWidth = 0;
     QImage image;
+    int passes = 0;
     while (true) {
         // Closing the program must not wait for a frame that may never show up.
         if (closing) {
@@ -113,8 +114,12 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
         aim.boxWidth = widthRule(values);
         ui.pumpEvents();
         // No frame yet: the screen shows nothing new before the next display
-        // frame, so handle events until then instead of capturing again.
-        if (aim.boxWidth < kMinFrameWidth && !closing && !flags.stopRequested) {
+        // frame, so handle events until then instead of capturing again. Not
+        // after the first pass: hiding the overlay changed the screen, and
+        // without a compositor the first capture can see the uncovered area
+        // before the game view has repainted it, which the pump just did.
+        ++passes;
+        if (passes > 1 && aim.boxWidth < kMinFrameWidth && !closing && !flags.stopRequested) {
             services.waiter.waitWhilePumping(services.frameInterval, passStart);
         }
     }

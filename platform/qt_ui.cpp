@@ -291,10 +291,6 @@ void QtUi::messageBox(const QString& text) {
     box.exec();
 }
 
-}  // namespace platform
-
-namespace platform {
-
 void QtUi::showNote(Control near, const QString& text) {
     QWidget* w = widget(near);
     if (!w) {

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 #include <QWebEngineView>
@@ -212,7 +213,7 @@ public:
             locator::ScanFlags flags;
             const bool closing = false;
             platform::HoldCanceller canceller;
-            platform::PreciseWaiter waiter(canceller);
+            platform::PreciseWaiter waiter(canceller, platform::coarseWaitTuning());
             const auto start = Clock::now();
             locator::minimapScan(program_->ui(), aim, flags,
                                  {capture, waiter, app::displayFrameInterval()}, closing);
@@ -268,12 +269,30 @@ public:
         }
         pumpUntil([] { return false; }, 500);
 
+        // What the program and the X server use with no scan, for comparison.
+        {
+            const double cpu0 = processCpuMs();
+            const double server0 = otherProcessCpuMs(serverPid);
+            const auto start = Clock::now();
+            // Sleeping in the event loop, not polling it.
+            QEventLoop idle;
+            QTimer::singleShot(static_cast<int>(seconds * 1000), &idle, &QEventLoop::quit);
+            idle.exec();
+            const double wall = msSince(start);
+            std::printf("blank page, no scan for %.1f s: process CPU %.1f %% of wall time\n",
+                        wall / 1000, 100.0 * (processCpuMs() - cpu0) / wall);
+            if (serverPid > 0 && server0 >= 0) {
+                std::printf("  X server (pid %ld) CPU meanwhile: %.1f %% of wall time\n", serverPid,
+                            100.0 * (otherProcessCpuMs(serverPid) - server0) / wall);
+            }
+        }
+
         TimedCapture capture;
         solver::AimState aim;
         locator::ScanFlags flags;
         const bool closing = false;
         platform::HoldCanceller canceller;
-        platform::PreciseWaiter waiter(canceller);
+        platform::PreciseWaiter waiter(canceller, platform::coarseWaitTuning());
         // Stopped the way Escape stops it.
         QTimer::singleShot(static_cast<int>(seconds * 1000), [&] { flags.stopRequested = true; });
         double cpu0 = processCpuMs();
@@ -301,6 +320,7 @@ public:
         pumpUntil([&] { return main_->isActiveWindow(); }, 5000);
         const KeyCode escape = XKeysymToKeycode(display_, XStringToKeysym("Escape"));
         bool stopped = false;
+        program_->ui().setText(Control::框距, QString());
         QTimer::singleShot(static_cast<int>(seconds * 1000), [&] {
             XTestFakeKeyEvent(display_, escape, True, CurrentTime);
             XTestFakeKeyEvent(display_, escape, False, CurrentTime);

@@ -454,12 +454,30 @@ INSTANTIATE_TEST_SUITE_P(
                     PacingCase{"ZeroCost", kFrame60Hz, 0ns, 0ns, 60}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A frame found on the first pass is shown without any wait.
-TEST_F(ScanFixture, FrameFoundAtOnceDoesNotWait) {
-    capture.next = toImage(minimap());
+// Hiding the overlay changes the screen: the second look follows the first
+// without waiting for a display frame, so a frame that shows once the game view
+// has repainted is found at once. Only later looks are paced.
+TEST_F(ScanFixture, SecondLookIsNotDelayed) {
+    int pumps = 0;
+    ui.onPump = [&] {
+        if (++pumps == 2) {
+            capture.next = toImage(minimap());
+        }
+    };
     f3();
+    EXPECT_EQ(capture.grabs.size(), 3u);
+    ASSERT_EQ(waiter.waits.size(), 1u);  // between the second and the third look
+    EXPECT_EQ(waiter.waits[0], kFrame60Hz);
+    EXPECT_EQ(ui.text(Control::框距), QStringLiteral("框距:69"));
+
+    capture.grabs.clear();
+    waiter.waits.clear();
+    pumps = 0;
+    ui.onPump = [&] { capture.next = toImage(minimap()); };
+    capture.next = QImage();
+    f3();
+    EXPECT_EQ(capture.grabs.size(), 2u);
     EXPECT_TRUE(waiter.waits.empty());
-    EXPECT_EQ(waiter.t, SimulatedWaiter::Clock::time_point{});
 }
 
 // A new scan starts from zero: a blue dot of the first scan does not win over the
