@@ -393,6 +393,7 @@ struct PacingCase {
     std::chrono::nanoseconds captureCost;
     std::chrono::nanoseconds pumpCost;
     int perSecond;
+    friend void PrintTo(const PacingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScanPacing : public testing::TestWithParam<PacingCase> {};
