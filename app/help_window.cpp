@@ -28,6 +28,11 @@ QString helpText() {
         "定角打法风力小于1基本不需要设置风力即可有很高的准确率.",
         "",
         "小抛半抛高抛受风力影响比较大,设置风力可大大提高准确率.",
+        "",
+        "按F3后如果一直显示\"正在获取...\"(小地图不在屏幕上),按Esc键可停止定位,再按F3重新定位.",
+        "攻击按住空格期间,再点攻击按钮无效;这期间点的使用帮助,登陆,按的F3和小地图上的定位,"
+        "在松开空格后才执行,攻击时间不受影响.",
+        "力度为空,不是数字或为负时,攻击按钮不按键,按钮下方会显示原因.",
     };
     QStringList lines;
     for (const char* line : kLines) {
@@ -49,7 +54,8 @@ HelpWindow::HelpWindow(QWidget* owner)
     text->setObjectName(QStringLiteral("编辑框1"));
     text->setReadOnly(true);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The text is longer than the box: a scroll bar appears when it does not fit.
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text->setPlainText(helpText());
     text->setGeometry(6, 12, 484, 251);
 

@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWebEngineView>
 
@@ -29,9 +30,29 @@ namespace app {
 using platform::Control;
 using platform::Window;
 
+// Keys of the actions that a hold keeps for its key-up (one of each is enough).
+namespace deferred {
+constexpr char kHelp[] = "help";
+constexpr char kLogin[] = "login";
+constexpr char kScan[] = "scan";
+}  // namespace deferred
+
+std::chrono::nanoseconds displayFrameInterval() {
+    double hz = 60.0;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Some servers report 0 or nonsense; keep the usual rate then.
+        const double reported = screen->refreshRate();
+        if (reported >= 20.0 && reported <= 500.0) {
+            hz = reported;
+        }
+    }
+    return std::chrono::nanoseconds(static_cast<long long>(1e9 / hz));
+}
+
 Program::Program(Config config, QObject* parent) : QObject(parent), config_(std::move(config)) {}
 
 Program::~Program() {
+    qApp->removeEventFilter(this);
     hotKey_.reset();
     if (portal_) {
         portal::onMainWindowDestroyed(*portal_);
@@ -61,7 +82,30 @@ void Program::start() {
     restoreLoginRow();
 
     main_->gameView()->setUrl(config_.startPage);
+    qApp->installEventFilter(this);
     main_->show();
+}
+
+bool Program::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Meant for the scan, not for the game or a dialog: its release goes
+        // nowhere either.
+        if (type == QEvent::KeyPress && locator::stopScan(state_.scan)) {
+            swallowEscapeRelease_ = true;
+            return true;
+        }
+        if (type == QEvent::KeyRelease && swallowEscapeRelease_) {
+            swallowEscapeRelease_ = false;
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+locator::ScanServices Program::scanServices() const {
+    return {*capture_, *scanWaiter_, displayFrameInterval()};
 }
 
 void Program::openOverlay() {
@@ -76,7 +120,9 @@ void Program::registerHotKey() {
     // Another program may hold F3: then F3 does nothing and all else works.
     hotKey_->registerKey();
     connect(hotKey_.get(), &platform::GlobalHotKey::activated, this, [this] {
-        locator::onF3(*ui_, state_.aim, state_.scanBusy, *capture_, state_.closing);
+        holdGate_.runOrDefer(deferred::kScan, [this] {
+            locator::onF3(*ui_, state_.aim, state_.scan, scanServices(), state_.closing);
+        });
     });
 }
 
@@ -89,7 +135,7 @@ void Program::wireShell() {
                 toggleOverlay(*ui);
                 break;
             case Control::按钮3:
-                openHelp();
+                holdGate_.runOrDefer(deferred::kHelp, [this] { openHelp(); });
                 break;
             default:
                 break;
@@ -131,12 +177,16 @@ void Program::wireAiming() {
         }
     });
     connect(ui, &platform::QtUi::canvasPressed, this,
-            [ui, &aim](Qt::MouseButton button, int x, int y) {
-                if (button == Qt::LeftButton) {
-                    locator::overlayLeftClick(aim, *ui, x, y);
-                } else if (button == Qt::RightButton) {
-                    locator::overlayRightClick(aim, *ui, x, y);
-                }
+            [this, ui, &aim](Qt::MouseButton button, int x, int y) {
+                // A right press in frame-width mode pauses half a second: during a
+                // hold, presses wait for the key-up, in order.
+                holdGate_.runOrDefer({}, [ui, &aim, button, x, y] {
+                    if (button == Qt::LeftButton) {
+                        locator::overlayLeftClick(aim, *ui, x, y);
+                    } else if (button == Qt::RightButton) {
+                        locator::overlayRightClick(aim, *ui, x, y);
+                    }
+                });
             });
 }
 
@@ -153,12 +203,15 @@ void Program::wirePortal() {
                                              [bridge] { bridge->waitUntilSynced(2000); }});
 
     platform::QtUi* ui = ui_.get();
+    // The requests block: during a hold the login waits for the key-up.
     auto login = [this, ui] {
-        const QString userName = ui->text(Control::编辑框1);
-        portal::startLogin(*ui, state_.portal, *portal_);
-        if (state_.portal.loggedIn) {
-            rememberLoginRow(userName);
-        }
+        holdGate_.runOrDefer(deferred::kLogin, [this, ui] {
+            const QString userName = ui->text(Control::编辑框1);
+            portal::startLogin(*ui, state_.portal, *portal_);
+            if (state_.portal.loggedIn) {
+                rememberLoginRow(userName);
+            }
+        });
     };
     connect(ui, &platform::QtUi::clicked, this, [login](Control c) {
         if (c == Control::按钮1) {
@@ -210,10 +263,13 @@ void Program::rememberLoginRow(const QString& userName) {
 void Program::wireAttacks() {
     holdCanceller_ = std::make_unique<platform::HoldCanceller>();
     waiter_ = std::make_unique<platform::PreciseWaiter>(*holdCanceller_);
+    // Pacing a scan needs no sub-millisecond end, and costs less without it.
+    scanWaiter_ =
+        std::make_unique<platform::PreciseWaiter>(*holdCanceller_, platform::coarseWaitTuning());
     keys_ = std::make_unique<platform::WebViewKeySender>(main_->gameView());
     connect(ui_.get(), &platform::QtUi::clicked, this, [this](Control c) {
         // Other controls are ignored by the handler.
-        executor::onAttackClicked(c, *ui_, *keys_, *waiter_);
+        executor::onAttackClicked(c, *ui_, *keys_, *waiter_, holdGate_);
     });
 }
 
@@ -225,6 +281,8 @@ void Program::openHelp() {
 
 void Program::onClosing() {
     state_.closing = true;
+    // Nothing kept for a hold's key-up may open or start once the window is gone.
+    holdGate_.dropDeferred();
     // A running hold ends now and still releases SPACE; later holds return at once.
     if (holdCanceller_) {
         holdCanceller_->cancel();

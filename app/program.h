@@ -4,9 +4,12 @@
 #include <QSslConfiguration>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
+#include "executor/hold_gate.h"
+#include "locator/minimap_scan.h"
 #include "portal/handlers.h"
 #include "solver/aim_state.h"
 
@@ -44,10 +47,13 @@ struct Config {
 struct ProgramState {
     solver::AimState aim;
     portal::PortalState portal;  // serverNumber, loggedIn
-    bool scanBusy = false;
+    locator::ScanFlags scan;     // scanBusy, and Escape's request to stop
     // Set when MainWindow is closing: long-running handlers (scan, key hold) end.
     bool closing = false;
 };
+
+// One display frame of the primary screen (60 per second when it does not say).
+std::chrono::nanoseconds displayFrameInterval();
 
 // Owns the windows, the window interface and the program-wide state, and wires
 // every control event to its handler.
@@ -64,6 +70,13 @@ public:
     OverlayWindow* overlay() const { return overlay_; }
     platform::QtUi& ui() const { return *ui_; }
     ProgramState& state() { return state_; }
+    // Keeps what would stretch a running SPACE hold until the key is up.
+    const executor::HoldGate& holdGate() const { return holdGate_; }
+
+protected:
+    // Escape, whichever of the program's windows has the keyboard focus, stops a
+    // running scan.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openOverlay();
@@ -76,6 +89,7 @@ private:
     void wireAttacks();
     void openHelp();
     void onClosing();
+    locator::ScanServices scanServices() const;
 
     Config config_;
     ProgramState state_;
@@ -87,9 +101,12 @@ private:
     std::unique_ptr<platform::ScreenCapture> capture_;
     std::unique_ptr<platform::GlobalHotKey> hotKey_;
     std::unique_ptr<platform::HoldCanceller> holdCanceller_;
-    std::unique_ptr<platform::PumpingWaiter> waiter_;
+    std::unique_ptr<platform::PumpingWaiter> waiter_;      // holds
+    std::unique_ptr<platform::PumpingWaiter> scanWaiter_;  // scan passes
     std::unique_ptr<platform::KeySender> keys_;
+    executor::HoldGate holdGate_;
     bool overlayShownBeforeMinimise_ = false;
+    bool swallowEscapeRelease_ = false;  // its press stopped a scan
 };
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "executor/attack_buttons.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "executor/hold_space.h"
 #include "executor/hold_time.h"
 
@@ -52,12 +55,48 @@ std::optional<std::int32_t> attackHoldTime(Control button, const platform::Ui& u
     return std::nullopt;
 }
 
+std::optional<QString> missingPowerReason(Control button, const platform::Ui& ui) {
+    const auto label = powerLabelOf(button);
+    if (!label) {
+        return std::nullopt;
+    }
+    const QString text = ui.text(*label).trimmed();
+    if (text.isEmpty()) {
+        return QStringLiteral("还没有力度,请先按F3或手动定位.未攻击.");
+    }
+    bool number = false;
+    const double power = text.toDouble(&number);
+    if (!number || !std::isfinite(power)) {
+        return QStringLiteral("力度\"%1\"不是数字,未攻击.").arg(text);
+    }
+    if (std::signbit(power)) {
+        return QStringLiteral("力度%1为负,未攻击.").arg(text);
+    }
+    return std::nullopt;
+}
+
+QString busyNote() {
+    return QStringLiteral("正在攻击,这次点击未执行.");
+}
+
 void onAttackClicked(Control button, platform::Ui& ui, platform::KeySender& keys,
-                     platform::PumpingWaiter& waiter) {
+                     platform::PumpingWaiter& waiter, HoldGate& gate) {
+    if (std::find(kAttackButtons.begin(), kAttackButtons.end(), button) == kAttackButtons.end()) {
+        return;
+    }
+    // A second hold would press and release SPACE inside the first one.
+    if (gate.holding()) {
+        ui.showNote(button, busyNote());
+        return;
+    }
+    if (const auto why = missingPowerReason(button, ui)) {
+        ui.showNote(button, *why);
+        return;
+    }
     // Read once, at the click: a refresh of the labels during the hold changes
     // nothing about it.
     if (const auto ms = attackHoldTime(button, ui)) {
-        holdSpace(ui, keys, waiter, *ms);
+        gate.hold([&] { holdSpace(ui, keys, waiter, *ms); });
     }
 }
 

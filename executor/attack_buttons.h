@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 
+#include <QString>
+
+#include "executor/hold_gate.h"
 #include "platform/key_sender.h"
 #include "platform/pumping_waiter.h"
 #include "platform/ui.h"
@@ -27,9 +30,20 @@ std::optional<platform::Control> powerLabelOf(platform::Control button);
 // is no attack button.
 std::optional<std::int32_t> attackHoldTime(platform::Control button, const platform::Ui& ui);
 
-// Click handler of every attack button: holds SPACE for attackHoldTime and
-// returns when the key is released. Other controls are ignored.
+// Why a click on `button` must not shoot now, as the note shown beside it: its
+// power label is empty (no aim yet), not a number, or negative. Nothing for the
+// fixed-time throws, for a usable power and for controls that are no attack
+// button.
+std::optional<QString> missingPowerReason(platform::Control button, const platform::Ui& ui);
+
+// The note for a click that comes while another hold runs.
+QString busyNote();
+
+// Click handler of every attack button: holds SPACE for attackHoldTime through
+// `gate` and returns when the key is released and what the gate kept meanwhile
+// has run. A click without a usable power, or during another hold, sends no key
+// and shows why beside the button. Other controls are ignored.
 void onAttackClicked(platform::Control button, platform::Ui& ui, platform::KeySender& keys,
-                     platform::PumpingWaiter& waiter);
+                     platform::PumpingWaiter& waiter, HoldGate& gate);
 
 }  // namespace executor

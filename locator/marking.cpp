@@ -30,6 +30,13 @@ std::int32_t distanceBetween(std::int32_t a, std::int32_t b) {
     return d < 0 ? minus(0, d) : d;
 }
 
+// Once both marks exist again, a note about a missing one no longer holds.
+void dropMissingNote(const solver::AimState& aim, platform::Ui& ui) {
+    if (ui.text(Control::框距).contains(QStringLiteral("未找到"))) {
+        ui.setText(Control::框距, QStringLiteral("框距:") + solver::numberToText(aim.boxWidth));
+    }
+}
+
 bool frameWidthMode(const platform::Ui& ui) {
     return ui.isChecked(Control::单选框1);
 }
@@ -59,6 +66,7 @@ void overlayLeftClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
     if (aim.enemyX != 0) {
         aim.distance = distanceBetween(aim.selfX, aim.enemyX);
         solver::refreshShotResults(aim, ui);
+        dropMissingNote(aim, ui);
     }
     ui.focusGameView();
 }
@@ -84,8 +92,29 @@ void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
     // The player as stored, also when none has been marked yet.
     drawRing(ui, selfMarker(), aim.selfX, aim.selfY);
     aim.distance = distanceBetween(aim.selfX, aim.enemyX);
-    solver::refreshShotResults(aim, ui);
+    if (aim.selfX == 0) {
+        // No player yet: a distance from column 0 would give results that look
+        // real and are not.
+        solver::clearShotResults(ui);
+        ui.setText(Control::框距, missingMarkText(aim.boxWidth, false, true));
+    } else {
+        solver::refreshShotResults(aim, ui);
+        dropMissingNote(aim, ui);
+    }
     ui.focusGameView();
+}
+
+QString missingMarkText(std::int32_t boxWidth, bool selfFound, bool targetFound) {
+    QString missing;
+    if (!selfFound && !targetFound) {
+        missing = QStringLiteral("未找到我方和敌方");
+    } else if (!selfFound) {
+        missing = QStringLiteral("未找到我方");
+    } else if (!targetFound) {
+        missing = QStringLiteral("未找到敌方");
+    }
+    const QString width = QStringLiteral("框距:") + solver::numberToText(boxWidth);
+    return missing.isEmpty() ? width : width + u' ' + missing;
 }
 
 }  // namespace locator

@@ -7,6 +7,7 @@
 #include "locator/marking.h"
 #include "locator/scan_pass.h"
 #include "solver/numbers.h"
+#include "solver/shot_solver.h"
 
 namespace locator {
 namespace {
@@ -26,12 +27,50 @@ ImageView viewOf(const QImage& image) {
             image.devicePixelRatio()};
 }
 
+// The frame is there but a dot is not: mark what was found, forget the stale
+// mark of the missing one (its old place would be taken for this round's), and
+// show no results, which would otherwise be computed from a made-up position.
+void markPartly(platform::Ui& ui, solver::AimState& aim, const ScanValues& values) {
+    const bool self = values.blueX != 0;
+    const bool target = values.redX != 0;
+    // In frame-width mode the dots would be the frame's edges; one alone gives no
+    // width, and the scanned one stands.
+    if (!ui.isChecked(Control::单选框1)) {
+        if (!self) {
+            aim.selfX = 0;
+            aim.selfY = 0;
+        }
+        if (!target) {
+            aim.enemyX = 0;
+            aim.enemyY = 0;
+        }
+        if (self) {
+            overlayLeftClick(aim, ui, values.blueX - values.firstDarkX, values.blueY);
+        } else if (target) {
+            overlayRightClick(aim, ui, values.redX - values.firstDarkX, values.redY);
+        } else {
+            ui.clearCanvas();
+        }
+    }
+    solver::clearShotResults(ui);
+    ui.setText(Control::框距, missingMarkText(aim.boxWidth, self, target));
+}
+
 }  // namespace
 
-void minimapScan(platform::Ui& ui, solver::AimState& aim, bool& scanBusy,
-                 platform::ScreenCapture& capture, const bool& stopRequested) {
+QString scanStoppedText() {
+    return QStringLiteral("已停止获取");
+}
+
+void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
+                 const ScanServices& services, const bool& closing) {
     ScanValues values;
-    scanBusy = true;
+    flags.busy = true;
+    flags.stopRequested = false;
+    // A stopped scan leaves the aim and the overlay as they were.
+    const std::int32_t widthBefore = aim.boxWidth;
+    const int overlayWidthBefore = ui.frame(Window::OverlayWindow).width();
+
     ui.setText(Control::框距, QStringLiteral("正在获取..."));
     ui.setVisible(Window::OverlayWindow, false);
     ui.setWidth(Window::OverlayWindow, kScanWidth);
@@ -47,38 +86,72 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, bool& scanBusy,
 
     aim.boxWidth = 0;
     QImage image;
+    int passes = 0;
     while (true) {
         // Closing the program must not wait for a frame that may never show up.
-        if (stopRequested) {
-            scanBusy = false;
+        if (closing) {
+            flags.busy = false;
+            return;
+        }
+        if (flags.stopRequested) {
+            aim.boxWidth = widthBefore;
+            ui.setText(Control::框距, scanStoppedText());
+            ui.setWidth(Window::OverlayWindow, overlayWidthBefore);
+            app::dockOverlay(ui);
+            ui.setVisible(Window::OverlayWindow, true);
+            flags.busy = false;
+            flags.stopRequested = false;
+            ui.focusGameView();
             return;
         }
         if (aim.boxWidth >= kMinFrameWidth) {
             break;
         }
-        image = capture.grab(left, top, right, bottom);
+        const auto passStart = services.waiter.now();
+        image = services.capture.grab(left, top, right, bottom);
         const QRect area = ui.frame(Window::OverlayWindow);
         scanPass(viewOf(image), area.width(), area.height(), values);
         aim.boxWidth = widthRule(values);
         ui.pumpEvents();
+        // No frame yet: the screen shows nothing new before the next display
+        // frame, so handle events until then instead of capturing again. Not
+        // after the first pass: hiding the overlay changed the screen, and
+        // without a compositor the first capture can see the uncovered area
+        // before the game view has repainted it, which the pump just did.
+        ++passes;
+        if (passes > 1 && aim.boxWidth < kMinFrameWidth && !closing && !flags.stopRequested) {
+            services.waiter.waitWhilePumping(services.frameInterval, passStart);
+        }
     }
 
     ui.setText(Control::框距, QStringLiteral("框距:") + solver::numberToText(aim.boxWidth));
-    overlayLeftClick(aim, ui, values.blueX - values.firstDarkX, values.blueY);
-    overlayRightClick(aim, ui, values.redX - values.firstDarkX, values.redY);
+    if (values.blueX != 0 && values.redX != 0) {
+        overlayLeftClick(aim, ui, values.blueX - values.firstDarkX, values.blueY);
+        overlayRightClick(aim, ui, values.redX - values.firstDarkX, values.redY);
+    } else {
+        markPartly(ui, aim, values);
+    }
     ui.setWidth(Window::OverlayWindow, ui.frame(Window::OverlayWindow).width() - values.firstDarkX);
     app::dockOverlay(ui);
     ui.setVisible(Window::OverlayWindow, true);
-    scanBusy = false;
+    flags.busy = false;
     ui.focusGameView();
 }
 
-void onF3(platform::Ui& ui, solver::AimState& aim, bool& scanBusy, platform::ScreenCapture& capture,
-          const bool& stopRequested) {
-    if (scanBusy) {
+void onF3(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
+          const bool& closing) {
+    if (flags.busy) {
         return;
     }
-    minimapScan(ui, aim, scanBusy, capture, stopRequested);
+    minimapScan(ui, aim, flags, services, closing);
+}
+
+bool stopScan(ScanFlags& flags) {
+    if (!flags.busy) {
+        return false;
+    }
+    flags.stopRequested = true;
+    return true;
 }
 
 }  // namespace locator

@@ -1,27 +1,59 @@
 #pragma once
 
+#include <chrono>
+
+#include "platform/pumping_waiter.h"
 #include "platform/screen_capture.h"
 #include "platform/ui.h"
 #include "solver/aim_state.h"
 
 namespace locator {
 
+// What a scan uses besides the windows: the screen, and the waiter that handles
+// events between passes and paces them.
+struct ScanServices {
+    platform::ScreenCapture& capture;
+    platform::PumpingWaiter& waiter;
+    // One display frame: the picture cannot change faster, so a scan that waits
+    // for the frame looks at most once per interval.
+    std::chrono::nanoseconds frameInterval;
+};
+
+// Shared between the program and a running scan.
+struct ScanFlags {
+    bool busy = false;  // a scan runs
+    // The user asked to stop the running scan (Escape); cleared when one starts.
+    bool stopRequested = false;
+};
+
+// The label text of a scan that the user stopped.
+QString scanStoppedText();
+
 // Finds the minimap's frame, the player and the target on the screen under the
 // overlay, by pixel colour: hides the overlay, captures the rectangle it covers
-// until a frame at least 40 pixels wide is found (pumping events after each
-// capture), stores the width, marks both positions through the hand-marking
-// operations, narrows and re-docks the overlay onto the first dark-grey column,
-// shows it and gives the focus back to the game.
+// until a frame at least 40 pixels wide is found (handling events after each
+// capture, and at most one capture per display frame), stores the width, marks
+// both positions through the hand-marking operations, narrows and re-docks the
+// overlay onto the first dark-grey column, shows it and gives the focus back to
+// the game.
 //
-// scanBusy is true while the scan runs. stopRequested is set by the program when
-// the main window closes: the scan then stops after the current pass, clears
-// scanBusy and does nothing more.
-void minimapScan(platform::Ui& ui, solver::AimState& aim, bool& scanBusy,
-                 platform::ScreenCapture& capture, const bool& stopRequested);
+// A mark that is not on the minimap is not made up: the result labels are
+// emptied and 框距 says which one is missing, next to the width.
+//
+// flags.stopRequested (Escape) ends the scan after the current pass: the aim and
+// the overlay are as before the scan, shown, and 框距 says it was stopped.
+// `closing` is set when the main window closes: the scan then stops after the
+// current pass, clears busy and does nothing more.
+void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
+                 const ScanServices& services, const bool& closing);
 
 // The F3 hot key: a press during a scan (delivered by its event pumping) does
 // nothing; otherwise it starts a scan.
-void onF3(platform::Ui& ui, solver::AimState& aim, bool& scanBusy, platform::ScreenCapture& capture,
-          const bool& stopRequested);
+void onF3(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
+          const bool& closing);
+
+// Escape: asks a running scan to stop. True when a scan was running, so that the
+// key goes no further.
+bool stopScan(ScanFlags& flags);
 
 }  // namespace locator

@@ -43,6 +43,11 @@ void HoldCanceller::cancel() {
     }
 }
 
+WaitTuning coarseWaitTuning() {
+    using namespace std::chrono_literals;
+    return {0us, 1000us, 0us, 0us};
+}
+
 PreciseWaiter::PreciseWaiter(const HoldCanceller& canceller, WaitTuning tuning)
     : canceller_(canceller), tuning_(tuning) {}
 

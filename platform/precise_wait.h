@@ -36,6 +36,10 @@ struct WaitTuning {
     std::chrono::microseconds finalSpin{50};
 };
 
+// For waits that need no precision past the dispatcher's millisecond (pacing a
+// scan to the display): no naps, no spin, so a wait costs a wake-up or two.
+WaitTuning coarseWaitTuning();
+
 // A wait nested in this one (a handler that waits itself) delays this one's
 // return until the nested wait has returned.
 class PreciseWaiter : public PumpingWaiter {

@@ -16,9 +16,9 @@ public:
     // taken just before the call, e.g. when a key went down), then returns; at
     // once when that moment has passed.
     virtual void waitWhilePumping(std::chrono::nanoseconds duration, Clock::time_point from) = 0;
-    void waitWhilePumping(std::chrono::nanoseconds duration) {
-        waitWhilePumping(duration, Clock::now());
-    }
+    void waitWhilePumping(std::chrono::nanoseconds duration) { waitWhilePumping(duration, now()); }
+    // The clock the waits run on; a test double can run its own.
+    virtual Clock::time_point now() const { return Clock::now(); }
 };
 
 }  // namespace platform

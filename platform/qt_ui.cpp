@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QThread>
+#include <QToolTip>
 #include <QWebEngineView>
 
 #include <optional>
@@ -105,6 +106,11 @@ void QtUi::setText(Control c, const QString& text) {
     QWidget* w = widget(c);
     if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
+        // Labels have fixed sizes: a text cut off at the edge (e.g. 框距 naming a
+        // missing mark) shows whole when the pointer rests on it.
+        const bool cut =
+            label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width();
+        label->setToolTip(cut ? text : QString());
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         {
             const QSignalBlocker quiet(edit);
@@ -283,6 +289,16 @@ void QtUi::messageBox(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+}
+
+void QtUi::showNote(Control near, const QString& text) {
+    QWidget* w = widget(near);
+    if (!w) {
+        return;
+    }
+    // A tool tip just below the control: no window to close, no focus taken.
+    constexpr int kNoteMs = 5000;
+    QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), text, w, QRect(), kNoteMs);
 }
 
 }  // namespace platform

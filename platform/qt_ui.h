@@ -51,6 +51,7 @@ public:
     void pumpEvents() override;
     void pause(int ms) override;
     void messageBox(const QString& text) override;
+    void showNote(Control near, const QString& text) override;
 
 signals:
     void clicked(platform::Control c);         // buttons and radio buttons

@@ -136,6 +136,9 @@ public:
     virtual void pause(int ms) = 0;
     // One OK button, title "信息："; nothing takes input until it is closed.
     virtual void messageBox(const QString& text) = 0;
+    // A short note beside the control that goes away by itself; nothing waits for
+    // it and input goes on as before.
+    virtual void showNote(Control near, const QString& text) = 0;
 };
 
 }  // namespace platform

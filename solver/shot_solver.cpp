@@ -68,4 +68,16 @@ void refreshShotResults(const AimState& aim, platform::Ui& ui) {
     ui.setText(Control::标签50, powerText(50));
 }
 
+void clearShotResults(platform::Ui& ui) {
+    for (const Control label :
+         {Control::标签高, Control::标签半, Control::标签小, Control::标签60, Control::标签65,
+          Control::标签30, Control::标签45, Control::标签50}) {
+        ui.setText(label, QString());
+    }
+}
+
+bool bothMarked(const AimState& aim) {
+    return aim.selfX != 0 && aim.enemyX != 0;
+}
+
 }  // namespace solver

@@ -27,4 +27,12 @@ double fixedAnglePower(const AimState& aim, const platform::Ui& ui, int angle);
 // 标签60, 标签65, 标签30, 标签45, 标签50. Each result reads the wind again.
 void refreshShotResults(const AimState& aim, platform::Ui& ui);
 
+// Empties the eight result labels, in the same order: an aim that lacks the
+// player or the target has no results to show.
+void clearShotResults(platform::Ui& ui);
+
+// Both the player and the target are marked. Column 0 counts as not marked, as
+// for the target everywhere.
+bool bothMarked(const AimState& aim);
+
 }  // namespace solver

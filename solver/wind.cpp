@@ -50,7 +50,12 @@ void onWindSliderChanged(platform::Ui& ui) {
 }
 
 void onWindTextChanged(const AimState& aim, platform::Ui& ui) {
-    refreshShotResults(aim, ui);
+    // Without both marks there is nothing to aim at, and the labels stay empty.
+    if (bothMarked(aim)) {
+        refreshShotResults(aim, ui);
+    } else {
+        clearShotResults(ui);
+    }
     ui.focusGameView();
 }
 

@@ -25,7 +25,8 @@ void onWindSliderChanged(platform::Ui& ui);
 void onTailWindClicked(platform::Ui& ui);
 void onHeadWindClicked(platform::Ui& ui);
 
-// Every change of the wind box: new results, then the keys go back to the game.
+// Every change of the wind box: new results (none while the player or the target
+// is not marked), then the keys go back to the game.
 void onWindTextChanged(const AimState& aim, platform::Ui& ui);
 
 }  // namespace solver

@@ -11,10 +11,12 @@
 // 3. One capture of the 315 x 120 rectangle on its own, N times.
 // 4. A scan on a blank page, where no frame ever shows, for S seconds: process
 //    CPU time over wall time, passes per second, and the X server's CPU share
-//    when its process id is given.
+//    when its process id is given. Once called directly (to count the passes),
+//    once as the user runs it: F3 through XTest, then Escape after S seconds.
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 #include <QWebEngineView>
@@ -37,6 +39,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "locator/minimap_scan.h"
+#include "platform/precise_wait.h"
 #include "platform/qt_ui.h"
 #include "platform/screen_capture.h"
 
@@ -207,10 +210,13 @@ public:
         for (int i = 0; i < scans; ++i) {
             TimedCapture capture;
             solver::AimState aim;
-            bool busy = false;
-            const bool stop = false;
+            locator::ScanFlags flags;
+            const bool closing = false;
+            platform::HoldCanceller canceller;
+            platform::PreciseWaiter waiter(canceller, platform::coarseWaitTuning());
             const auto start = Clock::now();
-            locator::minimapScan(program_->ui(), aim, busy, capture, stop);
+            locator::minimapScan(program_->ui(), aim, flags,
+                                 {capture, waiter, app::displayFrameInterval()}, closing);
             const auto end = Clock::now();
             const double total = msSince(start, end);
             totals.push_back(total);
@@ -263,25 +269,92 @@ public:
         }
         pumpUntil([] { return false; }, 500);
 
+        // What the program and the X server use with no scan, for comparison.
+        {
+            const double cpu0 = processCpuMs();
+            const double server0 = otherProcessCpuMs(serverPid);
+            const auto start = Clock::now();
+            // Sleeping in the event loop, not polling it.
+            QEventLoop idle;
+            QTimer::singleShot(static_cast<int>(seconds * 1000), &idle, &QEventLoop::quit);
+            idle.exec();
+            const double wall = msSince(start);
+            std::printf("blank page, no scan for %.1f s: process CPU %.1f %% of wall time\n",
+                        wall / 1000, 100.0 * (processCpuMs() - cpu0) / wall);
+            if (serverPid > 0 && server0 >= 0) {
+                std::printf("  X server (pid %ld) CPU meanwhile: %.1f %% of wall time\n", serverPid,
+                            100.0 * (otherProcessCpuMs(serverPid) - server0) / wall);
+            }
+        }
+
         TimedCapture capture;
         solver::AimState aim;
-        bool busy = false;
-        bool stop = false;
-        QTimer::singleShot(static_cast<int>(seconds * 1000), [&] { stop = true; });
-        const double cpu0 = processCpuMs();
-        const double server0 = otherProcessCpuMs(serverPid);
-        const auto start = Clock::now();
-        locator::minimapScan(program_->ui(), aim, busy, capture, stop);
-        const double wall = msSince(start);
-        const double cpu = processCpuMs() - cpu0;
-        const double server = otherProcessCpuMs(serverPid) - server0;
+        locator::ScanFlags flags;
+        const bool closing = false;
+        platform::HoldCanceller canceller;
+        platform::PreciseWaiter waiter(canceller, platform::coarseWaitTuning());
+        // Stopped the way Escape stops it.
+        QTimer::singleShot(static_cast<int>(seconds * 1000), [&] { flags.stopRequested = true; });
+        double cpu0 = processCpuMs();
+        double server0 = otherProcessCpuMs(serverPid);
+        auto start = Clock::now();
+        locator::minimapScan(program_->ui(), aim, flags,
+                             {capture, waiter, app::displayFrameInterval()}, closing);
+        double wall = msSince(start);
+        double cpu = processCpuMs() - cpu0;
+        double server = otherProcessCpuMs(serverPid) - server0;
         std::printf(
-            "blank page, scan running %.1f s: process CPU %.0f %% of wall time, %d passes"
-            " (%.0f per s), capture %.0f %% of wall time\n",
-            wall / 1000, 100.0 * cpu / wall, capture.count, capture.count * 1000.0 / wall,
+            "blank page, scan called directly for %.1f s (frame interval %.2f ms): process CPU"
+            " %.1f %% of wall time, %d passes (%.1f per s), capture %.1f %% of wall time\n",
+            wall / 1000,
+            std::chrono::duration<double, std::milli>(app::displayFrameInterval()).count(),
+            100.0 * cpu / wall, capture.count, capture.count * 1000.0 / wall,
             100.0 * capture.ms / wall);
         if (serverPid > 0 && server0 >= 0) {
-            std::printf("  X server (pid %ld) CPU meanwhile: %.0f %% of wall time\n", serverPid,
+            std::printf("  X server (pid %ld) CPU meanwhile: %.1f %% of wall time\n", serverPid,
+                        100.0 * server / wall);
+        }
+
+        // The same through the program: F3, then Escape, both through the X server.
+        main_->activateWindow();
+        pumpUntil([&] { return main_->isActiveWindow(); }, 5000);
+        const KeyCode escape = XKeysymToKeycode(display_, XStringToKeysym("Escape"));
+        bool stopped = false;
+        program_->ui().setText(Control::框距, QString());
+        QTimer::singleShot(static_cast<int>(seconds * 1000), [&] {
+            XTestFakeKeyEvent(display_, escape, True, CurrentTime);
+            XTestFakeKeyEvent(display_, escape, False, CurrentTime);
+            XFlush(display_);
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] { program_->state().closing = true; });
+        guard.start(static_cast<int>(seconds * 1000) + 10000);
+        cpu0 = processCpuMs();
+        server0 = otherProcessCpuMs(serverPid);
+        start = Clock::now();
+        XTestFakeKeyEvent(display_, f3_, True, CurrentTime);
+        XTestFakeKeyEvent(display_, f3_, False, CurrentTime);
+        XFlush(display_);
+        // The scan runs inside this loop's event handling until Escape ends it.
+        while (!stopped && !program_->state().closing) {
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            stopped = program_->ui().text(Control::框距) == locator::scanStoppedText();
+        }
+        wall = msSince(start);
+        cpu = processCpuMs() - cpu0;
+        server = otherProcessCpuMs(serverPid) - server0;
+        guard.stop();
+        if (!stopped) {
+            std::fprintf(stderr, "F3 on the blank page: Escape did not stop the scan\n");
+            return false;
+        }
+        std::printf(
+            "blank page, F3 then Escape after %.1f s: process CPU %.1f %% of wall time,"
+            " 框距 \"%s\"\n",
+            wall / 1000, 100.0 * cpu / wall, qPrintable(program_->ui().text(Control::框距)));
+        if (serverPid > 0 && server0 >= 0) {
+            std::printf("  X server (pid %ld) CPU meanwhile: %.1f %% of wall time\n", serverPid,
                         100.0 * server / wall);
         }
         return true;

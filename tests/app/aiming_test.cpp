@@ -123,6 +123,8 @@ TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
 TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     solver::AimState& aim = program->state().aim;
     aim.boxWidth = 100;
+    aim.selfX = 50;  // both marked: results are computed only for a whole aim
+    aim.enemyX = 200;
     aim.distance = 150;
 
     auto* slider = main->findChild<QSlider*>(QStringLiteral("滑块条1"));

@@ -9,14 +9,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <QToolTip>
 #include <QVariant>
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <cstdio>
 #include <functional>
 
+#include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "executor/attack_buttons.h"
+#include "locator/minimap_scan.h"
 #include "platform/qt_ui.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -42,7 +47,7 @@ struct KeyEvent {
 };
 
 class Attack : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         app::Config config;
         config.startPage = QUrl(QString::fromUtf8(kKeyPage));
@@ -76,6 +81,11 @@ protected:
         const QPoint p = w->mapToGlobal(w->rect().center());
         testing_support::xClick(p.x(), p.y());
     }
+    void setLabel(const char* name, const QString& text) {
+        Control label{};
+        ASSERT_TRUE(platform::controlFromName(QString::fromUtf8(name), &label));
+        program->ui().setText(label, text);
+    }
 
     std::unique_ptr<app::Program> program;
     app::MainWindow* main = nullptr;
@@ -93,7 +103,6 @@ TEST_F(Attack, ButtonsHoldSpaceForTheTimeTheirPowerAsks) {
         {"按钮9", "标签45", "58", 2450},  // 2050 + 8 × 50
         {"按钮7", "标签50", "7", 3175},   // one character counts twice
         {"按钮6", nullptr, nullptr, 1675},
-        {"按钮10", "标签65", "", 0},  // no result yet: a 0 ms press
     };
     int seen = 0;
     for (const HoldCase& c : cases) {
@@ -137,5 +146,105 @@ TEST_F(Attack, ClosingTheWindowDuringAHoldReleasesSpaceAndEndsPromptly) {
     EXPECT_EQ(got[1].code, "Space");
     EXPECT_LT(got[1].t - got[0].t, 2000.0);
 }
+
+// An attack button with no usable power sends nothing and says why in a note
+// beside it; a throw afterwards is the first and only key the page sees.
+TEST_F(Attack, NoUsablePowerSendsNoKeyAndShowsWhy) {
+    for (const char* power : {"", "abc", "-3"}) {
+        setLabel("标签65", QString::fromUtf8(power));
+        const auto why = executor::missingPowerReason(Control::按钮10, program->ui());
+        ASSERT_TRUE(why.has_value()) << power;
+        click("按钮10");
+        EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == *why; }))
+            << power;
+        QToolTip::hideText();
+    }
+    click("按钮6");
+    QList<KeyEvent> got;
+    ASSERT_TRUE(
+        waitFor([&] { return !(got = keys()).isEmpty() && got.last().type == "keyup"; }, 15000));
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].type, "keydown");
+    EXPECT_NEAR(got[1].t - got[0].t, 1675, 40.0);
+}
+
+// What the user does during a 3850 ms hold, 0.6 s into it, runs after the
+// key-up: the page measures the hold exactly, the help window opens (or the scan
+// starts) only once SPACE is up.
+struct DuringHold {
+    const char* name;
+    std::function<void(Attack&)> act;
+};
+
+class HoldWithAction : public Attack, public ::testing::WithParamInterface<DuringHold> {};
+
+TEST_P(HoldWithAction, HoldEndsOnTimeAndTheActionFollowsTheKeyUp) {
+    // On a loaded machine one hold in many may be late by the scheduler alone, by
+    // a millisecond or two. A stretch by the action would show on every try, so
+    // a try that measures the hold off by more than 2 ms is repeated, twice at
+    // most; the order checks hold on every try.
+    constexpr int kTries = 3;
+    std::vector<double> held;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const int seen = keys().size();
+        bool actionShownDuringHold = false;
+        bool actionShownAfter = false;
+        // Watches from inside the hold's and then the action's event handling.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* help = qobject_cast<app::HelpWindow*>(QApplication::activeModalWidget());
+            const bool shown = (help && help->isVisible()) || program->state().scan.busy;
+            if (!shown) {
+                return;
+            }
+            if (program->holdGate().holding()) {
+                actionShownDuringHold = true;
+                return;
+            }
+            actionShownAfter = true;
+            poll.stop();
+            if (help) {
+                help->reject();
+            } else {
+                testing_support::xKey("Escape");  // the scan waits: no frame on this page
+            }
+        });
+        QTimer::singleShot(600, main, [&] { GetParam().act(*this); });
+        poll.start();
+        click("按钮4");
+        QList<KeyEvent> got;
+        ASSERT_TRUE(
+            waitFor([&] { return actionShownAfter && (got = keys()).size() >= seen + 2; }, 20000));
+        poll.stop();
+        ASSERT_TRUE(waitFor(
+            [&] { return !QApplication::activeModalWidget() && !program->state().scan.busy; }));
+        EXPECT_FALSE(actionShownDuringHold);
+        for (int i = seen; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].code, "Space")
+                << got[i].type.toStdString() << " " << got[i].code.toStdString();
+        }
+        ASSERT_EQ(got.size(), seen + 2);
+        EXPECT_EQ(got[seen].type, "keydown");
+        EXPECT_EQ(got[seen + 1].type, "keyup");
+        held.push_back(got[seen + 1].t - got[seen].t);
+        if (std::abs(held.back() - 3850.0) <= 2.0) {
+            break;
+        }
+    }
+    std::string measured;
+    for (const double h : held) {
+        measured += std::to_string(h) + " ";
+    }
+    std::printf("%s: holds measured by the page (ms): %s\n", GetParam().name, measured.c_str());
+    EXPECT_LE(std::abs(held.back() - 3850.0), 2.0) << "holds measured: " << measured;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, HoldWithAction,
+    ::testing::Values(DuringHold{"HelpWindow", [](Attack& t) { t.click("按钮3"); }},
+                      DuringHold{"F3", [](Attack&) { testing_support::xKey("F3"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!program.state().scanBusy) {
+        if (!program.state().scan.busy) {
             return;
         }
         // Let it run a few passes first, then close as the window's close button does.
@@ -57,7 +57,7 @@ TEST(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "still running 20 s after F3; scan busy: " << program.state().scanBusy
+        ADD_FAILURE() << "still running 20 s after F3; scan busy: " << program.state().scan.busy
                       << ", close sent: " << closeSent;
         std::fflush(stdout);
         std::_Exit(1);
@@ -72,7 +72,7 @@ TEST(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
 
     EXPECT_TRUE(closeSent);
     EXPECT_EQ(code, 0);
-    EXPECT_FALSE(program.state().scanBusy);
+    EXPECT_FALSE(program.state().scan.busy);
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(program.overlay()->isVisible());
     // It gave up without finishing: nothing was written after "正在获取...".

@@ -23,6 +23,7 @@
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/program.h"
+#include "locator/minimap_scan.h"
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
 #include "solver/shot_solver.h"
@@ -214,7 +215,7 @@ protected:
         deadline.start(ms);
         testing_support::xKey("F3");
         const bool ended =
-            waitFor([&] { return !program->state().scanBusy && done(label("框距")); }, ms);
+            waitFor([&] { return !program->state().scan.busy && done(label("框距")); }, ms);
         return ended && !program->state().closing;
     }
 
@@ -295,7 +296,7 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!secondPress) {
-            if (!program->state().scanBusy || label("框距") != QStringLiteral("正在获取...")) {
+            if (!program->state().scan.busy || label("框距") != QStringLiteral("正在获取...")) {
                 return;
             }
             // A second scan would write its "正在获取..." over this mark.
@@ -304,7 +305,7 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
             secondPress = true;
             sincePress.start();
         } else if (sincePress.elapsed() >= 1000) {
-            busyAfterSecondPress = program->state().scanBusy;
+            busyAfterSecondPress = program->state().scan.busy;
             labelAfterSecondPress = label("框距");
             main->gameView()->setUrl(rangeUrl());
             rangeLoading = true;
@@ -372,6 +373,114 @@ TEST_F(RangeScan, FrameWidthModeTakesTheDotsAsFrameEdgesAndKeepsTheResults) {
     EXPECT_EQ(marked, 0) << "the canvas is cleared after the right edge is marked";
     expectNarrowedAndDocked(want);
     EXPECT_TRUE(gameViewHasFocus());
+}
+
+// The frame is on the minimap but one dot is not (painted over on the page): no
+// result is shown, 框距 names the missing mark next to the width, the mark that
+// is there is made, and the overlay is narrowed and docked as after any scan.
+TEST_F(RangeScan, FrameWithoutADotShowsNoResultsAndNamesTheMissingMark) {
+    ASSERT_NO_FATAL_FAILURE(start(rangeUrl()));
+    Expected want;
+    ASSERT_NO_FATAL_FAILURE(expected(&want));
+    const struct {
+        const char* missing;
+        int column;
+    } cases[] = {
+        {"未找到我方", kPlayer},
+        {"未找到敌方", kTarget},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        // A fresh round each time, with both dots, then one painted over.
+        bool loaded = false;
+        const auto connection = QObject::connect(main->gameView(), &QWebEngineView::loadFinished,
+                                                 [&](bool ok) { loaded = ok; });
+        main->gameView()->setUrl(rangeUrl());
+        ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
+        QObject::disconnect(connection);
+        RangeOnScreen range;
+        ASSERT_NO_FATAL_FAILURE(readRange(&range));
+        const int row = c.column == kPlayer ? range.playerRow : range.targetRow;
+        bool painted = false;
+        main->gameView()->page()->runJavaScript(
+            QStringLiteral("(() => { const g = document.getElementById('minimap')"
+                           ".getContext('2d'); g.fillStyle = 'rgb(1,2,3)';"
+                           " g.fillRect(%1, %2, 4, 4); return true; })()")
+                .arg(c.column - 2)
+                .arg(row),
+            [&](const QVariant& v) { painted = v.toBool(); });
+        ASSERT_TRUE(waitFor([&] { return painted; }));
+        settle(300);  // the painted-over minimap reaches the screen
+
+        program->ui().setText(Control::框距, QStringLiteral("-"));
+        ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
+
+        EXPECT_EQ(label("框距"), QStringLiteral("框距:%1 %2").arg(kFrame).arg(c.missing));
+        for (const QString& r : results()) {
+            EXPECT_TRUE(r.isEmpty()) << r.toStdString();
+        }
+        const solver::AimState& aim = program->state().aim;
+        if (c.column == kPlayer) {
+            EXPECT_EQ(aim.selfX, 0);
+            EXPECT_EQ(QPoint(aim.enemyX, aim.enemyY), QPoint(want.aim.enemyX, want.aim.enemyY));
+        } else {
+            EXPECT_EQ(QPoint(aim.selfX, aim.selfY), QPoint(want.aim.selfX, want.aim.selfY));
+            EXPECT_EQ(aim.enemyX, 0);
+        }
+        expectNarrowedAndDocked(want);
+    }
+}
+
+// With no frame on the screen the scan waits; Escape stops it wherever the
+// keyboard focus is in the program, the game view included. The overlay comes
+// back as it was, 框距 says the scan was stopped, and F3 starts a new scan.
+TEST_F(RangeScan, EscapeStopsAWaitingScanAndF3StartsAnew) {
+    ASSERT_NO_FATAL_FAILURE(start(QUrl(QStringLiteral("about:blank"))));
+    settle(500);
+    ASSERT_NO_FATAL_FAILURE(showOverlay());
+    const QRect overlayBefore = overlay->frameGeometry();
+
+    for (const char* focus : {"game view", "name box"}) {
+        SCOPED_TRACE(focus);
+        if (QString(focus) == "game view") {
+            program->ui().focusGameView();
+            ASSERT_TRUE(waitFor([&] { return gameViewHasFocus(); }));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(focusElsewhere());
+        }
+        program->ui().setText(Control::框距, QStringLiteral("-"));
+        // Runs inside the scan's event handling: a few passes, then Escape.
+        int waitingPolls = 0;
+        bool escapeSent = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!program->state().scan.busy || label("框距") != QStringLiteral("正在获取...")) {
+                return;
+            }
+            if (++waitingPolls == 10) {
+                testing_support::xKey("Escape");
+                escapeSent = true;
+                poll.stop();
+            }
+        });
+        poll.start();
+        ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l == locator::scanStoppedText(); },
+                                   20000));
+        EXPECT_TRUE(escapeSent);
+        EXPECT_FALSE(program->state().scan.busy);
+        EXPECT_TRUE(waitFor([&] { return overlay->isVisible(); }));
+        EXPECT_EQ(overlay->frameGeometry(), overlayBefore);
+    }
+
+    // F3 again starts a scan from scratch, which finds the frame once it shows.
+    main->gameView()->setUrl(rangeUrl());
+    Expected want;
+    ASSERT_NO_FATAL_FAILURE(expected(&want));
+    ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
+    EXPECT_EQ(label("框距"), QStringLiteral("框距:%1").arg(kFrame));
+    EXPECT_EQ(results(), want.results);
+    expectNarrowedAndDocked(want);
 }
 
 }  // namespace

@@ -252,10 +252,16 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
 
 TEST(HelpText, LinesJoinedByCrLfWithSingleBytePunctuation) {
     const QStringList lines = app::helpText().split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 12);
+    ASSERT_EQ(lines.size(), 16);
     EXPECT_TRUE(lines[1].isEmpty());
     EXPECT_EQ(lines[6], QStringLiteral("技巧:"));
     EXPECT_TRUE(lines[11].endsWith(QStringLiteral("准确率.")));
+    // Then what a user notices about stopping a scan and about clicks during a hold.
+    EXPECT_TRUE(lines[12].isEmpty());
+    EXPECT_TRUE(lines[13].contains(QStringLiteral("按Esc键可停止定位")));
+    EXPECT_TRUE(lines[14].contains(QStringLiteral("再点攻击按钮无效")));
+    EXPECT_TRUE(lines[14].contains(QStringLiteral("在松开空格后才执行")));
+    EXPECT_TRUE(lines[15].contains(QStringLiteral("攻击按钮不按键")));
     EXPECT_FALSE(app::helpText().endsWith(QStringLiteral("\r\n")));
     EXPECT_FALSE(app::helpText().contains(QChar(0xFF0C)));  // no full-width comma
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "executor/attack_buttons.h"
+#include "executor/hold_gate.h"
 #include "executor/hold_space.h"
 #include "support/recording_ui.h"
 
@@ -71,9 +72,12 @@ protected:
                 QStringLiteral("wait %1us").arg(qint64(ms) * 1000), QStringLiteral("up")};
     }
 
+    void click(Control button) { executor::onAttackClicked(button, ui, keys, waiter, gate); }
+
     RecordingUi ui;
     RecordingKeys keys{ui.log};
     FakeWaiter waiter{ui.log};
+    executor::HoldGate gate;
 };
 
 struct ButtonCase {
@@ -84,8 +88,9 @@ struct ButtonCase {
 class AttackButton : public AttackTest, public ::testing::WithParamInterface<ButtonCase> {};
 
 TEST_P(AttackButton, FocusesPressesWaitsReleases) {
-    executor::onAttackClicked(GetParam().button, ui, keys, waiter);
+    click(GetParam().button);
     EXPECT_EQ(ui.log, hold(GetParam().ms));
+    EXPECT_FALSE(gate.holding());
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, AttackButton,
@@ -106,30 +111,115 @@ TEST_F(AttackTest, EveryListedButtonHoldsAndOtherControlsDoNothing) {
             std::find(executor::kAttackButtons.begin(), executor::kAttackButtons.end(), all[i]) !=
             executor::kAttackButtons.end();
         ui.log.clear();
-        executor::onAttackClicked(all[i], ui, keys, waiter);
+        click(all[i]);
         EXPECT_EQ(ui.log.size(), listed ? 4 : 0) << platform::controlName(all[i]).toStdString();
         EXPECT_EQ(executor::attackHoldTime(all[i], ui).has_value(), listed);
     }
 }
 
-TEST_F(AttackTest, EmptyPowerStillPressesAndReleases) {
-    ui.texts[Control::标签60].clear();
-    executor::onAttackClicked(Control::按钮11, ui, keys, waiter);
-    EXPECT_EQ(ui.log, hold(0));
+// A power label that holds no usable power sends no key at all, not a short tap:
+// in the game that would be a real, wasted shot. The note says why.
+TEST_F(AttackTest, NoUsablePowerSendsNoKeyAndSaysWhy) {
+    const struct {
+        const char* power;
+        const char* note;
+    } rows[] = {
+        {"", "还没有力度,请先按F3或手动定位.未攻击."},
+        {"  ", "还没有力度,请先按F3或手动定位.未攻击."},
+        {"abc", "力度\"abc\"不是数字,未攻击."},
+        {"5x", "力度\"5x\"不是数字,未攻击."},
+        {"inf", "力度\"inf\"不是数字,未攻击."},
+        {"-3", "力度-3为负,未攻击."},
+        {"-0", "力度-0为负,未攻击."},
+    };
+    for (const auto& r : rows) {
+        ui.log.clear();
+        ui.texts[Control::标签60] = QString::fromUtf8(r.power);
+        click(Control::按钮11);
+        EXPECT_EQ(ui.log, QStringList{QStringLiteral("note 按钮11=") + QString::fromUtf8(r.note)})
+            << r.power;
+    }
+    // Zero and other non-negative numbers still shoot; the throws need no label.
+    for (const char* power : {"0", "58", "7.5"}) {
+        ui.log.clear();
+        ui.texts[Control::标签60] = QString::fromUtf8(power);
+        click(Control::按钮11);
+        EXPECT_TRUE(ui.log.contains(QStringLiteral("down"))) << power;
+    }
+    ui.texts[Control::标签高].clear();
+    ui.log.clear();
+    click(Control::按钮4);
+    EXPECT_EQ(ui.log, hold(3850));
 }
 
-TEST_F(AttackTest, NestedClickHoldsOnItsOwnWithTheCaptionAtItsClick) {
-    // During the outer hold a refresh rewrites 标签45, then 按钮9 is clicked.
+// A click on an attack button during a hold is turned away: one key-down and
+// one key-up, at the outer hold's own times.
+TEST_F(AttackTest, SecondClickDuringAHoldIsRefusedWithANote) {
     waiter.during = [&] {
+        EXPECT_TRUE(gate.holding());
         ui.texts[Control::标签45] = QStringLiteral("62");
-        executor::onAttackClicked(Control::按钮9, ui, keys, waiter);
+        click(Control::按钮9);
+        click(Control::按钮4);
     };
-    executor::onAttackClicked(Control::按钮9, ui, keys, waiter);
+    click(Control::按钮9);
 
     QStringList expected = hold(1225);
-    expected.removeLast();  // the outer release comes after the inner hold
-    expected << hold(2525) << QStringLiteral("up");
+    expected.insert(3, QStringLiteral("note 按钮9=") + executor::busyNote());
+    expected.insert(4, QStringLiteral("note 按钮4=") + executor::busyNote());
     EXPECT_EQ(ui.log, expected);
+    EXPECT_FALSE(gate.holding());
+}
+
+// What would block inside the wait (help, login, scan) is kept until the key is
+// up, once per kind and in order; outside a hold it runs at once.
+TEST_F(AttackTest, GateRunsKeptActionsAfterTheKeyUp) {
+    auto action = [&](const char* name) {
+        return [this, name] { ui.log << QString::fromUtf8(name); };
+    };
+    gate.runOrDefer("help", action("help now"));
+    EXPECT_EQ(ui.log, QStringList{"help now"});
+    ui.log.clear();
+
+    waiter.during = [&] {
+        gate.runOrDefer("help", action("help"));
+        gate.runOrDefer("scan", action("scan"));
+        gate.runOrDefer("help", action("help again"));
+        gate.runOrDefer({}, action("press 1"));
+        gate.runOrDefer({}, action("press 2"));
+        gate.runOrDefer("login", action("login"));
+    };
+    click(Control::按钮5);
+    QStringList expected = hold(2425);
+    expected << "help"
+             << "scan"
+             << "press 1"
+             << "press 2"
+             << "login";
+    EXPECT_EQ(ui.log, expected);
+}
+
+// A kept action runs with the gate open: it may hold again (e.g. a click during
+// a scan that was kept), and what it keeps in turn runs after that hold.
+TEST_F(AttackTest, KeptActionCanStartAHoldOfItsOwn) {
+    waiter.during = [&] {
+        gate.runOrDefer("scan", [&] {
+            waiter.during = [&] { gate.runOrDefer("help", [&] { ui.log << "help"; }); };
+            click(Control::按钮6);
+        });
+    };
+    click(Control::按钮4);
+    QStringList expected = hold(3850);
+    expected << hold(1675) << "help";
+    EXPECT_EQ(ui.log, expected);
+}
+
+TEST_F(AttackTest, DroppedActionsNeverRun) {
+    waiter.during = [&] {
+        gate.runOrDefer("help", [&] { ui.log << "help"; });
+        gate.dropDeferred();  // the window is closing
+    };
+    click(Control::按钮4);
+    EXPECT_EQ(ui.log, hold(3850));
 }
 
 // Sending the key-down can take a while, and the page stamps it as the send

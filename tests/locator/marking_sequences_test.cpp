@@ -26,6 +26,8 @@ enum class Mode { Frame, Position, Keep };
 // Stands for the eight result-label writes of a refresh with the state after the
 // press; expanded by running the solver on a second double.
 const char* const kRefresh = "<refresh>";
+// Results emptied and 框距 saying the player is missing.
+const char* const kNoPlayer = "<no player>";
 
 struct Step {
     Button button;
@@ -72,6 +74,12 @@ QStringList expectedLog(const Step& step, const QString& wind) {
     for (const std::string& line : step.log) {
         if (line == kRefresh) {
             out << refreshWrites(step.after, wind);
+        } else if (line == kNoPlayer) {
+            for (const char* label :
+                 {"标签高", "标签半", "标签小", "标签60", "标签65", "标签30", "标签45", "标签50"}) {
+                out << QStringLiteral("text %1=").arg(QString::fromUtf8(label));
+            }
+            out << QStringLiteral("text 框距=框距:%1 未找到我方").arg(step.after.boxWidth);
         } else {
             out << QString::fromStdString(line);
         }
@@ -132,13 +140,21 @@ const std::vector<Sequence>& sequences() {
               130,
               20,
               aim(45, 0, 0, 0, 130, 20, 130),
-              {"clear", "draw target@124,14", "draw self@-6,-6", kRefresh, kFocus}},
+              {"clear", "draw target@124,14", "draw self@-6,-6", kNoPlayer, kFocus}},
              {Button::Right,
               Mode::Position,
               90,
               25,
               aim(45, 0, 0, 0, 90, 25, 90),
-              {"clear", "draw target@84,19", "draw self@-6,-6", kRefresh, kFocus}},
+              {"clear", "draw target@84,19", "draw self@-6,-6", kNoPlayer, kFocus}},
+             // Marking the player completes the aim; the note goes.
+             {Button::Left,
+              Mode::Position,
+              40,
+              22,
+              aim(45, 0, 40, 22, 90, 25, 50),
+              {"clear", "draw self@34,16", "draw target@84,19", kRefresh, "text 框距=框距:45",
+               kFocus}},
          }},
         {"FrameEdgesInEitherOrderAndWithoutLeftEdge",
          aim(77, 0, 10, 11, 12, 13, 2),

@@ -3,15 +3,19 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "locator/markers.h"
+#include "locator/marking.h"
 #include "locator/minimap_scan.h"
 #include "locator/scan_canvas.h"
 #include "locator/scan_pass.h"
+#include "platform/pumping_waiter.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -38,6 +42,23 @@ Canvas minimap() {
     return scan_testing::minimapScene(0x203040);
 }
 
+using namespace std::chrono_literals;
+
+// Runs on simulated time: a wait moves the clock to its end at once, and what
+// takes time in a real scan (a capture, the event pumping) moves it by hand.
+struct SimulatedWaiter : platform::PumpingWaiter {
+    Clock::time_point t{};
+    std::vector<std::chrono::nanoseconds> waits;  // what each wait asked for
+    Clock::time_point now() const override { return t; }
+    using platform::PumpingWaiter::waitWhilePumping;
+    void waitWhilePumping(std::chrono::nanoseconds d, Clock::time_point from) override {
+        waits.push_back(d);
+        t = std::max(t, from + d);
+    }
+};
+
+constexpr std::chrono::nanoseconds kFrame60Hz(16'666'667);
+
 // Hands out whatever image the test puts in `next` and remembers each rectangle.
 // A scan that never finds the frame would capture forever; past 100 captures the
 // capture asks it to stop, so a broken scan fails instead of hanging.
@@ -61,9 +82,11 @@ struct SceneCapture : platform::ScreenCapture {
 struct ScanFixture : testing::Test {
     RecordingUi ui;
     solver::AimState aim;
-    bool busy = false;
-    bool stop = false;
+    locator::ScanFlags flags;
+    bool& busy = flags.busy;
+    bool stop = false;  // the main window is closing
     SceneCapture capture{stop};
+    SimulatedWaiter waiter;
 
     ScanFixture() {
         ui.frames[Window::MainWindow] = QRect(100, 50, 1010, 730);
@@ -78,7 +101,7 @@ struct ScanFixture : testing::Test {
         aim.enemyY = 40;
     }
 
-    void f3() { locator::onF3(ui, aim, busy, capture, stop); }
+    void f3() { locator::onF3(ui, aim, flags, {capture, waiter, kFrame60Hz}, stop); }
 
     // The log with each run of result-label writes folded into one "results".
     QStringList writes() const {
@@ -147,23 +170,56 @@ struct OutcomeCase {
     QPoint self;
     QPoint enemy;
     int overlayWidth;
+    const char* label;  // 框距 afterwards
+    bool results;       // the eight result labels hold numbers (else they are empty)
     friend void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 };
+
+const Control kResultLabels[] = {Control::标签高, Control::标签半, Control::标签小,
+                                 Control::标签60, Control::标签65, Control::标签30,
+                                 Control::标签45, Control::标签50};
 
 class ScanOutcomeTest : public ScanFixture, public testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(ScanOutcomeTest, MarksAndOverlay) {
     const OutcomeCase& c = GetParam();
+    // An earlier aim's results, which no longer hold after this scan.
+    for (const Control label : kResultLabels) {
+        ui.texts[label] = QStringLiteral("old");
+    }
     capture.next = c.scene();
     f3();
     EXPECT_EQ(aim.boxWidth, c.boxWidth);
     EXPECT_EQ(QPoint(aim.selfX, aim.selfY), c.self);
     EXPECT_EQ(QPoint(aim.enemyX, aim.enemyY), c.enemy);
+    EXPECT_EQ(ui.text(Control::框距), QString::fromUtf8(c.label));
+    for (const Control label : kResultLabels) {
+        const QString shown = ui.text(label);
+        if (c.results) {
+            EXPECT_FALSE(shown.isEmpty() || shown == QStringLiteral("old"))
+                << platform::controlName(label).toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << platform::controlName(label).toStdString();
+        }
+    }
     const QRect overlay = ui.frames[Window::OverlayWindow];
     EXPECT_EQ(overlay.width(), c.overlayWidth);
     EXPECT_EQ(overlay.left(), 100 + 1010 - c.overlayWidth);
     EXPECT_EQ(overlay.top(), 50 + 118);
     EXPECT_TRUE(ui.visible[Window::OverlayWindow]);
+    EXPECT_FALSE(busy);
+}
+
+// The minimap with the blue (player) or the red (target) dot painted over.
+QImage withoutDot(bool blue, bool red) {
+    Canvas c = minimap();
+    if (blue) {
+        c.rect(150, 50, 3, 3, 0x203040);
+    }
+    if (red) {
+        c.rect(260, 90, 3, 3, 0x203040);
+    }
+    return toImage(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scan, ScanOutcomeTest,
@@ -175,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(Scan, ScanOutcomeTest,
                                          69,
                                          {139, 51},
                                          {249, 91},
-                                         303},
+                                         303,
+                                         "框距:69",
+                                         true},
                              // No dark grey: nothing is shifted and the overlay stays 315 wide.
                              OutcomeCase{"NoDarkColumn",
                                          [] {
@@ -187,20 +245,50 @@ INSTANTIATE_TEST_SUITE_P(Scan, ScanOutcomeTest,
                                          69,
                                          {151, 51},
                                          {261, 91},
-                                         315},
-                             // Dots never found leave both marks at (0 - firstDarkX, 0).
-                             OutcomeCase{"NoDots",
-                                         [] {
-                                             Canvas c = minimap();
-                                             c.rect(150, 50, 3, 3, 0x203040);
-                                             c.rect(260, 90, 3, 3, 0x203040);
-                                             return toImage(c);
-                                         },
+                                         315,
+                                         "框距:69",
+                                         true},
+                             // A dot that is not found is not made up at the minimap's edge: the
+                             // earlier target (30, 40) is forgotten too, and no results are shown.
+                             OutcomeCase{"NoPlayerDot",
+                                         [] { return withoutDot(true, false); },
                                          69,
-                                         {-12, 0},
-                                         {-12, 0},
-                                         303}),
+                                         {0, 0},
+                                         {249, 91},
+                                         303,
+                                         "框距:69 未找到我方",
+                                         false},
+                             OutcomeCase{"NoTargetDot",
+                                         [] { return withoutDot(false, true); },
+                                         69,
+                                         {139, 51},
+                                         {0, 0},
+                                         303,
+                                         "框距:69 未找到敌方",
+                                         false},
+                             OutcomeCase{"NoDots",
+                                         [] { return withoutDot(true, true); },
+                                         69,
+                                         {0, 0},
+                                         {0, 0},
+                                         303,
+                                         "框距:69 未找到我方和敌方",
+                                         false}),
                          [](const auto& info) { return info.param.name; });
+
+// After a scan that missed the target, a right press on it completes the aim:
+// results appear and 框距 drops its note.
+TEST_F(ScanFixture, HandMarkCompletesAnAimTheScanLeftHalfDone) {
+    capture.next = withoutDot(false, true);
+    f3();
+    ASSERT_EQ(ui.text(Control::框距), QStringLiteral("框距:69 未找到敌方"));
+    locator::overlayRightClick(aim, ui, 249, 91);
+    EXPECT_EQ(ui.text(Control::框距), QStringLiteral("框距:69"));
+    EXPECT_EQ(aim.distance, 110);
+    for (const Control label : kResultLabels) {
+        EXPECT_FALSE(ui.text(label).isEmpty()) << platform::controlName(label).toStdString();
+    }
+}
 
 // Passes go on until the frame shows: a failed capture, then a scene with only a
 // dark triple and a blue dot, then the whole minimap. The bookkeeping carries
@@ -261,6 +349,136 @@ TEST_F(ScanFixture, StopRequestedEndsTheScan) {
     EXPECT_FALSE(ui.visible[Window::OverlayWindow]);
     EXPECT_EQ(aim.selfX, before.selfX);
     EXPECT_EQ(aim.enemyX, before.enemyX);
+}
+
+// Escape while the frame is not on the screen: the scan stops after the pass,
+// puts back the aim and the overlay as they were (narrowed by the earlier scan),
+// shows it, says so in 框距, and the next F3 is a new scan.
+TEST_F(ScanFixture, StopRequestEndsAWaitingScanAndRestoresTheOverlay) {
+    aim.boxWidth = 84;
+    capture.next = QImage();
+    int pumps = 0;
+    ui.onPump = [&] {
+        if (++pumps == 3) {
+            EXPECT_TRUE(locator::stopScan(flags));
+        }
+    };
+    f3();
+    EXPECT_EQ(capture.grabs.size(), 3u);
+    EXPECT_FALSE(busy);
+    EXPECT_FALSE(flags.stopRequested);
+    EXPECT_EQ(aim.boxWidth, 84);
+    EXPECT_EQ(aim.enemyX, 30);
+    EXPECT_EQ(ui.text(Control::框距), locator::scanStoppedText());
+    EXPECT_NE(locator::scanStoppedText(), QStringLiteral("正在获取..."));
+    EXPECT_EQ(ui.frames[Window::OverlayWindow], QRect(810, 168, 300, 120));
+    EXPECT_TRUE(ui.visible[Window::OverlayWindow]);
+    EXPECT_EQ(ui.focus, Control::超文本浏览框1);
+    // No scan runs now: Escape is not taken.
+    EXPECT_FALSE(locator::stopScan(flags));
+
+    ui.onPump = nullptr;
+    capture.next = toImage(minimap());
+    f3();
+    EXPECT_EQ(capture.grabs.size(), 4u);
+    EXPECT_EQ(ui.text(Control::框距), QStringLiteral("框距:69"));
+}
+
+// While no frame shows, the scan captures once per display frame: counted over
+// simulated seconds, whatever a capture and the event handling cost, as long as
+// they fit in a frame; when they do not, it goes on without waiting.
+struct PacingCase {
+    const char* name;
+    std::chrono::nanoseconds frame;
+    std::chrono::nanoseconds captureCost;
+    std::chrono::nanoseconds pumpCost;
+    int perSecond;
+    friend void PrintTo(const PacingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScanPacing : public testing::TestWithParam<PacingCase> {};
+
+TEST_P(ScanPacing, CapturesPerSimulatedSecond) {
+    const PacingCase& c = GetParam();
+    RecordingUi ui;
+    ui.frames[Window::MainWindow] = QRect(100, 50, 1010, 730);
+    ui.frames[Window::OverlayWindow] = QRect(795, 168, 315, 120);
+    solver::AimState aim;
+    locator::ScanFlags flags;
+    bool closing = false;
+    SimulatedWaiter waiter;
+
+    struct TimedCapture : platform::ScreenCapture {
+        SimulatedWaiter& clock;
+        std::chrono::nanoseconds cost;
+        bool& closing;
+        std::vector<platform::PumpingWaiter::Clock::time_point> at;
+        TimedCapture(SimulatedWaiter& clock, std::chrono::nanoseconds cost, bool& closing)
+            : clock(clock), cost(cost), closing(closing) {}
+        QImage grab(int, int, int, int) override {
+            at.push_back(clock.t);
+            clock.t += cost;
+            // An unpaced scan would never let simulated time pass: end it.
+            if (at.size() > 10000) {
+                closing = true;
+            }
+            return QImage();  // nothing on the screen
+        }
+    } capture(waiter, c.captureCost, closing);
+
+    const auto start = waiter.t;
+    ui.onPump = [&] {
+        waiter.t += c.pumpCost;
+        // Stop after three simulated seconds, as Escape would.
+        if (waiter.t - start >= 3s) {
+            locator::stopScan(flags);
+        }
+    };
+    locator::minimapScan(ui, aim, flags, {capture, waiter, c.frame}, closing);
+
+    for (int second = 0; second < 3; ++second) {
+        const auto from = start + std::chrono::seconds(second);
+        const auto to = from + 1s;
+        const auto n = std::count_if(capture.at.begin(), capture.at.end(),
+                                     [&](auto t) { return t >= from && t < to; });
+        EXPECT_NEAR(n, c.perSecond, 1) << "second " << second;
+    }
+    EXPECT_FALSE(flags.busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, ScanPacing,
+    testing::Values(PacingCase{"CheapPasses", kFrame60Hz, 200us, 100us, 60},
+                    PacingCase{"PassesTakingHalfAFrame", kFrame60Hz, 3ms, 5ms, 60},
+                    PacingCase{"PassesLongerThanAFrame", kFrame60Hz, 15ms, 10ms, 40},
+                    PacingCase{"FastDisplay", std::chrono::nanoseconds(6'944'444), 1ms, 1ms, 144},
+                    PacingCase{"ZeroCost", kFrame60Hz, 0ns, 0ns, 60}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Hiding the overlay changes the screen: the second look follows the first
+// without waiting for a display frame, so a frame that shows once the game view
+// has repainted is found at once. Only later looks are paced.
+TEST_F(ScanFixture, SecondLookIsNotDelayed) {
+    int pumps = 0;
+    ui.onPump = [&] {
+        if (++pumps == 2) {
+            capture.next = toImage(minimap());
+        }
+    };
+    f3();
+    EXPECT_EQ(capture.grabs.size(), 3u);
+    ASSERT_EQ(waiter.waits.size(), 1u);  // between the second and the third look
+    EXPECT_EQ(waiter.waits[0], kFrame60Hz);
+    EXPECT_EQ(ui.text(Control::框距), QStringLiteral("框距:69"));
+
+    capture.grabs.clear();
+    waiter.waits.clear();
+    pumps = 0;
+    ui.onPump = [&] { capture.next = toImage(minimap()); };
+    capture.next = QImage();
+    f3();
+    EXPECT_EQ(capture.grabs.size(), 2u);
+    EXPECT_TRUE(waiter.waits.empty());
 }
 
 // A new scan starts from zero: a blue dot of the first scan does not win over the

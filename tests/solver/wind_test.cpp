@@ -21,6 +21,8 @@ class WindTest : public ::testing::Test {
 protected:
     void SetUp() override {
         aim.boxWidth = 100;
+        aim.selfX = 10;
+        aim.enemyX = 160;
         aim.distance = 150;
         ui.texts[Control::风力框] = QStringLiteral("0");
         ui.sliders[Control::滑块条1] = 1;
@@ -162,6 +164,24 @@ TEST_F(WindTest, TypedTextRefreshesAndFocusesTheGame) {
     EXPECT_EQ(trace(), change("-", "75"));
     EXPECT_EQ(ui.entries(QStringLiteral("text 标签")).size(), 8);
     EXPECT_EQ(ui.focus, Control::超文本浏览框1);
+}
+
+// Without a player or a target there is no aim: a wind change leaves the results
+// empty rather than computing them from column 0.
+TEST_F(WindTest, WithoutBothMarksTheResultsStayEmpty) {
+    for (const bool self : {false, true}) {
+        ui.log.clear();
+        aim.selfX = self ? 10 : 0;
+        aim.enemyX = self ? 0 : 160;
+        ui.texts[Control::标签45] = QStringLiteral("old");
+        ui.setText(Control::风力框, QStringLiteral("2"));
+        const QStringList labels = ui.entries(QStringLiteral("text 标签"));
+        EXPECT_EQ(labels.size(), 8) << self;
+        for (const QString& line : labels) {
+            EXPECT_TRUE(line.endsWith(u'=')) << line.toStdString();
+        }
+        EXPECT_EQ(ui.focus, Control::超文本浏览框1);
+    }
 }
 
 TEST_F(WindTest, DirectionFollowsTheSelectedButton) {

@@ -116,6 +116,9 @@ public:
     }
     void pause(int ms) override { log << QStringLiteral("pause %1").arg(ms); }
     void messageBox(const QString& t) override { log << QStringLiteral("message %1").arg(t); }
+    void showNote(Control c, const QString& t) override {
+        log << QStringLiteral("note %1=%2").arg(platform::controlName(c), t);
+    }
 
     // The log lines that start with `prefix`.
     QStringList entries(const QString& prefix) const {

@@ -1,0 +1,220 @@
+// How exactly a SPACE hold lasts in the real program, as a page measures it,
+// when the user opens the help window or presses F3 during the hold. Both wait
+// for the key-up, so the hold must come out as long as a hold left alone. Run
+// under an X server (e.g. Xvfb); as root the web engine also needs
+// QTWEBENGINE_DISABLE_SANDBOX=1.
+//
+//   bench_app_hold_actions [--holds N]
+//
+// Each hold is the high throw's 3850 ms (按钮4), clicked through XTest; the help
+// click or the F3 press comes 0.6 s into it. The help window is closed and the
+// scan (the page has no minimap) stopped with Escape before the next hold.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/help_window.h"
+#include "app/main_window.h"
+#include "app/program.h"
+
+// Xlib's macros clash with Qt names, so its headers come last.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+const char kKeyPage[] =
+    "data:text/html,<html><body><script>window.keys=[];"
+    "for(const t of ['keydown','keyup'])addEventListener(t,e=>{if(e.code==='Space')"
+    "keys.push(e.timeStamp)},true);</script>keys</body></html>";
+
+constexpr double kHoldMs = 3850;
+
+bool pumpUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+struct Stats {
+    double median, p95, max;
+};
+
+Stats statsOf(std::vector<double> errors) {
+    for (double& e : errors) {
+        e = std::abs(e);
+    }
+    std::sort(errors.begin(), errors.end());
+    const auto at = [&](double q) {
+        return errors[std::min(errors.size() - 1, static_cast<std::size_t>(q * errors.size()))];
+    };
+    return {at(0.5), at(0.95), errors.back()};
+}
+
+class Bench {
+public:
+    ~Bench() {
+        program_.reset();
+        if (display_) {
+            XCloseDisplay(display_);
+        }
+    }
+
+    bool open() {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) {
+            std::fprintf(stderr, "no X display\n");
+            return false;
+        }
+        app::Config config;
+        config.startPage = QUrl(QString::fromUtf8(kKeyPage));
+        program_ = std::make_unique<app::Program>(config);
+        program_->start();
+        main_ = program_->mainWindow();
+        bool loaded = false;
+        QObject::connect(main_->gameView(), &QWebEngineView::loadFinished,
+                         [&](bool ok) { loaded = ok; });
+        if (!pumpUntil([&] { return loaded && main_->windowHandle()->isExposed(); }, 30000)) {
+            std::fprintf(stderr, "the key page did not load\n");
+            return false;
+        }
+        main_->activateWindow();
+        pumpUntil([&] { return main_->isActiveWindow(); }, 5000);
+        pumpUntil([] { return false; }, 500);
+        return true;
+    }
+
+    // One hold with `action` 0.6 s into it; the hold's error in ms as the page saw
+    // it, or NaN when the page did not see one.
+    double hold(const std::function<void()>& action) {
+        const int seen = pageKeys().size();
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (program_->holdGate().holding()) {
+                return;
+            }
+            if (auto* help = qobject_cast<app::HelpWindow*>(QApplication::activeModalWidget())) {
+                help->reject();
+            } else if (program_->state().scan.busy) {
+                key("Escape");
+                poll.stop();
+            }
+        });
+        if (action) {
+            QTimer::singleShot(600, main_, action);
+        }
+        poll.start();
+        click("按钮4");
+        std::vector<double> keys;
+        pumpUntil([&] { return (keys = pageKeys()).size() >= static_cast<std::size_t>(seen + 2); },
+                  20000);
+        pumpUntil(
+            [&] { return !QApplication::activeModalWidget() && !program_->state().scan.busy; },
+            5000);
+        pumpUntil([] { return false; }, 200);
+        if (keys.size() != static_cast<std::size_t>(seen + 2)) {
+            return NAN;
+        }
+        return keys[seen + 1] - keys[seen] - kHoldMs;
+    }
+
+    void click(const char* name) {
+        auto* w = main_->findChild<QWidget*>(QString::fromUtf8(name));
+        const QPoint p = w->mapToGlobal(w->rect().center());
+        XTestFakeMotionEvent(display_, -1, p.x(), p.y(), CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+    }
+
+    void key(const char* keysym) {
+        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XFlush(display_);
+    }
+
+private:
+    std::vector<double> pageKeys() {
+        std::vector<double> out;
+        bool done = false;
+        main_->gameView()->page()->runJavaScript(
+            QStringLiteral("JSON.stringify(window.keys)"), [&](const QVariant& v) {
+                for (const QJsonValue& t : QJsonDocument::fromJson(v.toString().toUtf8()).array()) {
+                    out.push_back(t.toDouble());
+                }
+                done = true;
+            });
+        pumpUntil([&] { return done; }, 5000);
+        return out;
+    }
+
+    Display* display_ = nullptr;
+    std::unique_ptr<app::Program> program_;
+    app::MainWindow* main_ = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    int holds = 10;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--holds") && i + 1 < argc) {
+            holds = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    Bench bench;
+    if (!bench.open()) {
+        return 1;
+    }
+    const struct {
+        const char* name;
+        std::function<void()> action;
+    } cases[] = {
+        {"nothing", nullptr},
+        {"help window clicked", [&] { bench.click("按钮3"); }},
+        {"F3 pressed", [&] { bench.key("F3"); }},
+    };
+    // Interleaved, so that a stretch of machine load does not fall on one case.
+    std::vector<std::vector<double>> errors(std::size(cases));
+    for (int i = 0; i < holds; ++i) {
+        for (std::size_t c = 0; c < std::size(cases); ++c) {
+            const double e = bench.hold(cases[c].action);
+            if (std::isnan(e)) {
+                std::fprintf(stderr, "%s: the page saw no hold\n", cases[c].name);
+                return 1;
+            }
+            errors[c].push_back(e);
+        }
+    }
+    std::printf("3850 ms hold, page-measured |error|, %d holds each:\n", holds);
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Stats s = statsOf(errors[c]);
+        std::printf("  %-20s median %.1f ms, p95 %.1f ms, max %.1f ms\n", cases[c].name, s.median,
+                    s.p95, s.max);
+    }
+    return 0;
+}
