@@ -14,6 +14,7 @@
 #include "platform/cookie_bridge.h"
 #include "platform/hotkey.h"
 #include "platform/http_client.h"
+#include "platform/overlay_dock.h"
 #include "platform/precise_wait.h"
 #include "platform/private_files.h"
 #include "platform/qt_ui.h"

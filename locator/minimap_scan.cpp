@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QRect>
 
-#include "app/shell.h"
 #include "locator/marking.h"
 #include "locator/scan_pass.h"
+#include "platform/overlay_dock.h"
 #include "solver/numbers.h"
 
 namespace locator {
@@ -40,7 +40,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, bool& scanBusy,
     // if the main window moves meanwhile.
     const QRect main = ui.frame(Window::MainWindow);
     const QRect overlay = ui.frame(Window::OverlayWindow);
-    const int left = main.left() + main.width() - overlay.width();
+    const int left = platform::dockedOverlayLeft(main, overlay.width());
     const int top = overlay.top();
     const int right = left + overlay.width();
     const int bottom = top + overlay.height();
@@ -67,7 +67,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, bool& scanBusy,
     overlayLeftClick(aim, ui, values.blueX - values.firstDarkX, values.blueY);
     overlayRightClick(aim, ui, values.redX - values.firstDarkX, values.redY);
     ui.setWidth(Window::OverlayWindow, ui.frame(Window::OverlayWindow).width() - values.firstDarkX);
-    app::dockOverlay(ui);
+    platform::dockOverlay(ui);
     ui.setVisible(Window::OverlayWindow, true);
     scanBusy = false;
     ui.focusGameView();

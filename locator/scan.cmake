@@ -13,4 +13,4 @@ add_library(locator_scan STATIC
 )
 target_include_directories(locator_scan PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(locator_scan PUBLIC
-    locator_scan_core locator_marking solver app_core platform_capture platform_core)
+    locator_scan_core locator_marking solver platform_capture platform_core)
