@@ -32,7 +32,7 @@ Program::Program(Config config, QObject* parent) : QObject(parent), config_(std:
 Program::~Program() {
     hotKey_.reset();
     if (portal_) {
-        portal::onMainWindowDestroyed(*portal_);
+        portal::removeSavedPage(*portal_);
     }
     ui_.reset();
     main_.reset();
@@ -191,7 +191,7 @@ void Program::onClosing() {
         holdCanceller_->cancel();
     }
     if (portal_) {
-        portal::onMainWindowDestroyed(*portal_);
+        portal::removeSavedPage(*portal_);
     }
     if (overlay_) {
         overlay_->close();

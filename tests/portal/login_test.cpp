@@ -325,15 +325,15 @@ TEST_F(Portal, StalledGamePageKeepsTheBytesThatArrived) {
     EXPECT_EQ(ui.address, pagePath());
 }
 
-TEST_F(Portal, MainWindowGoingAwayDeletesThePageAndKeepsTheDump) {
+TEST_F(Portal, RemovingTheSavedPageKeepsTheDump) {
     typeCredentials("u", "p");
     portal::startLogin(ui, state, *services);
     ASSERT_TRUE(QFile::exists(pagePath()));
 
-    portal::onMainWindowDestroyed(*services);
+    portal::removeSavedPage(*services);
     EXPECT_FALSE(QFile::exists(pagePath()));
     EXPECT_TRUE(QFile::exists(dumpPath()));
-    portal::onMainWindowDestroyed(*services);  // nothing left to delete: no harm
+    portal::removeSavedPage(*services);  // nothing left to delete: no harm
     EXPECT_FALSE(QFile::exists(pagePath()));
 }
 
