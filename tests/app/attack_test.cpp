@@ -17,6 +17,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/program_fixture.h"
 #include "platform/qt_ui.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -41,20 +42,17 @@ struct KeyEvent {
     double t = 0;
 };
 
-class Attack : public ::testing::Test {
+class Attack : public app_testing::ProgramTest {
 protected:
     void SetUp() override {
         app::Config config;
         config.startPage = QUrl(QString::fromUtf8(kKeyPage));
-        program = std::make_unique<app::Program>(config);
-        program->start();
-        main = program->mainWindow();
+        launch(config);
         bool loaded = false;
         QObject::connect(main->gameView(), &QWebEngineView::loadFinished,
                          [&](bool ok) { loaded = ok; });
         ASSERT_TRUE(waitFor([&] { return loaded && main->windowHandle()->isExposed(); }, 30000));
-        main->activateWindow();
-        ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+        ASSERT_NO_FATAL_FAILURE(activate());
     }
     QList<KeyEvent> keys() {
         QList<KeyEvent> out;
@@ -76,9 +74,6 @@ protected:
         const QPoint p = w->mapToGlobal(w->rect().center());
         testing_support::xClick(p.x(), p.y());
     }
-
-    std::unique_ptr<app::Program> program;
-    app::MainWindow* main = nullptr;
 };
 
 struct HoldCase {
