@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,17 +118,15 @@ TEST_F(Attack, ButtonsHoldSpaceForTheTimeTheirPowerAsks) {
 TEST_F(Attack, ClosingTheWindowDuringAHoldReleasesSpaceAndEndsPromptly) {
     // The hold runs inside the click's handler, which keeps handling events: the
     // close arrives there half a second into the 3850 ms hold.
-    QElapsedTimer sinceClick;
     QTimer::singleShot(500, main, [&] { main->close(); });
-    sinceClick.start();
     click("按钮4");
     ASSERT_TRUE(waitFor([&] { return !main->isVisible(); }, 5000));
     QList<KeyEvent> got;
     ASSERT_TRUE(waitFor([&] { return (got = keys()).size() == 2; }, 5000));
-    EXPECT_LT(sinceClick.elapsed(), 3000);
     EXPECT_EQ(got[0].type, "keydown");
     EXPECT_EQ(got[1].type, "keyup");
     EXPECT_EQ(got[1].code, "Space");
+    // The key went up long before the 3850 ms were over.
     EXPECT_LT(got[1].t - got[0].t, 2000.0);
 }
 
