@@ -1,25 +1,60 @@
 #include <QApplication>
-#include <QFont>
+#include <QDir>
+#include <QIcon>
 
 #include <cstdio>
 
 #include "app/build_config.h"
 #include "app/program.h"
+#include "app/settings_file.h"
+#include "app/startup.h"
 #include "platform/privileges.h"
 
 int main(int argc, char** argv) {
+    // Parsed before any application object exists: help, version and a bad command
+    // line end here, with no display needed.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    app::BuildInfo build;
+    build.version = QStringLiteral(MORVATH_VERSION);
+    build.defaults.startPage = QUrl(QString::fromUtf8(MORVATH_START_PAGE_URL));
+    build.defaults.accountServiceHost = QString::fromUtf8(MORVATH_ACCOUNT_SERVICE_HOST);
+    build.defaults.gamePortalHost = QString::fromUtf8(MORVATH_GAME_PORTAL_HOST);
+    const QString settingsFile =
+        app::settingsFilePath(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
+
+    const app::Startup startup = app::prepareStartup(arguments, build, settingsFile);
+    for (const QString& problem : startup.problems) {
+        app::reportProblem(problem);
+    }
+    if (startup.action == app::Startup::Action::Print) {
+        std::fputs(startup.output.toLocal8Bit().constData(), stdout);
+    }
+    if (startup.action != app::Startup::Action::Run) {
+        return startup.exitCode;
+    }
+
     // Chromium refuses to run as root with its sandbox on; only then is it turned off.
     if (platform::runsAsRoot() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         std::fputs("以 root 身份运行：已关闭网页引擎的沙箱。\n", stderr);
     }
-    QApplication application(argc, argv);
+    // The arguments are all the program's own, checked above; Qt and the web
+    // engine get none of them (their settings come from the environment).
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     application.setApplicationName(QStringLiteral("morvath-aid"));
+    application.setApplicationVersion(build.version);
+    application.setDesktopFileName(QStringLiteral("morvath-aid"));
+    application.setWindowIcon(QIcon::fromTheme(QStringLiteral("morvath-aid")));
 
     app::Config config;
-    config.startPage = QUrl(QString::fromUtf8(MORVATH_START_PAGE_URL));
-    config.accountServiceHost = QString::fromUtf8(MORVATH_ACCOUNT_SERVICE_HOST);
-    config.gamePortalHost = QString::fromUtf8(MORVATH_GAME_PORTAL_HOST);
+    config.startPage = startup.addresses.startPage;
+    config.accountServiceHost = startup.addresses.accountServiceHost;
+    config.gamePortalHost = startup.addresses.gamePortalHost;
+    config.settingsFile = settingsFile;
 
     app::Program program(config);
     program.start();

@@ -7,7 +7,9 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/overlay_window.h"
+#include "app/settings_file.h"
 #include "app/shell.h"
+#include "app/startup.h"
 #include "executor/attack_buttons.h"
 #include "locator/marking.h"
 #include "locator/minimap_scan.h"
@@ -20,6 +22,7 @@
 #include "platform/qt_ui.h"
 #include "platform/screen_capture.h"
 #include "platform/webview_key_sender.h"
+#include "portal/server_groups.h"
 #include "solver/wind.h"
 
 namespace app {
@@ -56,6 +59,7 @@ void Program::start() {
     hooks.openOverlay = [this] { openOverlay(); };
     hooks.registerHotKey = [this] { registerHotKey(); };
     initMainWindow(*ui_, hooks, state_.portal.serverNumber);
+    restoreLoginRow();
 
     main_->gameView()->setUrl(config_.startPage);
     main_->show();
@@ -150,7 +154,13 @@ void Program::wirePortal() {
                                              [bridge] { bridge->waitUntilSynced(2000); }});
 
     platform::QtUi* ui = ui_.get();
-    auto login = [this, ui] { portal::startLogin(*ui, state_.portal, *portal_); };
+    auto login = [this, ui] {
+        const QString userName = ui->text(Control::编辑框1);
+        portal::startLogin(*ui, state_.portal, *portal_);
+        if (state_.portal.loggedIn) {
+            rememberLoginRow(userName);
+        }
+    };
     connect(ui, &platform::QtUi::clicked, this, [login](Control c) {
         if (c == Control::按钮1) {
             login();
@@ -166,6 +176,36 @@ void Program::wirePortal() {
             portal::onServerSelected(*ui, state_.portal);
         }
     });
+}
+
+void Program::restoreLoginRow() {
+    if (config_.settingsFile.isEmpty()) {
+        return;
+    }
+    const RememberedLogin row = readRememberedLogin(config_.settingsFile);
+    for (const QString& problem : row.problems) {
+        reportProblem(problem);
+    }
+    if (row.serverGroup >= 0) {
+        // Like the start's own choice, this raises no item-selected event.
+        ui_->setCurrentIndex(Control::组合框2, row.serverGroup);
+        state_.portal.serverNumber = portal::kServerGroups[row.serverGroup].value;
+    }
+    if (!row.userName.isEmpty()) {
+        ui_->setText(Control::编辑框1, row.userName);
+    }
+}
+
+void Program::rememberLoginRow(const QString& userName) {
+    // Only the server group and the user name: the password is never stored.
+    if (config_.settingsFile.isEmpty()) {
+        return;
+    }
+    const QString problem =
+        storeRememberedLogin(config_.settingsFile, state_.portal.serverNumber, userName);
+    if (!problem.isEmpty()) {
+        reportProblem(problem);
+    }
 }
 
 void Program::wireAttacks() {

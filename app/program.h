@@ -26,11 +26,14 @@ namespace app {
 class MainWindow;
 class OverlayWindow;
 
-// Build-time configuration: the three addresses the program talks to.
+// The three addresses the program talks to, and where it remembers the login row.
 struct Config {
     QUrl startPage;
     QString accountServiceHost;  // host[:port], HTTPS
     QString gamePortalHost;      // host[:port], HTTP
+    // The user's settings file: the login row is filled from it at start and stored
+    // in it after a successful login. Empty: nothing is remembered.
+    QString settingsFile;
     // Tests only: trust for a test account service instead of the system's.
     std::optional<QSslConfiguration> testTls;
     // Tests only: a folder for the saved page and the login dump.
@@ -67,6 +70,8 @@ private:
     void wireShell();
     void wireAiming();
     void wirePortal();
+    void restoreLoginRow();
+    void rememberLoginRow(const QString& userName);
     void registerHotKey();
     void wireAttacks();
     void openHelp();

@@ -9,6 +9,7 @@ packages=(
     libx11-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool fonts-wqy-microhei openssl valgrind
+    librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

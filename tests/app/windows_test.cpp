@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
@@ -252,7 +254,12 @@ TEST(HelpText, LinesJoinedByCrLfWithSingleBytePunctuation) {
 }
 
 TEST(Program, ClosingTheMainWindowExitsWithCodeZero) {
+    // An empty settings folder: the user's own settings stay out of the test.
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     QProcess aid;
+    aid.setProcessEnvironment(env);
     aid.start(QStringLiteral(MORVATH_AID_EXE), {});
     ASSERT_TRUE(aid.waitForStarted());
     unsigned long window = 0;

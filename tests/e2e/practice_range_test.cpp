@@ -21,6 +21,7 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
@@ -117,6 +118,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"),
                    QStringLiteral("127.0.0.1:%1").arg(port));
+        // An empty settings folder: the user's own start page stays out of the test.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         aid.setProcessEnvironment(env);
         aid.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         aid.start(QStringLiteral(PRACTICE_EXE), {});
@@ -183,6 +186,7 @@ protected:
         return n ? n->toInt(-1) : -1;
     }
 
+    QTemporaryDir config;
     QProcess aid;
     e2e::DevToolsPage page;
     unsigned long mainWindow = 0;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace app {
+
+// The three addresses the program talks to.
+struct Addresses {
+    QUrl startPage;              // what the game view opens at start
+    QString accountServiceHost;  // host[:port], HTTPS
+    QString gamePortalHost;      // host[:port], HTTP
+};
+
+// Addresses given by one source (command line or settings file); unset ones fall
+// through to the next source.
+struct AddressOverrides {
+    std::optional<QUrl> startPage;
+    std::optional<QString> accountServiceHost;
+    std::optional<QString> gamePortalHost;
+};
+
+// The command line wins over the settings file, which wins over the build defaults.
+Addresses resolveAddresses(const Addresses& buildDefaults, const AddressOverrides& settingsFile,
+                           const AddressOverrides& commandLine);
+
+// A value either checked and usable, or the reason (Chinese, short) it is not.
+template <typename T>
+struct Checked {
+    std::optional<T> value;
+    QString reason;
+};
+
+// An absolute URL the game view can open: http, https, file, qrc or about; web
+// addresses need a host.
+Checked<QUrl> checkStartPage(const QString& text);
+
+// "host", "host:port" or "[IPv6]:port": a DNS name or an IP address, a port in
+// 1..65535; no scheme, user, path, query or white space.
+Checked<QString> checkHostAndPort(const QString& text);
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "app/addresses.h"
+
+namespace app {
+
+struct CommandLine {
+    enum class Action { Run, ShowHelp, ShowVersion, Fail };
+    Action action = Action::Run;
+    QString error;  // Fail: one line, without the program name
+    AddressOverrides addresses;
+};
+
+// Parses and checks the arguments (the first one is the program). No application
+// object is needed, so help and version work without a display.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// The usage text for --help, naming the defaults in effect and the settings file.
+QString helpText(const Addresses& buildDefaults, const QString& settingsFile);
+
+// Shows a value inside a one-line message: control characters become \xNN.
+QString shownValue(const QString& value);
+
+}  // namespace app

@@ -1,0 +1,214 @@
+#include "app/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryFile>
+
+#include <memory>
+
+#include "app/command_line.h"
+#include "portal/server_groups.h"
+
+namespace app {
+namespace {
+
+// User names longer than this are not remembered (nor restored).
+constexpr int kMaxUserName = 64;
+
+const QString kPortalGroup = QStringLiteral("portal");
+const QString kStartPage = QStringLiteral("start-page");
+const QString kAccountHost = QStringLiteral("account-host");
+const QString kPortalHost = QStringLiteral("portal-host");
+const QString kServerGroup = QStringLiteral("login/server-group");
+const QString kUserName = QStringLiteral("login/user-name");
+
+// QSettings reads an unquoted value with commas as a list; the text was the list
+// joined again. Other types (an "@Variant(...)" value) are no text.
+std::optional<QString> textOf(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::QString:
+            return v.toString();
+        case QMetaType::QStringList:
+            return v.toStringList().join(u',');
+        case QMetaType::QByteArray:
+            return QString::fromUtf8(v.toByteArray());
+        default:
+            return std::nullopt;
+    }
+}
+
+QString unreadable(const QString& file, QSettings::Status status) {
+    return status == QSettings::FormatError
+               ? QStringLiteral("设置文件 %1 格式有误，其中的设置都未采用。").arg(file)
+               : QStringLiteral("设置文件 %1 无法读取，其中的设置都未采用。").arg(file);
+}
+
+QString badEntry(const QString& file, const QString& key, const QString& value,
+                 const QString& reason) {
+    QString group = key.section(u'/', 0, 0);
+    return QStringLiteral("设置文件 %1 中 [%2] %3 的值“%4”无效：%5，已忽略。")
+        .arg(file, group, key.section(u'/', 1), shownValue(value), reason);
+}
+
+// QSettings keeps the entries it parsed from a file for the rest of the process and
+// reports a format error only to the first reader; later readers of the unchanged
+// file get the entries it could read and NoError. Each read here therefore parses a
+// private copy, so every reader learns whether the file is sound.
+class Snapshot {
+public:
+    explicit Snapshot(const QString& file) {
+        QFile source(file);
+        if (!source.exists()) {
+            return;
+        }
+        exists_ = true;
+        if (!source.open(QIODevice::ReadOnly) || source.size() > kMaxFileSize) {
+            status_ = QSettings::AccessError;
+            return;
+        }
+        const QByteArray bytes = source.readAll();
+        if (!copy_.open() || copy_.write(bytes) != bytes.size() || !copy_.flush()) {
+            status_ = QSettings::AccessError;
+            return;
+        }
+        settings_ = std::make_unique<QSettings>(copy_.fileName(), QSettings::IniFormat);
+        status_ = settings_->status();
+    }
+    bool exists() const { return exists_; }
+    QSettings::Status status() const { return status_; }
+    // Only when the file exists and could be read.
+    QSettings* settings() const {
+        return status_ == QSettings::NoError ? settings_.get() : nullptr;
+    }
+
+private:
+    // A settings file is a few lines; anything this big is not one.
+    static constexpr qint64 kMaxFileSize = 1 << 20;
+    bool exists_ = false;
+    QSettings::Status status_ = QSettings::NoError;
+    QTemporaryFile copy_;
+    std::unique_ptr<QSettings> settings_;
+};
+
+bool hasControlCharacters(const QString& text) {
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+QString settingsFilePath(const QString& xdgConfigHome, const QString& home) {
+    const QString base = QDir::isAbsolutePath(xdgConfigHome)
+                             ? xdgConfigHome
+                             : QDir(home).filePath(QStringLiteral(".config"));
+    return QDir::cleanPath(base + QStringLiteral("/morvath-aid/morvath-aid.conf"));
+}
+
+FileAddresses readAddressSettings(const QString& file) {
+    FileAddresses result;
+    const Snapshot snapshot(file);
+    if (!snapshot.exists()) {
+        return result;
+    }
+    if (!snapshot.settings()) {
+        result.problems << unreadable(file, snapshot.status());
+        return result;
+    }
+    QSettings& settings = *snapshot.settings();
+    settings.beginGroup(kPortalGroup);
+    for (const QString& key : settings.childKeys()) {
+        const QString fullKey = kPortalGroup + u'/' + key;
+        const std::optional<QString> text = textOf(settings.value(key));
+        if (key != kStartPage && key != kAccountHost && key != kPortalHost) {
+            result.problems << QStringLiteral(
+                                   "设置文件 %1 中的 [portal] %2 不是已知的设置项，已忽略。")
+                                   .arg(file, shownValue(key));
+            continue;
+        }
+        if (!text) {
+            result.problems << badEntry(file, fullKey, QString(), QStringLiteral("不是文字"));
+            continue;
+        }
+        if (key == kStartPage) {
+            const Checked<QUrl> url = checkStartPage(*text);
+            if (url.value) {
+                result.addresses.startPage = url.value;
+            } else {
+                result.problems << badEntry(file, fullKey, *text, url.reason);
+            }
+            continue;
+        }
+        const Checked<QString> host = checkHostAndPort(*text);
+        if (!host.value) {
+            result.problems << badEntry(file, fullKey, *text, host.reason);
+        } else if (key == kAccountHost) {
+            result.addresses.accountServiceHost = host.value;
+        } else {
+            result.addresses.gamePortalHost = host.value;
+        }
+    }
+    return result;
+}
+
+RememberedLogin readRememberedLogin(const QString& file) {
+    RememberedLogin result;
+    const Snapshot snapshot(file);
+    if (!snapshot.settings()) {
+        // Missing, or reported with the addresses.
+        return result;
+    }
+    const QSettings& settings = *snapshot.settings();
+    if (settings.contains(kServerGroup)) {
+        const QString text = textOf(settings.value(kServerGroup)).value_or(QString());
+        bool isNumber = false;
+        const int number = text.toInt(&isNumber);
+        for (int i = 0; isNumber && i < int(portal::kServerGroups.size()); ++i) {
+            if (portal::kServerGroups[i].value == number) {
+                result.serverGroup = i;
+            }
+        }
+        if (result.serverGroup < 0) {
+            result.problems << badEntry(file, kServerGroup, text,
+                                        QStringLiteral("不是列表中区组的服务器编号"));
+        }
+    }
+    if (settings.contains(kUserName)) {
+        const QString name = textOf(settings.value(kUserName)).value_or(QString());
+        if (name.size() > kMaxUserName || hasControlCharacters(name)) {
+            result.problems << badEntry(file, kUserName, name.left(kMaxUserName),
+                                        QStringLiteral("过长或含有控制字符"));
+        } else {
+            result.userName = name;
+        }
+    }
+    return result;
+}
+
+QString storeRememberedLogin(const QString& file, int serverNumber, const QString& userName) {
+    const Snapshot snapshot(file);
+    if (snapshot.exists() && !snapshot.settings()) {
+        // Writing now would replace what the user wrote with what could be read.
+        return QStringLiteral("设置文件 %1 无法读取，未记住登录的区组和用户名。").arg(file);
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue(kServerGroup, serverNumber);
+    if (userName.size() <= kMaxUserName && !hasControlCharacters(userName)) {
+        settings.setValue(kUserName, userName);
+    } else {
+        settings.remove(kUserName);
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        return QStringLiteral("无法写入设置文件 %1，未记住登录的区组和用户名。").arg(file);
+    }
+    return {};
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "app/addresses.h"
+
+// The user's settings file (INI): the portal addresses, read at start, and the
+// remembered login row, written after each successful login.
+//
+//   [portal]
+//   start-page=https://...
+//   account-host=host[:port]
+//   portal-host=host[:port]
+//   [login]
+//   server-group=40
+//   user-name=...
+//
+// Problems are one-line messages (Chinese, without the program name); a bad value
+// is left out and the start goes on.
+namespace app {
+
+// $XDG_CONFIG_HOME/morvath-aid/morvath-aid.conf; a missing or relative
+// XDG_CONFIG_HOME stands for ~/.config.
+QString settingsFilePath(const QString& xdgConfigHome, const QString& home);
+
+struct FileAddresses {
+    AddressOverrides addresses;
+    QStringList problems;
+};
+
+// A missing file is no problem: it sets nothing.
+FileAddresses readAddressSettings(const QString& file);
+
+struct RememberedLogin {
+    int serverGroup = -1;  // index into the server list; -1: none remembered
+    QString userName;
+    QStringList problems;
+};
+
+RememberedLogin readRememberedLogin(const QString& file);
+
+// Stores the server group (by its server number) and the user name, keeping the
+// file's other entries. Returns the problem, empty on success.
+QString storeRememberedLogin(const QString& file, int serverNumber, const QString& userName);
+
+}  // namespace app

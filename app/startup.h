@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "app/addresses.h"
+
+namespace app {
+
+// What the program does before any window: print and end, fail, or run with the
+// addresses from the command line, the settings file and the build defaults.
+struct Startup {
+    enum class Action { Run, Print, Fail };
+    Action action = Action::Run;
+    int exitCode = 0;
+    QString output;        // Print: for stdout
+    QStringList problems;  // one line each, for stderr (Fail: the reason)
+    Addresses addresses;   // Run
+};
+
+struct BuildInfo {
+    QString version;
+    Addresses defaults;
+};
+
+// Exit code for a bad command line.
+inline constexpr int kUsageExitCode = 2;
+
+// Writes "morvath-aid: <line>" to stderr.
+void reportProblem(const QString& line);
+
+Startup prepareStartup(const QStringList& arguments, const BuildInfo& build,
+                       const QString& settingsFile);
+
+}  // namespace app

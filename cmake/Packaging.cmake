@@ -1,0 +1,28 @@
+# The Debian package: `cpack -G DEB` in the build folder makes
+# morvath-aid_<version>_amd64.deb from the install rules, with the shared-library
+# dependencies computed by dpkg-shlibdeps.
+set(PACKAGE_MAINTAINER "Morvath aid maintainers <maintainers@example.com>" CACHE STRING
+    "Maintainer named in the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morvath-aid)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "网页炮弹游戏的登录与瞄准助手")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "登录游戏平台并在窗口下方的网页中游戏；按 F3 自动在小地图上定位敌我位置，\n"
+    "根据距离、框宽和风力算出三种抛射角度和五个定角力度，攻击按钮自动按住空格键。")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Debug information stays in the build tree.
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${METAINFO_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The web engine's helper process (libqt6webenginecore6-bin) comes in through the
+# web engine library's shlibs entry.
+# The Chinese texts need a CJK font; the Wayland plugin lets Qt run natively there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, qt6-wayland")
+
+include(CPack)

@@ -1,0 +1,494 @@
+// Start-up without a display: the address checks, the command line, the settings
+// file, their precedence and the remembered login row, each as a table of cases.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/addresses.h"
+#include "app/command_line.h"
+#include "app/settings_file.h"
+#include "app/startup.h"
+
+namespace {
+
+using app::Addresses;
+using app::Startup;
+
+// Values that are set print as themselves, unset ones as "-".
+std::string shown(const std::optional<QString>& v) {
+    return v ? v->toStdString() : "-";
+}
+std::string shown(const std::optional<QUrl>& v) {
+    return v ? v->toString().toStdString() : "-";
+}
+
+// --- host[:port] -------------------------------------------------------------
+
+struct HostCase {
+    const char* text;
+    bool valid;
+};
+
+class HostAndPort : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(HostAndPort, AcceptsOnlyAHostWithAnOptionalPort) {
+    const auto checked = app::checkHostAndPort(QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(checked.value.has_value(), GetParam().valid) << checked.reason.toStdString();
+    EXPECT_EQ(checked.reason.isEmpty(), GetParam().valid);
+    if (GetParam().valid) {
+        EXPECT_EQ(*checked.value, QString::fromUtf8(GetParam().text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostAndPort,
+    ::testing::Values(
+        HostCase{"game.example.com", true}, HostCase{"localhost", true},
+        HostCase{"passport.example.com:8443", true}, HostCase{"127.0.0.1:1", true},
+        HostCase{"host:65535", true}, HostCase{"[::1]:8080", true}, HostCase{"[fe80::1]", true},
+        HostCase{"a-b.c9", true},
+        // Malformed: white space, a path or scheme, a bad port, a bad name.
+        HostCase{"", false}, HostCase{"game example.com", false}, HostCase{" host", false},
+        HostCase{"host\t", false}, HostCase{"host/path", false}, HostCase{"host:80/", false},
+        HostCase{"http://host", false}, HostCase{"user@host", false}, HostCase{"host?x", false},
+        HostCase{"host:", false}, HostCase{"host:0", false}, HostCase{"host:65536", false},
+        HostCase{"host:123456", false}, HostCase{"host:8a", false}, HostCase{"host:-1", false},
+        HostCase{"-host", false}, HostCase{"host-", false}, HostCase{"a..b", false},
+        HostCase{".host", false}, HostCase{"host.", false}, HostCase{"ho_st", false},
+        HostCase{"主机", false}, HostCase{"[::1", false}, HostCase{"[1.2.3.4]:80", false},
+        HostCase{"::1", false}, HostCase{"[zz::1]", false}));
+
+TEST(HostAndPort, LabelsAndNamesHaveTheirLengthLimits) {
+    const QString label63(63, u'a');
+    EXPECT_TRUE(app::checkHostAndPort(label63 + ".com").value);
+    EXPECT_FALSE(app::checkHostAndPort(label63 + "a.com").value);
+    QString name = label63;
+    for (int i = 0; i < 3; ++i) {
+        name += u'.' + label63;  // 255 characters
+    }
+    EXPECT_FALSE(app::checkHostAndPort(name).value);
+    name.chop(2);  // 253
+    EXPECT_TRUE(app::checkHostAndPort(name).value);
+}
+
+// --- start page --------------------------------------------------------------
+
+struct PageCase {
+    const char* text;
+    bool valid;
+};
+
+class StartPage : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(StartPage, AcceptsOnlyAnAbsoluteUrlTheViewCanOpen) {
+    const auto checked = app::checkStartPage(QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(checked.value.has_value(), GetParam().valid) << checked.reason.toStdString();
+    EXPECT_EQ(checked.reason.isEmpty(), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartPage,
+    ::testing::Values(PageCase{"https://game.example.com/start?x=1#top", true},
+                      PageCase{"http://127.0.0.1:8080/", true},
+                      PageCase{"file:///home/player/range.html", true},
+                      PageCase{"qrc:/start/index.html", true}, PageCase{"about:blank", true},
+                      PageCase{"", false}, PageCase{"game.example.com/start", false},
+                      PageCase{"/home/player/range.html", false}, PageCase{"http://", false},
+                      PageCase{"http:///path", false}, PageCase{"https://exa mple.com/", false},
+                      PageCase{"http://host:99999/", false}, PageCase{"javascript:alert(1)", false},
+                      PageCase{"data:text/html,<p>x</p>", false},
+                      PageCase{"ftp://host/file", false}));
+
+// --- command line ------------------------------------------------------------
+
+struct ArgsCase {
+    std::vector<const char*> args;
+    app::CommandLine::Action action;
+    const char* startPage;  // expected overrides; nullptr: unset
+    const char* accountHost;
+    const char* portalHost;
+    const char* errorNeedle;  // Fail: a piece the message must hold
+};
+
+class CommandLine : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(CommandLine, ParsesAndChecks) {
+    const ArgsCase& c = GetParam();
+    QStringList args{QStringLiteral("morvath-aid")};
+    for (const char* a : c.args) {
+        args << QString::fromUtf8(a);
+    }
+    const app::CommandLine result = app::parseCommandLine(args);
+    ASSERT_EQ(result.action, c.action) << result.error.toStdString();
+    if (c.action == app::CommandLine::Action::Fail) {
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.errorNeedle)))
+            << result.error.toStdString();
+        EXPECT_FALSE(result.error.contains(u'\n')) << result.error.toStdString();
+        return;
+    }
+    EXPECT_EQ(shown(result.addresses.startPage), c.startPage ? c.startPage : "-");
+    EXPECT_EQ(shown(result.addresses.accountServiceHost), c.accountHost ? c.accountHost : "-");
+    EXPECT_EQ(shown(result.addresses.gamePortalHost), c.portalHost ? c.portalHost : "-");
+}
+
+using Action = app::CommandLine::Action;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    ::testing::Values(
+        ArgsCase{{}, Action::Run, nullptr, nullptr, nullptr, nullptr},
+        ArgsCase{{"--help"}, Action::ShowHelp, nullptr, nullptr, nullptr, nullptr},
+        ArgsCase{{"-h"}, Action::ShowHelp, nullptr, nullptr, nullptr, nullptr},
+        ArgsCase{{"--version"}, Action::ShowVersion, nullptr, nullptr, nullptr, nullptr},
+        ArgsCase{{"-v"}, Action::ShowVersion, nullptr, nullptr, nullptr, nullptr},
+        // Help wins over version, and over a value that would not pass its check.
+        ArgsCase{{"-v", "-h"}, Action::ShowHelp, nullptr, nullptr, nullptr, nullptr},
+        ArgsCase{{"--start-page", "nope", "--version"},
+                 Action::ShowVersion,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 nullptr},
+        ArgsCase{{"--start-page", "https://a.example/x", "--account-host", "acc.example:444",
+                  "--portal-host=127.0.0.1:8080"},
+                 Action::Run,
+                 "https://a.example/x",
+                 "acc.example:444",
+                 "127.0.0.1:8080",
+                 nullptr},
+        // The last of repeated options counts.
+        ArgsCase{{"--portal-host", "one.example", "--portal-host", "two.example"},
+                 Action::Run,
+                 nullptr,
+                 nullptr,
+                 "two.example",
+                 nullptr},
+        // Malformed values.
+        ArgsCase{
+            {"--start-page", "not a url"}, Action::Fail, nullptr, nullptr, nullptr, "--start-page"},
+        ArgsCase{{"--account-host", "acc example"},
+                 Action::Fail,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "--account-host"},
+        ArgsCase{{"--portal-host", "host/go.xhtml"},
+                 Action::Fail,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "--portal-host"},
+        ArgsCase{{"--portal-host", "host:70000"}, Action::Fail, nullptr, nullptr, nullptr, "65535"},
+        ArgsCase{{"--account-host", "a\nb"}, Action::Fail, nullptr, nullptr, nullptr, "a\\x0ab"},
+        // A value that is missing, an option that takes none, unknown ones, arguments.
+        ArgsCase{{"--start-page"}, Action::Fail, nullptr, nullptr, nullptr, "--start-page"},
+        ArgsCase{{"--help=yes"}, Action::Fail, nullptr, nullptr, nullptr, "--help"},
+        ArgsCase{{"--colour"}, Action::Fail, nullptr, nullptr, nullptr, "--colour"},
+        ArgsCase{{"-x"}, Action::Fail, nullptr, nullptr, nullptr, "-x"},
+        ArgsCase{{"page.html"}, Action::Fail, nullptr, nullptr, nullptr, "page.html"},
+        // A following option is taken as the value, and fails the check.
+        ArgsCase{{"--account-host", "--portal-host", "p.example"},
+                 Action::Fail,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "--account-host"}));
+
+// --- settings file -----------------------------------------------------------
+
+class SettingsFolder : public ::testing::Test {
+protected:
+    QString write(const QByteArray& content) {
+        const QString path = app::settingsFilePath(folder.path(), QString());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        return path;
+    }
+    QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir folder;
+};
+
+TEST(SettingsFilePath, FollowsXdgConfigHomeElseHomeConfig) {
+    struct Row {
+        const char* xdg;
+        const char* home;
+        const char* path;
+    };
+    for (const Row& r : {Row{"/tmp/cfg", "/home/p", "/tmp/cfg/morvath-aid/morvath-aid.conf"},
+                         Row{"/tmp/cfg/", "/home/p", "/tmp/cfg/morvath-aid/morvath-aid.conf"},
+                         Row{"", "/home/p", "/home/p/.config/morvath-aid/morvath-aid.conf"},
+                         // A relative value is not used, as the base directory rules say.
+                         Row{"cfg", "/home/p", "/home/p/.config/morvath-aid/morvath-aid.conf"}}) {
+        EXPECT_EQ(app::settingsFilePath(r.xdg, r.home).toStdString(), r.path) << r.xdg;
+    }
+}
+
+struct FileCase {
+    const char* name;
+    QByteArray content;
+    const char* startPage;  // nullptr: unset
+    const char* accountHost;
+    const char* portalHost;
+    std::vector<const char*> problemNeedles;  // one per expected problem
+};
+
+class SettingsFile : public SettingsFolder, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(SettingsFile, ReadsThePortalAddresses) {
+    const FileCase& c = GetParam();
+    const QString path = write(c.content);
+    const app::FileAddresses result = app::readAddressSettings(path);
+    EXPECT_EQ(shown(result.addresses.startPage), c.startPage ? c.startPage : "-");
+    EXPECT_EQ(shown(result.addresses.accountServiceHost), c.accountHost ? c.accountHost : "-");
+    EXPECT_EQ(shown(result.addresses.gamePortalHost), c.portalHost ? c.portalHost : "-");
+    ASSERT_EQ(result.problems.size(), int(c.problemNeedles.size()))
+        << result.problems.join(u'|').toStdString();
+    for (int i = 0; i < result.problems.size(); ++i) {
+        EXPECT_TRUE(result.problems[i].contains(QString::fromUtf8(c.problemNeedles[i])))
+            << result.problems[i].toStdString();
+        EXPECT_TRUE(result.problems[i].contains(path));
+        EXPECT_FALSE(result.problems[i].contains(u'\n'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsFile,
+    ::testing::Values(
+        FileCase{"AllThree",
+                 "[portal]\nstart-page=https://a.example/s\naccount-host=acc.example:444\n"
+                 "portal-host=127.0.0.1:8080\n",
+                 "https://a.example/s",
+                 "acc.example:444",
+                 "127.0.0.1:8080",
+                 {}},
+        FileCase{"OnlyOne", "[portal]\nportal-host=p.example\n", nullptr, nullptr, "p.example", {}},
+        FileCase{"Empty", "", nullptr, nullptr, nullptr, {}},
+        // A quoted value may hold commas; an unquoted one is read back the same.
+        FileCase{"Commas",
+                 "[portal]\nstart-page=\"https://a.example/?a=1,b=2\"\n"
+                 "account-host=h.example\n",
+                 "https://a.example/?a=1,b=2",
+                 "h.example",
+                 nullptr,
+                 {}},
+        FileCase{"UnquotedCommas",
+                 "[portal]\nstart-page=https://a.example/?a=1,b=2\n",
+                 "https://a.example/?a=1,b=2",
+                 nullptr,
+                 nullptr,
+                 {}},
+        // Bad values are left out and named; the good ones still count.
+        FileCase{"BadHostGoodPage",
+                 "[portal]\nstart-page=https://a.example/\naccount-host=acc example\n",
+                 "https://a.example/",
+                 nullptr,
+                 nullptr,
+                 {"account-host"}},
+        FileCase{"AllBad",
+                 "[portal]\nstart-page=nowhere\naccount-host=h:0\nportal-host=h/p\n",
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 {"account-host", "portal-host", "start-page"}},
+        FileCase{"NoText",
+                 "[portal]\nportal-host=@Rect(1 2 3 "
+                 "4)\nstart-page=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n",
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 {"portal-host", "start-page"}},
+        FileCase{"UnknownKey",
+                 "[portal]\nstart_page=https://a.example/\n",
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 {"start_page"}},
+        // Keys outside [portal] are not addresses; the login row lives beside them.
+        FileCase{"OtherGroups",
+                 "[login]\nserver-group=40\n[general]\nportal-host=x.example\n",
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFolder, AMissingFileSetsNothingAndIsNoProblem) {
+    const app::FileAddresses result =
+        app::readAddressSettings(app::settingsFilePath(folder.path(), QString()));
+    EXPECT_FALSE(result.addresses.startPage || result.addresses.accountServiceHost ||
+                 result.addresses.gamePortalHost);
+    EXPECT_TRUE(result.problems.isEmpty());
+}
+
+// --- precedence --------------------------------------------------------------
+
+struct PrecedenceCase {
+    const char* name;
+    std::vector<const char*> args;
+    QByteArray file;
+    const char* startPage;
+    const char* accountHost;
+    const char* portalHost;
+    int problems;
+};
+
+class Precedence : public SettingsFolder, public ::testing::WithParamInterface<PrecedenceCase> {};
+
+TEST_P(Precedence, CommandLineThenFileThenBuildDefaults) {
+    const PrecedenceCase& c = GetParam();
+    app::BuildInfo build;
+    build.version = QStringLiteral("1.2.3");
+    build.defaults = {QUrl(QStringLiteral("qrc:/start/index.html")), QStringLiteral("acc.default"),
+                      QStringLiteral("portal.default")};
+    QStringList args{QStringLiteral("morvath-aid")};
+    for (const char* a : c.args) {
+        args << QString::fromUtf8(a);
+    }
+    const Startup s = app::prepareStartup(args, build, write(c.file));
+    ASSERT_EQ(s.action, Startup::Action::Run);
+    EXPECT_EQ(s.addresses.startPage.toString().toStdString(), c.startPage);
+    EXPECT_EQ(s.addresses.accountServiceHost.toStdString(), c.accountHost);
+    EXPECT_EQ(s.addresses.gamePortalHost.toStdString(), c.portalHost);
+    EXPECT_EQ(s.problems.size(), c.problems) << s.problems.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Precedence,
+    ::testing::Values(
+        PrecedenceCase{
+            "Defaults", {}, "", "qrc:/start/index.html", "acc.default", "portal.default", 0},
+        PrecedenceCase{"FileOverDefaults",
+                       {},
+                       "[portal]\naccount-host=acc.file\n",
+                       "qrc:/start/index.html",
+                       "acc.file",
+                       "portal.default",
+                       0},
+        PrecedenceCase{"CommandLineOverFile",
+                       {"--account-host", "acc.cli", "--start-page", "http://cli.example/"},
+                       "[portal]\naccount-host=acc.file\nportal-host=portal.file\n",
+                       "http://cli.example/",
+                       "acc.cli",
+                       "portal.file",
+                       0},
+        // A bad file value falls back to the default, and is reported.
+        PrecedenceCase{"BadFileValueGivesTheDefault",
+                       {},
+                       "[portal]\nportal-host=bad host\nstart-page=http://file.example/\n",
+                       "http://file.example/",
+                       "acc.default",
+                       "portal.default",
+                       1},
+        // The command line still wins over a bad file value; the file is still reported.
+        PrecedenceCase{"CommandLineOverBadFileValue",
+                       {"--portal-host", "portal.cli"},
+                       "[portal]\nportal-host=bad host\n",
+                       "qrc:/start/index.html",
+                       "acc.default",
+                       "portal.cli",
+                       1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFolder, HelpVersionAndBadArgumentsEndBeforeTheFileIsRead) {
+    app::BuildInfo build;
+    build.version = QStringLiteral("1.2.3");
+    build.defaults = {QUrl(QStringLiteral("qrc:/start/index.html")), "acc.default",
+                      "portal.default"};
+    const QString path = write("[portal]\nportal-host=bad host\n");
+
+    const Startup version = app::prepareStartup({"morvath-aid", "-v"}, build, path);
+    EXPECT_EQ(version.action, Startup::Action::Print);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, QStringLiteral("morvath-aid 1.2.3\n"));
+    EXPECT_TRUE(version.problems.isEmpty());
+
+    const Startup help = app::prepareStartup({"morvath-aid", "--help"}, build, path);
+    EXPECT_EQ(help.action, Startup::Action::Print);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const QString& piece : {QStringLiteral("--start-page"), QStringLiteral("--account-host"),
+                                 QStringLiteral("--portal-host"), QStringLiteral("--version"), path,
+                                 QStringLiteral("portal.default")}) {
+        EXPECT_TRUE(help.output.contains(piece)) << piece.toStdString();
+    }
+
+    const Startup bad = app::prepareStartup({"morvath-aid", "--portal-host", "a b"}, build, path);
+    EXPECT_EQ(bad.action, Startup::Action::Fail);
+    EXPECT_EQ(bad.exitCode, 2);
+    ASSERT_EQ(bad.problems.size(), 1);
+    EXPECT_TRUE(bad.problems[0].contains(QStringLiteral("--portal-host")));
+}
+
+// --- remembered login row ----------------------------------------------------
+
+struct LoginCase {
+    const char* name;
+    QByteArray content;
+    int serverGroup;
+    const char* userName;
+    int problems;
+};
+
+class RememberedLogin : public SettingsFolder, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(RememberedLogin, ReadsTheRow) {
+    const LoginCase& c = GetParam();
+    const app::RememberedLogin row = app::readRememberedLogin(write(c.content));
+    EXPECT_EQ(row.serverGroup, c.serverGroup);
+    EXPECT_EQ(row.userName.toStdString(), c.userName);
+    EXPECT_EQ(row.problems.size(), c.problems) << row.problems.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RememberedLogin,
+    ::testing::Values(
+        LoginCase{"Both", "[login]\nserver-group=40\nuser-name=player\n", 6, "player", 0},
+        LoginCase{"FirstGroup", "[login]\nserver-group=1\n", 0, "", 0},
+        LoginCase{"LastGroup", "[login]\nserver-group=48\n", 14, "", 0},
+        LoginCase{"ChineseName", "[login]\nuser-name=玩家一号\n", -1, "玩家一号", 0},
+        LoginCase{"NoRow", "[portal]\nportal-host=p.example\n", -1, "", 0},
+        // A number that is no group's first server (31 lies inside 30~36).
+        LoginCase{"NotAGroup", "[login]\nserver-group=31\nuser-name=p\n", -1, "p", 1},
+        LoginCase{"NotANumber", "[login]\nserver-group=forty\n", -1, "", 1},
+        LoginCase{"ControlCharacter", "[login]\nuser-name=\"a\\tb\"\n", -1, "", 1},
+        LoginCase{"TooLong", "[login]\nuser-name=" + QByteArray(65, 'x') + "\n", -1, "", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFolder, StoringTheRowKeepsTheAddressesAndReadsBack) {
+    const QString path = write("[portal]\nportal-host=p.example\nstart-page=http://a.example/\n");
+    EXPECT_TRUE(app::storeRememberedLogin(path, 40, QStringLiteral("玩家 1")).isEmpty());
+    const app::RememberedLogin row = app::readRememberedLogin(path);
+    EXPECT_EQ(row.serverGroup, 6);
+    EXPECT_EQ(row.userName, QStringLiteral("玩家 1"));
+    const app::FileAddresses addresses = app::readAddressSettings(path);
+    EXPECT_EQ(shown(addresses.addresses.gamePortalHost), "p.example");
+    EXPECT_EQ(shown(addresses.addresses.startPage), "http://a.example/");
+
+    // A later login replaces the row.
+    EXPECT_TRUE(app::storeRememberedLogin(path, 1, QStringLiteral("other")).isEmpty());
+    EXPECT_EQ(app::readRememberedLogin(path).serverGroup, 0);
+    EXPECT_EQ(app::readRememberedLogin(path).userName, QStringLiteral("other"));
+}
+
+TEST_F(SettingsFolder, StoringCreatesTheFolderAndFile) {
+    const QString path = app::settingsFilePath(folder.path() + "/fresh", QString());
+    ASSERT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(app::storeRememberedLogin(path, 23, QStringLiteral("p")).isEmpty());
+    EXPECT_EQ(app::readRememberedLogin(path).serverGroup, 3);
+}
+
+TEST_F(SettingsFolder, AFileThatCannotBeParsedIsNotOverwritten) {
+    const QByteArray broken = "[portal\nportal-host=p.example\n";
+    const QString path = write(broken);
+    EXPECT_FALSE(app::storeRememberedLogin(path, 40, QStringLiteral("p")).isEmpty());
+    EXPECT_EQ(read(path), broken);
+    EXPECT_EQ(app::readAddressSettings(path).problems.size(), 1);
+}
+
+}  // namespace
