@@ -2,14 +2,13 @@
 #include <QDir>
 #include <QIcon>
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "app/build_config.h"
 #include "app/program.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
+#include "platform/privileges.h"
 
 int main(int argc, char** argv) {
     // Parsed before any application object exists: help, version and a bad command
@@ -38,7 +37,7 @@ int main(int argc, char** argv) {
     }
 
     // Chromium refuses to run as root with its sandbox on; only then is it turned off.
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+    if (platform::runsAsRoot() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         std::fputs("以 root 身份运行：已关闭网页引擎的沙箱。\n", stderr);
     }

@@ -17,6 +17,7 @@
 #include "platform/cookie_bridge.h"
 #include "platform/hotkey.h"
 #include "platform/http_client.h"
+#include "platform/overlay_dock.h"
 #include "platform/precise_wait.h"
 #include "platform/private_files.h"
 #include "platform/qt_ui.h"
@@ -55,7 +56,7 @@ Program::~Program() {
     qApp->removeEventFilter(this);
     hotKey_.reset();
     if (portal_) {
-        portal::onMainWindowDestroyed(*portal_);
+        portal::removeSavedPage(*portal_);
     }
     ui_.reset();
     main_.reset();
@@ -288,7 +289,7 @@ void Program::onClosing() {
         holdCanceller_->cancel();
     }
     if (portal_) {
-        portal::onMainWindowDestroyed(*portal_);
+        portal::removeSavedPage(*portal_);
     }
     if (overlay_) {
         overlay_->close();

@@ -22,13 +22,6 @@ void initMainWindow(platform::Ui& ui, const ShellHooks& hooks, int& serverNumber
     serverNumber = portal::kServerGroups[portal::kInitialServerGroup].value;
 }
 
-void dockOverlay(platform::Ui& ui) {
-    const QRect main = ui.frame(Window::MainWindow);
-    const QRect overlay = ui.frame(Window::OverlayWindow);
-    ui.setTop(Window::OverlayWindow, main.top() + 118);
-    ui.setLeft(Window::OverlayWindow, main.left() + main.width() - overlay.width());
-}
-
 void toggleOverlay(platform::Ui& ui) {
     ui.setVisible(Window::OverlayWindow, !ui.isVisible(Window::OverlayWindow));
 }

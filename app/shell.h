@@ -19,9 +19,6 @@ struct ShellHooks {
 // server list on its fifth item, the overlay, F3, and the initial server number.
 void initMainWindow(platform::Ui& ui, const ShellHooks& hooks, int& serverNumber);
 
-// Keeps the overlay on the main window: 118 pixels below its top, right edges equal.
-void dockOverlay(platform::Ui& ui);
-
 void toggleOverlay(platform::Ui& ui);
 
 }  // namespace app

@@ -3,9 +3,9 @@
 #include <QImage>
 #include <QRect>
 
-#include "app/shell.h"
 #include "locator/marking.h"
 #include "locator/scan_pass.h"
+#include "platform/overlay_dock.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
 
@@ -79,7 +79,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
     // if the main window moves meanwhile.
     const QRect main = ui.frame(Window::MainWindow);
     const QRect overlay = ui.frame(Window::OverlayWindow);
-    const int left = main.left() + main.width() - overlay.width();
+    const int left = platform::dockedOverlayLeft(main, overlay.width());
     const int top = overlay.top();
     const int right = left + overlay.width();
     const int bottom = top + overlay.height();
@@ -97,7 +97,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
             aim.boxWidth = widthBefore;
             ui.setText(Control::框距, scanStoppedText());
             ui.setWidth(Window::OverlayWindow, overlayWidthBefore);
-            app::dockOverlay(ui);
+            platform::dockOverlay(ui);
             ui.setVisible(Window::OverlayWindow, true);
             flags.busy = false;
             flags.stopRequested = false;
@@ -132,7 +132,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
         markPartly(ui, aim, values);
     }
     ui.setWidth(Window::OverlayWindow, ui.frame(Window::OverlayWindow).width() - values.firstDarkX);
-    app::dockOverlay(ui);
+    platform::dockOverlay(ui);
     ui.setVisible(Window::OverlayWindow, true);
     flags.busy = false;
     ui.focusGameView();

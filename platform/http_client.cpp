@@ -10,6 +10,7 @@
 
 #include "platform/cookie_jar.h"
 #include "platform/input_blocker.h"
+#include "platform/percent_escape.h"
 
 namespace platform {
 namespace {
@@ -26,15 +27,12 @@ public:
 // bytes go in as %XX of the same byte. Everything else is taken as it is, in
 // tolerant mode (a "#" still starts the fragment, which is never sent).
 QUrl toUrl(const QByteArray& url) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     QByteArray ascii;
     ascii.reserve(url.size());
     for (const char c : url) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x21 || b >= 0x7F) {
-            ascii += '%';
-            ascii += kHex[b >> 4];
-            ascii += kHex[b & 0x0F];
+            appendPercentEscaped(ascii, b);
         } else {
             ascii += c;
         }

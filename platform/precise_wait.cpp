@@ -7,31 +7,9 @@
 
 #include <thread>
 
-#include <sys/prctl.h>
+#include "platform/timer_slack.h"
 
 namespace platform {
-namespace {
-
-// Sleeps on this thread end late by the thread's timer slack (50 µs by default),
-// and every poll by at least that; a wait tightens it while it runs.
-class TightTimerSlack {
-public:
-    TightTimerSlack() : saved_(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0)) {
-        prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-    }
-    ~TightTimerSlack() {
-        if (saved_ > 0) {
-            prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(saved_), 0, 0, 0);
-        }
-    }
-    TightTimerSlack(const TightTimerSlack&) = delete;
-    TightTimerSlack& operator=(const TightTimerSlack&) = delete;
-
-private:
-    int saved_;
-};
-
-}  // namespace
 
 void HoldCanceller::cancel() {
     cancelled_.store(true, std::memory_order_relaxed);

@@ -15,8 +15,6 @@
 #include <QToolTip>
 #include <QWebEngineView>
 
-#include <optional>
-
 #include "platform/canvas.h"
 #include "platform/outer_size.h"
 
@@ -186,11 +184,6 @@ void QtUi::setAddress(Control c, const QString& address) {
     view->setUrl(localPath ? QUrl::fromLocalFile(address) : QUrl(address));
 }
 
-QString QtUi::caption(Window w) const {
-    QWidget* win = window(w);
-    return win ? win->windowTitle() : QString();
-}
-
 void QtUi::setCaption(Window w, const QString& text) {
     if (QWidget* win = window(w)) {
         win->setWindowTitle(text);
@@ -222,12 +215,11 @@ void QtUi::setTop(Window w, int top) {
 
 namespace {
 
-// Changes one outer dimension and keeps the top-left corner; a fixed-size window
-// stays fixed at the new size.
-void resizeOuter(QWidget* win, std::optional<int> width, std::optional<int> height) {
+// Changes the outer width and keeps the top-left corner; a fixed-size window stays
+// fixed at the new size.
+void setOuterWidth(QWidget* win, int width) {
     QSize outer = win->frameGeometry().size();
-    outer.setWidth(width.value_or(outer.width()));
-    outer.setHeight(height.value_or(outer.height()));
+    outer.setWidth(width);
     if (win->minimumSize() == win->maximumSize()) {
         fixOuterSize(win, outer);
     } else {
@@ -239,13 +231,7 @@ void resizeOuter(QWidget* win, std::optional<int> width, std::optional<int> heig
 
 void QtUi::setWidth(Window w, int width) {
     if (QWidget* win = window(w)) {
-        resizeOuter(win, width, std::nullopt);
-    }
-}
-
-void QtUi::setHeight(Window w, int height) {
-    if (QWidget* win = window(w)) {
-        resizeOuter(win, std::nullopt, height);
+        setOuterWidth(win, width);
     }
 }
 

@@ -37,13 +37,11 @@ public:
     int sliderPosition(Control slider) const override;
     void setFocus(Control c) override;
     void setAddress(Control view, const QString& address) override;
-    QString caption(Window w) const override;
     void setCaption(Window w, const QString& text) override;
     QRect frame(Window w) const override;
     void setLeft(Window w, int left) override;
     void setTop(Window w, int top) override;
     void setWidth(Window w, int width) override;
-    void setHeight(Window w, int height) override;
     bool isVisible(Window w) const override;
     void setVisible(Window w, bool visible) override;
     void clearCanvas() override;

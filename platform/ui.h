@@ -113,13 +113,11 @@ public:
 
     // Windows: caption, outer rectangle in screen coordinates, visibility. Moving
     // MainWindow runs its position-changed handler before the write returns.
-    virtual QString caption(Window w) const = 0;
     virtual void setCaption(Window w, const QString& text) = 0;
     virtual QRect frame(Window w) const = 0;
     virtual void setLeft(Window w, int left) = 0;
     virtual void setTop(Window w, int top) = 0;
     virtual void setWidth(Window w, int width) = 0;
-    virtual void setHeight(Window w, int height) = 0;
     virtual bool isVisible(Window w) const = 0;
     virtual void setVisible(Window w, bool visible) = 0;
 

@@ -5,26 +5,27 @@
 namespace portal {
 namespace {
 
-std::string entryUrl(std::string_view host, std::string_view next, int serverNumber) {
+constexpr std::string_view kEntryOptions = "&code=gbk&enterCode=false";
+
+}  // namespace
+
+std::string entryAddress(std::string_view gamePortalHost, std::string_view next, int serverNumber) {
     std::string url = "http://";
-    url += host;
+    url += gamePortalHost;
     url += "/go.xhtml?id=108&next=";
     url += next;
     url += "&serverName=";
     url += std::to_string(serverNumber);
-    url += "&code=gbk&enterCode=false";
     return url;
 }
 
-}  // namespace
-
 std::string firstEntryUrl(std::string_view gamePortalHost, int serverNumber) {
-    return entryUrl(gamePortalHost, "enter", serverNumber);
+    return entryAddress(gamePortalHost, "enter", serverNumber) + std::string(kEntryOptions);
 }
 
 std::string secondEntryUrl(std::string_view gamePortalHost, std::string_view entryToken,
                            int serverNumber) {
-    return entryUrl(gamePortalHost, entryToken, serverNumber);
+    return entryAddress(gamePortalHost, entryToken, serverNumber) + std::string(kEntryOptions);
 }
 
 std::string cutEntryToken(std::string_view firstPage) {

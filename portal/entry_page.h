@@ -6,6 +6,10 @@
 // The two-step entry to the game page, on GBK byte strings.
 namespace portal {
 
+// http://<host>/go.xhtml?id=108&next=<next>&serverName=<n>: where both entry
+// requests go, and the address the login form names for after the login.
+std::string entryAddress(std::string_view gamePortalHost, std::string_view next, int serverNumber);
+
 // http://<host>/go.xhtml?id=108&next=enter&serverName=<n>&code=gbk&enterCode=false
 std::string firstEntryUrl(std::string_view gamePortalHost, int serverNumber);
 

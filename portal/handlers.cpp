@@ -88,7 +88,7 @@ void onServerSelected(platform::Ui& ui, PortalState& state) {
     ui.setFocus(Control::编辑框1);
 }
 
-void onMainWindowDestroyed(const PortalServices& services) {
+void removeSavedPage(const PortalServices& services) {
     platform::removePrivateFile(gamePagePath(services));
 }
 

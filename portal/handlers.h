@@ -52,7 +52,8 @@ void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& s
 // outside the list) and the user-name box gets the focus.
 void onServerSelected(platform::Ui& ui, PortalState& state);
 
-// The main window is going away: the saved page is deleted.
-void onMainWindowDestroyed(const PortalServices& services);
+// Deletes the saved game page; run when the main window closes (and again when the
+// program ends, in case it never closed). A page that is not there is no error.
+void removeSavedPage(const PortalServices& services);
 
 }  // namespace portal

@@ -1,16 +1,15 @@
 #include "portal/login_form.h"
 
+#include "platform/percent_escape.h"
+#include "portal/entry_page.h"
+
 namespace portal {
 
 std::string percentEncodeText(std::string_view bytes) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 3);
     for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        out += '%';
-        out += kHex[b >> 4];
-        out += kHex[b & 0x0F];
+        platform::appendPercentEscaped(out, static_cast<unsigned char>(c));
     }
     return out;
 }
@@ -22,10 +21,7 @@ std::string loginUrl(std::string_view accountServiceHost) {
 std::string loginFormBody(std::string_view gamePortalHost, int serverNumber,
                           std::string_view encodedName, std::string_view encodedPassword) {
     std::string body = "tpl=mn&u=";
-    body += "http://";
-    body += gamePortalHost;
-    body += "/go.xhtml?id=108&next=enter&serverName=";
-    body += std::to_string(serverNumber);
+    body += entryAddress(gamePortalHost, "enter", serverNumber);
     body += "&username=";
     body += encodedName;
     body += "&password=";

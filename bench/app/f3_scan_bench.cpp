@@ -42,6 +42,7 @@
 #include "platform/precise_wait.h"
 #include "platform/qt_ui.h"
 #include "platform/screen_capture.h"
+#include "support/wait.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
 #include <X11/Xlib.h>
@@ -52,6 +53,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using platform::Control;
 using platform::Window;
+using testing_support::settle;
+using testing_support::waitFor;
 
 const char* const kRangeUrl =
     "qrc:/start/index.html?player=40&target=130&frame=60&wind=-1.5&view=30";
@@ -71,15 +74,6 @@ double median(std::vector<double> v) {
 
 double maxOf(const std::vector<double>& v) {
     return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
-
-bool pumpUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
 }
 
 double processCpuMs() {
@@ -144,18 +138,18 @@ public:
         program_ = std::make_unique<app::Program>(config);
         program_->start();
         main_ = program_->mainWindow();
-        if (!pumpUntil([&] { return main_->windowHandle() && main_->windowHandle()->isExposed(); },
-                       10000)) {
+        if (!waitFor([&] { return main_->windowHandle() && main_->windowHandle()->isExposed(); },
+                     10000)) {
             std::fprintf(stderr, "the main window did not appear\n");
             return false;
         }
         main_->activateWindow();
-        pumpUntil([&] { return main_->isActiveWindow(); }, 5000);
+        waitFor([&] { return main_->isActiveWindow(); }, 5000);
         if (!waitForRange()) {
             std::fprintf(stderr, "the practice range did not draw its round\n");
             return false;
         }
-        pumpUntil([] { return false; }, 500);
+        settle(500);
         return true;
     }
     ~Bench() {
@@ -173,7 +167,7 @@ public:
             // Clear the label well before the press: its repaint (the whole window,
             // game view included, in software GL) would otherwise run first.
             program_->ui().setText(Control::标签50, QString());
-            pumpUntil([] { return false; }, 100);
+            settle(100);
             // A scan still running after 10 s is stopped and the run fails.
             QTimer guard;
             guard.setSingleShot(true);
@@ -193,7 +187,7 @@ public:
                 return false;
             }
             times.push_back(msSince(start, end));
-            pumpUntil([] { return false; }, 150);  // painting and the key release settle
+            settle(150);  // painting and the key release settle
         }
         std::printf("F3 -> 标签50 written (scan end): n=%zu median %.2f ms, max %.2f ms\n",
                     times.size(), median(times), maxOf(times));
@@ -226,7 +220,7 @@ public:
             totalSum += total;
             captureSum += capture.ms;
             passes += capture.count;
-            pumpUntil([] { return false; }, 150);
+            settle(150);
         }
         std::printf(
             "scan called directly: n=%d median %.2f ms, of which capture median %.2f ms;\n"
@@ -263,11 +257,11 @@ public:
         QObject::connect(main_->gameView(), &QWebEngineView::loadFinished,
                          [&](bool) { loaded = true; });
         main_->gameView()->setUrl(QUrl(QStringLiteral("about:blank")));
-        if (!pumpUntil([&] { return loaded; }, 10000)) {
+        if (!waitFor([&] { return loaded; }, 10000)) {
             std::fprintf(stderr, "about:blank did not load\n");
             return false;
         }
-        pumpUntil([] { return false; }, 500);
+        settle(500);
 
         // What the program and the X server use with no scan, for comparison.
         {
@@ -317,7 +311,7 @@ public:
 
         // The same through the program: F3, then Escape, both through the X server.
         main_->activateWindow();
-        pumpUntil([&] { return main_->isActiveWindow(); }, 5000);
+        waitFor([&] { return main_->isActiveWindow(); }, 5000);
         const KeyCode escape = XKeysymToKeycode(display_, XStringToKeysym("Escape"));
         bool stopped = false;
         program_->ui().setText(Control::框距, QString());
@@ -372,9 +366,9 @@ private:
                     answered = true;
                     drawn = v.toBool();
                 });
-            pumpUntil([&] { return answered; }, 2000);
+            waitFor([&] { return answered; }, 2000);
             if (!drawn) {
-                pumpUntil([] { return false; }, 100);
+                settle(100);
             }
         }
         return drawn;

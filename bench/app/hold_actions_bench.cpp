@@ -31,6 +31,7 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "support/wait.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
 #include <X11/Xlib.h>
@@ -44,15 +45,6 @@ const char kKeyPage[] =
     "keys.push(e.timeStamp)},true);</script>keys</body></html>";
 
 constexpr double kHoldMs = 3850;
-
-bool pumpUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
 
 struct Stats {
     double median, p95, max;
@@ -92,13 +84,13 @@ public:
         bool loaded = false;
         QObject::connect(main_->gameView(), &QWebEngineView::loadFinished,
                          [&](bool ok) { loaded = ok; });
-        if (!pumpUntil([&] { return loaded && main_->windowHandle()->isExposed(); }, 30000)) {
+        if (!testing_support::waitFor([&] { return loaded && main_->windowHandle()->isExposed(); }, 30000)) {
             std::fprintf(stderr, "the key page did not load\n");
             return false;
         }
         main_->activateWindow();
-        pumpUntil([&] { return main_->isActiveWindow(); }, 5000);
-        pumpUntil([] { return false; }, 500);
+        testing_support::waitFor([&] { return main_->isActiveWindow(); }, 5000);
+        testing_support::settle(500);
         return true;
     }
 
@@ -125,12 +117,12 @@ public:
         poll.start();
         click("按钮4");
         std::vector<double> keys;
-        pumpUntil([&] { return (keys = pageKeys()).size() >= static_cast<std::size_t>(seen + 2); },
+        testing_support::waitFor([&] { return (keys = pageKeys()).size() >= static_cast<std::size_t>(seen + 2); },
                   20000);
-        pumpUntil(
+        testing_support::waitFor(
             [&] { return !QApplication::activeModalWidget() && !program_->state().scan.busy; },
             5000);
-        pumpUntil([] { return false; }, 200);
+        testing_support::settle(200);
         if (keys.size() != static_cast<std::size_t>(seen + 2)) {
             return NAN;
         }
@@ -164,7 +156,7 @@ private:
                 }
                 done = true;
             });
-        pumpUntil([&] { return done; }, 5000);
+        testing_support::waitFor([&] { return done; }, 5000);
         return out;
     }
 

@@ -4,7 +4,6 @@
 //   bench_app_portal [--rounds N]
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -20,19 +19,13 @@
 #include "app/program.h"
 #include "platform/qt_ui.h"
 #include "portal/portal_double.h"
+#include "support/wait.h"
 
 namespace {
 
 using platform::Control;
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
+using testing_support::settle;
+using testing_support::waitFor;
 
 // Sums a /proc/<pid>/smaps_rollup field (kB) over this process and all its
 // descendants (the web engine's zygote starts the renderers).
@@ -102,13 +95,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        waitFor([] { return false; }, 50);
+        settle(50);
     }
     bool loaded = false;
     QObject::connect(main->gameView(), &QWebEngineView::loadFinished, [&] { loaded = true; });
     emit program.ui().clicked(Control::按钮1);
     waitFor([&] { return loaded; }, 30000);
-    waitFor([] { return false; }, 2000);  // the page's frame and picture load too
+    settle(2000);  // the page's frame and picture load too
 
     std::sort(ms.begin(), ms.end());
     std::printf("login + game page entry (loopback double): n=%zu median %.2f ms, max %.2f ms\n",

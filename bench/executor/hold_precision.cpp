@@ -131,7 +131,7 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
             all.push_back(error);
             sent.push_back(std::chrono::duration<double, std::milli>(keys.up - keys.down).count() -
                            ms);
-            testing_support::pumpUntil([] { return false; }, 100);
+            testing_support::settle(100);
         }
     }
     std::printf(

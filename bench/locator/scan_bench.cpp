@@ -7,11 +7,11 @@
 
 namespace {
 
-using scan_bench::Canvas;
 using scan_bench::minimapScene;
+using scan_bench::PixelImage;
 using scan_bench::plainScene;
 
-void runPass(benchmark::State& state, const Canvas& scene) {
+void runPass(benchmark::State& state, const PixelImage& scene) {
     const locator::ImageView view = scene.view();
     for (auto _ : state) {
         locator::ScanValues v;
@@ -22,13 +22,13 @@ void runPass(benchmark::State& state, const Canvas& scene) {
 }
 
 void BM_ScanPassMinimap(benchmark::State& state) {
-    static const Canvas scene = minimapScene();
+    static const PixelImage scene = minimapScene();
     runPass(state, scene);
 }
 BENCHMARK(BM_ScanPassMinimap);
 
 void BM_ScanPassNoColours(benchmark::State& state) {
-    static const Canvas scene = plainScene();
+    static const PixelImage scene = plainScene();
     runPass(state, scene);
 }
 BENCHMARK(BM_ScanPassNoColours);

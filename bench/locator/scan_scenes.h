@@ -3,17 +3,17 @@
 // Overlay-sized captures (315 x 120) for measuring the scan pass.
 #include <random>
 
-#include "locator/scan_canvas.h"
+#include "locator/pixel_image.h"
 #include "locator/scan_pass.h"
 
 namespace scan_bench {
 
-using scan_testing::Canvas;
+using scan_testing::PixelImage;
 
 // Terrain-like noise with the minimap's border lines, the white screen frame in
 // light grey, and a few player and enemy dots.
-inline Canvas minimapScene() {
-    Canvas c(315, 120);
+inline PixelImage minimapScene() {
+    PixelImage c(315, 120);
     std::mt19937 rng(7);
     for (std::uint32_t& p : c.pixels) {
         const std::uint32_t g = 40 + rng() % 120;
@@ -41,8 +41,8 @@ inline Canvas minimapScene() {
     return c;
 }
 
-inline Canvas plainScene() {
-    Canvas c(315, 120);
+inline PixelImage plainScene() {
+    PixelImage c(315, 120);
     std::mt19937 rng(9);
     for (std::uint32_t& p : c.pixels) {
         const std::uint32_t g = 40 + rng() % 120;

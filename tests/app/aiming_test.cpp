@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/program.h"
+#include "app/program_fixture.h"
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
 #include "support/wait.h"
@@ -30,18 +31,10 @@ using testing_support::waitFor;
 using platform::Control;
 using platform::Window;
 
-class Aiming : public ::testing::Test {
+class Aiming : public app_testing::ProgramTest {
 protected:
     void SetUp() override {
-        app::Config config;
-        config.startPage = QUrl(QStringLiteral("about:blank"));
-        program = std::make_unique<app::Program>(config);
-        program->start();
-        main = program->mainWindow();
-        ASSERT_TRUE(
-            waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
-        main->activateWindow();
-        ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+        ASSERT_NO_FATAL_FAILURE(start(blankPage()));
         program->ui().setVisible(Window::OverlayWindow, true);
         overlay = program->overlay();
         ASSERT_TRUE(waitFor([&] { return overlay->windowHandle()->isExposed(); }));
@@ -76,8 +69,6 @@ protected:
         return overlay->canvas()->image().pixelColor(x, y) == QColor(Qt::white);
     }
 
-    std::unique_ptr<app::Program> program;
-    app::MainWindow* main = nullptr;
     app::OverlayWindow* overlay = nullptr;
 };
 

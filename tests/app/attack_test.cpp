@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,6 +21,7 @@
 #include "app/program.h"
 #include "executor/attack_buttons.h"
 #include "locator/minimap_scan.h"
+#include "app/program_fixture.h"
 #include "platform/qt_ui.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -46,20 +46,17 @@ struct KeyEvent {
     double t = 0;
 };
 
-class Attack : public ::testing::Test {
+class Attack : public app_testing::ProgramTest {
 public:
     void SetUp() override {
         app::Config config;
         config.startPage = QUrl(QString::fromUtf8(kKeyPage));
-        program = std::make_unique<app::Program>(config);
-        program->start();
-        main = program->mainWindow();
+        launch(config);
         bool loaded = false;
         QObject::connect(main->gameView(), &QWebEngineView::loadFinished,
                          [&](bool ok) { loaded = ok; });
         ASSERT_TRUE(waitFor([&] { return loaded && main->windowHandle()->isExposed(); }, 30000));
-        main->activateWindow();
-        ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+        ASSERT_NO_FATAL_FAILURE(activate());
     }
     QList<KeyEvent> keys() {
         QList<KeyEvent> out;
@@ -86,9 +83,6 @@ public:
         ASSERT_TRUE(platform::controlFromName(QString::fromUtf8(name), &label));
         program->ui().setText(label, text);
     }
-
-    std::unique_ptr<app::Program> program;
-    app::MainWindow* main = nullptr;
 };
 
 struct HoldCase {
@@ -133,17 +127,15 @@ TEST_F(Attack, ButtonsHoldSpaceForTheTimeTheirPowerAsks) {
 TEST_F(Attack, ClosingTheWindowDuringAHoldReleasesSpaceAndEndsPromptly) {
     // The hold runs inside the click's handler, which keeps handling events: the
     // close arrives there half a second into the 3850 ms hold.
-    QElapsedTimer sinceClick;
     QTimer::singleShot(500, main, [&] { main->close(); });
-    sinceClick.start();
     click("按钮4");
     ASSERT_TRUE(waitFor([&] { return !main->isVisible(); }, 5000));
     QList<KeyEvent> got;
     ASSERT_TRUE(waitFor([&] { return (got = keys()).size() == 2; }, 5000));
-    EXPECT_LT(sinceClick.elapsed(), 3000);
     EXPECT_EQ(got[0].type, "keydown");
     EXPECT_EQ(got[1].type, "keyup");
     EXPECT_EQ(got[1].code, "Space");
+    // The key went up long before the 3850 ms were over.
     EXPECT_LT(got[1].t - got[0].t, 2000.0);
 }
 

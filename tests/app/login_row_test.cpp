@@ -18,6 +18,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/program_fixture.h"
 #include "app/settings_file.h"
 #include "portal/portal_double.h"
 #include "support/wait.h"
@@ -29,27 +30,20 @@ using testing_support::waitFor;
 
 constexpr char kPassword[] = "zqx7pass";
 
-class LoginRow : public ::testing::Test {
+class LoginRow : public app_testing::ProgramTest {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
     // A program as main() makes it: the settings file below XDG_CONFIG_HOME.
     void start() {
         program.reset();
-        app::Config config;
-        config.startPage = QUrl(QStringLiteral("about:blank"));
+        app::Config config = blankPage();
         config.accountServiceHost = server.accountHost();
         config.gamePortalHost = server.portalHost();
         config.testTls = server.clientTls();
         config.dataFolder = QDir(folder.path()).filePath(QStringLiteral("data"));
         config.settingsFile = settingsFile();
-        program = std::make_unique<app::Program>(config);
-        program->start();
-        main = program->mainWindow();
-        ASSERT_TRUE(
-            waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
-        main->activateWindow();
-        ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::start(config));
     }
     QString settingsFile() const {
         return app::settingsFilePath(QDir(folder.path()).filePath(QStringLiteral("config")),
@@ -64,10 +58,7 @@ protected:
         box->setFocus();
         ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
         box->selectAll();
-        for (const char* k = keys; *k; ++k) {
-            const char key[2] = {*k, 0};
-            testing_support::xKey(key);
-        }
+        testing_support::xType(keys);
         ASSERT_TRUE(waitFor([&] { return box->text() == QString::fromLatin1(keys); }));
     }
     void logIn() {
@@ -89,8 +80,6 @@ protected:
 
     QTemporaryDir folder;
     portal_testing::PortalDouble server;
-    std::unique_ptr<app::Program> program;
-    app::MainWindow* main = nullptr;
 };
 
 TEST_F(LoginRow, ASuccessfulLoginIsRememberedWithoutThePasswordAndFillsTheNextStart) {

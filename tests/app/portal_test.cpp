@@ -19,6 +19,7 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/program_fixture.h"
 #include "platform/qt_ui.h"
 #include "portal/portal_double.h"
 #include "support/wait.h"
@@ -30,23 +31,16 @@ using testing_support::waitFor;
 
 using platform::Control;
 
-class PortalInWindow : public ::testing::Test {
+class PortalInWindow : public app_testing::ProgramTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        app::Config config;
-        config.startPage = QUrl(QStringLiteral("about:blank"));
+        app::Config config = blankPage();
         config.accountServiceHost = server.accountHost();
         config.gamePortalHost = server.portalHost();
         config.testTls = server.clientTls();
         config.dataFolder = QDir(folder.path()).filePath(QStringLiteral("data"));
-        program = std::make_unique<app::Program>(config);
-        program->start();
-        main = program->mainWindow();
-        ASSERT_TRUE(
-            waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
-        main->activateWindow();
-        ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+        ASSERT_NO_FATAL_FAILURE(start(config));
     }
     QLineEdit* edit(const char* name) {
         return main->findChild<QLineEdit*>(QString::fromUtf8(name));
@@ -55,18 +49,13 @@ protected:
         QLineEdit* box = edit(name);
         box->setFocus();
         ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
-        for (const char* k = keys; *k; ++k) {
-            const char key[2] = {*k, 0};
-            testing_support::xKey(key);
-        }
+        testing_support::xType(keys);
         ASSERT_TRUE(waitFor([&] { return box->text().size() == int(strlen(keys)); }));
     }
     QString pagePath() const { return QDir(folder.path()).filePath("data/go.htm"); }
 
     QTemporaryDir folder;
     portal_testing::PortalDouble server;
-    std::unique_ptr<app::Program> program;
-    app::MainWindow* main = nullptr;
 };
 
 TEST_F(PortalInWindow, EnterInThePasswordBoxLogsInAndShowsTheGamePage) {

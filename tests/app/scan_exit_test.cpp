@@ -16,26 +16,20 @@
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/program.h"
+#include "app/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
 namespace {
 
-using testing_support::waitFor;
+using ScanExit = app_testing::ProgramTest;
 
-TEST(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
-    app::Config config;
-    config.startPage = QUrl(QStringLiteral("about:blank"));  // no frame, ever
-    app::Program program(config);
-    program.start();
-    app::MainWindow* main = program.mainWindow();
-    ASSERT_TRUE(waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
-    main->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+TEST_F(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
+    ASSERT_NO_FATAL_FAILURE(start(blankPage()));  // no frame, ever
     const unsigned long window =
         testing_support::xFindWindow(QStringLiteral("Morvath辅助登陆器(Vanzo)"));
     ASSERT_NE(window, 0u);
-    waitFor([] { return false; }, 300);
+    testing_support::settle(300);
 
     // The scan runs inside the event loop below; these run inside its pumping.
     int passesSeen = 0;
@@ -43,7 +37,7 @@ TEST(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!program.state().scan.busy) {
+        if (!program->state().scan.busy) {
             return;
         }
         // Let it run a few passes first, then close as the window's close button does.
@@ -57,7 +51,7 @@ TEST(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "still running 20 s after F3; scan busy: " << program.state().scan.busy
+        ADD_FAILURE() << "still running 20 s after F3; scan busy: " << program->state().scan.busy
                       << ", close sent: " << closeSent;
         std::fflush(stdout);
         std::_Exit(1);
@@ -72,9 +66,9 @@ TEST(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
 
     EXPECT_TRUE(closeSent);
     EXPECT_EQ(code, 0);
-    EXPECT_FALSE(program.state().scan.busy);
+    EXPECT_FALSE(program->state().scan.busy);
     EXPECT_FALSE(main->isVisible());
-    EXPECT_FALSE(program.overlay()->isVisible());
+    EXPECT_FALSE(program->overlay()->isVisible());
     // It gave up without finishing: nothing was written after "正在获取...".
     EXPECT_EQ(main->findChild<QLabel*>(QStringLiteral("框距"))->text(),
               QStringLiteral("正在获取..."));

@@ -23,6 +23,7 @@
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/program.h"
+#include "app/program_fixture.h"
 #include "locator/minimap_scan.h"
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
@@ -131,19 +132,13 @@ Expected expectedScan(const QRect& mainFrame, int overlayTop, const RangeOnScree
     return e;
 }
 
-class RangeScan : public ::testing::Test {
+class RangeScan : public app_testing::ProgramTest {
 protected:
     void start(const QUrl& page) {
         app::Config config;
         config.startPage = page;
-        program = std::make_unique<app::Program>(config);
-        program->start();
-        main = program->mainWindow();
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::start(config));
         overlay = program->overlay();
-        ASSERT_TRUE(
-            waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
-        main->activateWindow();
-        ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
     }
 
     // Waits until the practice range has drawn its round, then reads where its
@@ -256,8 +251,6 @@ protected:
         EXPECT_EQ(o.left(), want.minimap.x() + kView);
     }
 
-    std::unique_ptr<app::Program> program;
-    app::MainWindow* main = nullptr;
     app::OverlayWindow* overlay = nullptr;
 };
 

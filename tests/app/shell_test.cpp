@@ -3,6 +3,7 @@
 #include "app/hex_text.h"
 #include "app/shell.h"
 #include "platform/gbk.h"
+#include "platform/overlay_dock.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -35,29 +36,16 @@ TEST(Caption, DecodesToTheProgramName) {
               QStringLiteral("Morvath辅助登陆器(Vanzo)"));
 }
 
-TEST(DockOverlay, KeepsRightEdgesTogetherAndTop118Below) {
-    RecordingUi ui;
-    ui.frames[Window::MainWindow] = QRect(100, 50, 1010, 730);
-    ui.frames[Window::OverlayWindow] = QRect(0, 0, 315, 120);
-    app::dockOverlay(ui);
-    EXPECT_EQ(ui.frames[Window::OverlayWindow], QRect(795, 168, 315, 120));
-
-    // A narrower overlay (after a scan) keeps its right edge on the main window's.
-    ui.frames[Window::OverlayWindow].setWidth(300);
-    app::dockOverlay(ui);
-    EXPECT_EQ(ui.frames[Window::OverlayWindow], QRect(810, 168, 300, 120));
-}
-
 TEST(InitMainWindow, RunsTheStepsInOrder) {
     RecordingUi ui;
     ui.frames[Window::MainWindow] = QRect(7, 20, 1010, 730);
     ui.frames[Window::OverlayWindow] = QRect(0, 0, 315, 120);
-    ui.onMainMoved = [&ui] { app::dockOverlay(ui); };
+    ui.onMainMoved = [&ui] { platform::dockOverlay(ui); };
     QStringList steps;
     app::ShellHooks hooks;
     hooks.openOverlay = [&] {
         steps << "overlay";
-        app::dockOverlay(ui);
+        platform::dockOverlay(ui);
     };
     hooks.registerHotKey = [&] { steps << "hotkey"; };
     int serverNumber = 0;

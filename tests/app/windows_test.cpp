@@ -24,6 +24,7 @@
 #include "app/main_window.h"
 #include "app/overlay_window.h"
 #include "app/program.h"
+#include "app/program_fixture.h"
 #include "platform/qt_ui.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -40,25 +41,17 @@ QPoint centreOf(QWidget* w) {
     return w->mapToGlobal(w->rect().center());
 }
 
-class Windows : public ::testing::Test {
+class Windows : public app_testing::ProgramTest {
 protected:
     void SetUp() override {
-        app::Config config;
-        config.startPage = QUrl(QStringLiteral("about:blank"));
-        program = std::make_unique<app::Program>(config);
-        program->start();
-        main = program->mainWindow();
-        ASSERT_TRUE(
-            waitFor([&] { return main->isVisible() && main->windowHandle()->isExposed(); }));
+        launch(blankPage());
+        ASSERT_NO_FATAL_FAILURE(waitUntilShown());
         settle();
     }
     template <typename T>
     T* child(const char* name) {
         return main->findChild<T*>(QString::fromUtf8(name));
     }
-
-    std::unique_ptr<app::Program> program;
-    app::MainWindow* main = nullptr;
 };
 
 TEST_F(Windows, MainWindowOpensCentredRaisedAndFixed) {

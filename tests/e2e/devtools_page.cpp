@@ -11,19 +11,12 @@
 
 #include <functional>
 
+#include "support/wait.h"
+
 namespace e2e {
-namespace {
 
-bool pumpUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
-
-}  // namespace
+using testing_support::settle;
+using testing_support::waitFor;
 
 int freeLocalPort() {
     QTcpServer probe;
@@ -38,7 +31,7 @@ std::optional<QString> DevToolsPage::findTarget(int port, const QString& urlPref
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/json").arg(port)));
     request.setTransferTimeout(3000);
     QNetworkReply* reply = net.get(request);
-    pumpUntil([&] { return reply->isFinished(); }, 5000);
+    waitFor([&] { return reply->isFinished(); }, 5000);
     const QByteArray body = reply->isFinished() ? reply->readAll() : QByteArray();
     if (!reply->isFinished() || reply->error() != QNetworkReply::NoError) {
         error_ = QStringLiteral("GET /json: %1").arg(reply->errorString());
@@ -66,7 +59,7 @@ bool DevToolsPage::connect(int port, const QString& urlPrefix, int timeoutMs) {
     // The engine opens its debugging port some time after the process starts,
     // and lists the page only once it has begun loading.
     while (!(target = findTarget(port, urlPrefix)) && t.elapsed() < timeoutMs) {
-        pumpUntil([] { return false; }, 200);
+        settle(200);
     }
     if (!target) {
         return false;
@@ -78,7 +71,7 @@ bool DevToolsPage::connect(int port, const QString& urlPrefix, int timeoutMs) {
         }
     });
     socket_.open(QUrl(*target));
-    if (!pumpUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }, 5000)) {
+    if (!waitFor([&] { return socket_.state() == QAbstractSocket::ConnectedState; }, 5000)) {
         error_ = QStringLiteral("WebSocket %1: %2").arg(*target, socket_.errorString());
         return false;
     }
@@ -98,7 +91,7 @@ std::optional<QJsonValue> DevToolsPage::evaluate(const QString& expression, int 
                                                {QStringLiteral("returnByValue"), true}}},
     };
     socket_.sendTextMessage(QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact)));
-    if (!pumpUntil([&] { return replies_.count(id) > 0; }, timeoutMs)) {
+    if (!waitFor([&] { return replies_.count(id) > 0; }, timeoutMs)) {
         error_ = QStringLiteral("no answer to: %1").arg(expression);
         return std::nullopt;
     }

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,11 +35,14 @@
 #include "solver/aim_state.h"
 #include "solver/shot_solver.h"
 #include "support/recording_ui.h"
+#include "support/wait.h"
 #include "support/x_input.h"
 
 namespace {
 
 using platform::Control;
+using testing_support::settle;
+using testing_support::waitFor;
 
 // The round, as the start page's address of the practice build fixes it.
 constexpr int kPlayer = PRACTICE_PLAYER;  // blue dot column on the minimap
@@ -81,15 +83,6 @@ const Button kButtons[] = {
 };
 
 constexpr double kHoldToleranceMs = 40;
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
 
 QString show(const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -266,7 +259,7 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
         testing_support::xClick(centre.x(), centre.y());
         // Questions to the page during the hold would compete with the program
         // for the CPU and stretch the hold; ask only once it should be over.
-        waitFor([] { return false; }, s.holdMs + 200);
+        settle(s.holdMs + 200);
         ASSERT_TRUE(waitFor([&] { return holdCount() > i; }, 10000))
             << "the page saw no hold after the click; holds: "
             << QJsonDocument(page.evaluate(QStringLiteral("[window.holds, window.e2eEvents]"))
@@ -297,7 +290,7 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
         EXPECT_NEAR(shown->toDouble(), ms, 0.05);
     }
     // One hold per click and nothing after the last one.
-    waitFor([] { return false; }, 500);
+    settle(500);
     EXPECT_EQ(holdCount(), shots.size());
 
     // --- closing ---------------------------------------------------------------------

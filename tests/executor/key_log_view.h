@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "support/wait.h"
 
 // A real web view showing a page that records every keydown and keyup with the
 // page's own event time stamps (milliseconds, 0.1 ms steps), for checking the
@@ -28,16 +29,6 @@ struct PageKey {
     bool repeat = false;
     double timeStamp = 0;
 };
-
-// Handles events until `done` holds or `timeoutMs` has passed; returns `done()`.
-inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
 
 class KeyLogView {
 public:
@@ -65,17 +56,16 @@ addEventListener('keyup', r, true);
             ok = result;
         });
         view.setHtml(QString::fromUtf8(kPage), QUrl(QStringLiteral("http://localhost/")));
-        pumpUntil([&] { return loaded; }, 20000);
+        waitFor([&] { return loaded; }, 20000);
         QObject::disconnect(&view, &QWebEngineView::loadFinished, &view, nullptr);
-        if (!ok || !pumpUntil([&] { return view.focusProxy() != nullptr; }, 5000)) {
+        if (!ok || !waitFor([&] { return view.focusProxy() != nullptr; }, 5000)) {
             return false;
         }
         view.activateWindow();
         view.setFocus();
         // The page takes the focus asynchronously; a key sent before it has it can
         // be lost, so start only once the document says it is focused.
-        return pumpUntil([&] { return eval(QStringLiteral("document.hasFocus()")).toBool(); },
-                         5000);
+        return waitFor([&] { return eval(QStringLiteral("document.hasFocus()")).toBool(); }, 5000);
     }
 
     void clear() { eval(QStringLiteral("rec = []; 0")); }
@@ -84,7 +74,7 @@ addEventListener('keyup', r, true);
     // `timeoutMs`: key events reach the page asynchronously.
     QList<PageKey> keys(int count, int timeoutMs = 3000) {
         QList<PageKey> out;
-        pumpUntil(
+        waitFor(
             [&] {
                 out = parse(eval(QStringLiteral("JSON.stringify(rec)")).toString());
                 return out.size() >= count;
@@ -100,7 +90,7 @@ private:
         // Shared with the callback, which may come after a time-out.
         auto state = std::make_shared<std::pair<bool, QVariant>>();
         view.page()->runJavaScript(script, [state](const QVariant& v) { *state = {true, v}; });
-        pumpUntil([&] { return state->first; }, 5000);
+        waitFor([&] { return state->first; }, 5000);
         return state->second;
     }
 

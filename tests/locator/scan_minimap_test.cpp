@@ -13,7 +13,7 @@
 #include "locator/markers.h"
 #include "locator/marking.h"
 #include "locator/minimap_scan.h"
-#include "locator/scan_canvas.h"
+#include "locator/pixel_image.h"
 #include "locator/scan_pass.h"
 #include "platform/pumping_waiter.h"
 #include "support/recording_ui.h"
@@ -22,7 +22,7 @@ namespace {
 
 using platform::Control;
 using platform::Window;
-using scan_testing::Canvas;
+using scan_testing::PixelImage;
 using testing_support::RecordingUi;
 
 constexpr std::int32_t kDark = locator::kDarkGrey;
@@ -30,7 +30,7 @@ constexpr std::int32_t kLight = locator::kLightGrey;
 constexpr std::int32_t kBlue = locator::kBlue;
 constexpr std::int32_t kRed = locator::kRed;
 
-QImage toImage(const Canvas& c, double ratio = 1.0) {
+QImage toImage(const PixelImage& c, double ratio = 1.0) {
     QImage image(reinterpret_cast<const uchar*>(c.pixels.data()), c.width, c.height, c.width * 4,
                  QImage::Format_RGB32);
     image = image.copy();
@@ -38,7 +38,7 @@ QImage toImage(const Canvas& c, double ratio = 1.0) {
     return image;
 }
 
-Canvas minimap() {
+PixelImage minimap() {
     return scan_testing::minimapScene(0x203040);
 }
 
@@ -212,7 +212,7 @@ TEST_P(ScanOutcomeTest, MarksAndOverlay) {
 
 // The minimap with the blue (player) or the red (target) dot painted over.
 QImage withoutDot(bool blue, bool red) {
-    Canvas c = minimap();
+    PixelImage c = minimap();
     if (blue) {
         c.rect(150, 50, 3, 3, 0x203040);
     }
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Scan, ScanOutcomeTest,
                              // No dark grey: nothing is shifted and the overlay stays 315 wide.
                              OutcomeCase{"NoDarkColumn",
                                          [] {
-                                             Canvas c = minimap();
+                                             PixelImage c = minimap();
                                              c.vline(12, 0, 120, 0x203040);
                                              c.vline(302, 0, 120, 0x203040);
                                              return toImage(c);
@@ -295,7 +295,7 @@ TEST_F(ScanFixture, HandMarkCompletesAnAimTheScanLeftHalfDone) {
 // over, the first blue dot stands, and F3 or a moved main window in between
 // change nothing about the running scan.
 TEST_F(ScanFixture, SeveralPasses) {
-    Canvas partial(315, 120);
+    PixelImage partial(315, 120);
     partial.vline(12, 0, 3, kDark);
     partial.rect(50, 60, 2, 2, kBlue);
     const std::vector<QImage> scenes = {QImage(), toImage(partial), toImage(minimap())};
@@ -484,7 +484,7 @@ TEST_F(ScanFixture, SecondLookIsNotDelayed) {
 // A new scan starts from zero: a blue dot of the first scan does not win over the
 // dot of the second, and the overlay is captured at full width again.
 TEST_F(ScanFixture, NextScanStartsAfresh) {
-    Canvas first = minimap();
+    PixelImage first = minimap();
     first.rect(20, 20, 2, 2, kBlue);
     capture.next = toImage(first);
     f3();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "locator/scan_canvas.h"
+#include "locator/pixel_image.h"
 #include "locator/scan_pass.h"
 
 namespace locator {
@@ -21,7 +21,7 @@ void PrintTo(const ScanValues& v, std::ostream* os) {
 namespace {
 
 using locator::ScanValues;
-using scan_testing::Canvas;
+using scan_testing::PixelImage;
 constexpr std::int32_t kDark = locator::kDarkGrey;
 constexpr std::int32_t kLight = locator::kLightGrey;
 constexpr std::int32_t kBlue = locator::kBlue;
@@ -44,7 +44,7 @@ class WidthRuleTest : public testing::TestWithParam<WidthCase> {};
 // of the case.
 TEST_P(WidthRuleTest, GreyColumnsGiveFrameWidth) {
     const WidthCase& c = GetParam();
-    Canvas canvas(315, 120);
+    PixelImage canvas(315, 120);
     canvas.vline(20, 30, 6, kDark);
     canvas.vline(250, 30, 6, kDark);
     for (int x : c.lightColumns) {
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Scan, WidthRuleTest,
 // A run of exactly three light pixels is one triple: the last value stays 0, the
 // second rule does not apply and the third one takes over.
 TEST(ScanPass, SingleLightTripleLeavesLastAtZero) {
-    Canvas canvas(315, 120);
+    PixelImage canvas(315, 120);
     canvas.vline(20, 30, 6, kDark);
     canvas.vline(250, 30, 6, kDark);
     canvas.vline(100, 70, 3, kLight);
@@ -112,7 +112,7 @@ struct PassCase {
     int imageHeight;
     int W;
     int H;
-    std::function<void(Canvas&)> draw;
+    std::function<void(PixelImage&)> draw;
     ScanValues expected;
     friend void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -121,7 +121,7 @@ class ScanPassTest : public testing::TestWithParam<PassCase> {};
 
 TEST_P(ScanPassTest, FindsWhatTheSceneHolds) {
     const PassCase& c = GetParam();
-    Canvas canvas(c.imageWidth, c.imageHeight);
+    PixelImage canvas(c.imageWidth, c.imageHeight);
     c.draw(canvas);
     ScanValues v;
     locator::scanPass(canvas.view(), c.W, c.H, v);
@@ -130,7 +130,7 @@ TEST_P(ScanPassTest, FindsWhatTheSceneHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scan, ScanPassTest,
-    testing::Values(PassCase{"Empty", 315, 120, 315, 120, [](Canvas&) {}, {}},
+    testing::Values(PassCase{"Empty", 315, 120, 315, 120, [](PixelImage&) {}, {}},
                     // Every triple in column 0 sets the first value to 0 again, so the next
                     // triple elsewhere becomes the first one.
                     PassCase{"TriplesInColumnZero",
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                              120,
                              315,
                              120,
-                             [](Canvas& c) {
+                             [](PixelImage& c) {
                                  c.vline(0, 10, 5, kDark);
                                  c.vline(30, 10, 3, kDark);
                                  c.vline(0, 40, 4, kLight);
@@ -151,14 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
                              120,
                              315,
                              120,
-                             [](Canvas& c) { c.vline(7, 0, 4, kDark); },
+                             [](PixelImage& c) { c.vline(7, 0, 4, kDark); },
                              {.firstDarkX = 7, .lastDarkX = 7}},
                     PassCase{"TwoPixelRunsAreNoTriple",
                              315,
                              120,
                              315,
                              120,
-                             [](Canvas& c) {
+                             [](PixelImage& c) {
                                  c.vline(7, 0, 2, kDark);
                                  c.vline(7, 3, 2, kDark);
                                  c.vline(9, 50, 2, kLight);
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                              120,
                              315,
                              120,
-                             [](Canvas& c) {
+                             [](PixelImage& c) {
                                  c.rect(50, 10, 2, 2, kBlue);
                                  c.rect(40, 100, 2, 2, kBlue);
                                  c.rect(70, 60, 2, 2, kRed);
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                              120,
                              315,
                              120,
-                             [](Canvas& c) { c.rect(10, 10, 4, 3, kRed); },
+                             [](PixelImage& c) { c.rect(10, 10, 4, 3, kRed); },
                              {.redX = 11, .redY = 11}},
                     // Colours compare exactly; a one-off component is another colour.
                     PassCase{"NearColoursDoNotCount",
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                              120,
                              315,
                              120,
-                             [](Canvas& c) {
+                             [](PixelImage& c) {
                                  c.vline(20, 10, 5, kDark + 1);
                                  c.vline(30, 10, 5, kLight + 256);
                                  c.rect(40, 10, 2, 2, kBlue + 65536);
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                              120,
                              315,
                              120,
-                             [](Canvas& c) {
+                             [](PixelImage& c) {
                                  c.vline(300, 117, 3, kDark);
                                  c.vline(314, 117, 3, kLight);
                                  c.rect(313, 50, 2, 2, kBlue);
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                              120,
                              315,
                              120,
-                             [](Canvas& c) {
+                             [](PixelImage& c) {
                                  c.vline(300, 118, 2, kDark);
                                  c.vline(10, 118, 2, kLight);
                                  c.vline(314, 30, 2, kBlue);
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                              90,
                              315,
                              120,
-                             [](Canvas& c) {
+                             [](PixelImage& c) {
                                  c.vline(199, 87, 3, kDark);
                                  c.vline(150, 88, 2, kLight);
                                  c.rect(199, 10, 1, 2, kBlue);
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                              130,
                              315,
                              120,
-                             [](Canvas& c) {
+                             [](PixelImage& c) {
                                  c.vline(20, 119, 3, kDark);
                                  c.rect(314, 40, 2, 2, kBlue);
                                  c.rect(315, 60, 2, 2, kRed);  // outside W: never a first pixel
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Alpha is ignored: a grab may hand out 0x00RRGGBB words.
 TEST(ScanPass, AlphaIsIgnored) {
-    Canvas canvas(315, 120);
+    PixelImage canvas(315, 120);
     canvas.vline(20, 10, 3, kDark);
     for (std::uint32_t& p : canvas.pixels) {
         p &= 0x00ffffffu;
@@ -282,14 +282,14 @@ TEST(ScanPass, NoImageChangesNothing) {
 // Passes continue each other's bookkeeping: the first block found stays, and
 // triples of a later pass count as last ones.
 TEST(ScanPass, LaterPassesContinue) {
-    Canvas first(315, 120);
+    PixelImage first(315, 120);
     first.vline(60, 10, 3, kDark);
     first.rect(100, 50, 2, 2, kBlue);
-    Canvas second(315, 120);
+    PixelImage second(315, 120);
     second.vline(30, 10, 3, kDark);
     second.rect(10, 10, 2, 2, kBlue);  // earlier in the order, but a pass too late
     second.rect(5, 5, 2, 2, kRed);
-    Canvas third(315, 120);
+    PixelImage third(315, 120);
     third.rect(1, 1, 2, 2, kRed);
 
     ScanValues v;
@@ -305,15 +305,15 @@ TEST(ScanPass, LaterPassesContinue) {
 // ---- Device pixel ratio ---------------------------------------------------------
 
 // The shared minimap with a second target dot further left.
-Canvas minimapScene() {
-    Canvas c = scan_testing::minimapScene(0x202020);
+PixelImage minimapScene() {
+    PixelImage c = scan_testing::minimapScene(0x202020);
     c.rect(40, 90, 3, 3, kRed);
     return c;
 }
 
 TEST(ScanPass, RatioTwoMatchesRatioOne) {
-    const Canvas scene = minimapScene();
-    const Canvas doubled = scene.scaled(2);
+    const PixelImage scene = minimapScene();
+    const PixelImage doubled = scene.scaled(2);
     ScanValues one;
     ScanValues two;
     locator::scanPass(scene.view(1.0), 315, 120, one);
@@ -370,13 +370,13 @@ TEST(ScanPass, AgreesWithDirectReadingOnRandomScenes) {
         const int ih = 2 + int(rng() % 40);
         const int W = 1 + int(rng() % 45);
         const int H = 1 + int(rng() % 45);
-        Canvas c(iw, ih);
+        PixelImage c(iw, ih);
         // Clumps, so that triples and blocks occur, over a sparse speckle.
         for (int k = 0; k < 30; ++k) {
             c.rect(int(rng() % iw), int(rng() % ih), 1 + int(rng() % 3), 1 + int(rng() % 4),
                    palette[rng() % 6]);
         }
-        const Canvas img = ratio == 2.0 ? c.scaled(2) : c;
+        const PixelImage img = ratio == 2.0 ? c.scaled(2) : c;
         ScanValues fast;
         ScanValues slow;
         for (int pass = 0; pass < 2; ++pass) {

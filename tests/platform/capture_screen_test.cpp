@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
-#include <QThread>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 #include "platform/screen_capture.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -45,16 +44,10 @@ std::unique_ptr<PaintedWindow> showWindow(QRect geometry, std::function<void(QPa
     auto w = std::make_unique<PaintedWindow>(geometry, std::move(paint));
     w->show();
     platform::QtScreenCapture capture;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    testing_support::waitFor([&] {
         const QImage shot = capture.grab(probe.x(), probe.y(), probe.x() + 1, probe.y() + 1);
-        if (!shot.isNull() && shot.pixelColor(0, 0) == expected) {
-            break;
-        }
-        QThread::msleep(20);
-    }
+        return !shot.isNull() && shot.pixelColor(0, 0) == expected;
+    });
     return w;
 }
 

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QProcess>
-#include <QThread>
-
 #include <cstdlib>
 #include <memory>
 
 #include "platform/hotkey.h"
+#include "support/wait.h"
+#include "support/x_input.h"
 
 #include <xcb/xcb.h>
 
@@ -17,19 +13,11 @@ namespace {
 
 constexpr std::uint32_t kKeyF3 = 0xffc0;
 
-void xdotool(const QStringList& args) {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0)
-        << args.join(' ').toStdString();
-}
+using testing_support::xKey;
 
-// Runs the event loop for up to ms, or until the count reaches want.
+// Handles events for up to ms, or until the count reaches want.
 void waitFor(const int& count, int want, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (count < want && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
+    testing_support::waitFor([&] { return count >= want; }, ms);
 }
 
 // A second X client of its own, as another program would be.
@@ -88,10 +76,10 @@ struct Counter {
 TEST(GlobalHotKey, F3ReachesTheSignal) {
     Counter f3;
     ASSERT_TRUE(f3.key->registerKey());
-    xdotool({"key", "F3"});
+    xKey("F3");
     waitFor(f3.presses, 1, 3000);
     EXPECT_EQ(f3.presses, 1);
-    xdotool({"key", "F3"});
+    xKey("F3");
     waitFor(f3.presses, 2, 3000);
     EXPECT_EQ(f3.presses, 2);
 }
@@ -103,21 +91,21 @@ TEST(GlobalHotKey, F3WithLockKeysOn) {
     OtherClient probe;
     const std::uint16_t before = probe.modifierState();
     for (const char* lock : {"Num_Lock", "Caps_Lock"}) {
-        xdotool({"key", lock});
+        xKey(lock);
     }
     const std::uint16_t locked = probe.modifierState();
     EXPECT_TRUE(locked & XCB_MOD_MASK_LOCK) << "CapsLock did not lock";
     EXPECT_NE(locked & ~XCB_MOD_MASK_LOCK & ~before, 0) << "NumLock did not lock";
 
-    xdotool({"key", "F3"});
+    xKey("F3");
     waitFor(f3.presses, 1, 3000);
     EXPECT_EQ(f3.presses, 1);
 
-    xdotool({"key", "Caps_Lock"});  // NumLock alone
-    xdotool({"key", "F3"});
+    xKey("Caps_Lock");  // NumLock alone
+    xKey("F3");
     waitFor(f3.presses, 2, 3000);
     EXPECT_EQ(f3.presses, 2);
-    xdotool({"key", "Num_Lock"});
+    xKey("Num_Lock");
     EXPECT_EQ(probe.modifierState(), before);
 }
 
@@ -125,11 +113,11 @@ TEST(GlobalHotKey, F3WithLockKeysOn) {
 TEST(GlobalHotKey, ModifiedF3DoesNothing) {
     Counter f3;
     ASSERT_TRUE(f3.key->registerKey());
-    xdotool({"key", "shift+F3"});
-    xdotool({"key", "ctrl+F3"});
+    testing_support::xChord({"Shift_L", "F3"});
+    testing_support::xChord({"Control_L", "F3"});
     waitFor(f3.presses, 1, 500);
     EXPECT_EQ(f3.presses, 0);
-    xdotool({"key", "F3"});
+    xKey("F3");
     waitFor(f3.presses, 1, 3000);
     EXPECT_EQ(f3.presses, 1);
     // Nor does the program take those combinations away from other programs.
@@ -147,7 +135,7 @@ TEST(GlobalHotKey, HeldByAnotherClient) {
 
     Counter f3;
     EXPECT_FALSE(f3.key->registerKey());
-    xdotool({"key", "F3"});
+    xKey("F3");
     waitFor(f3.presses, 1, 500);
     EXPECT_EQ(f3.presses, 0);
 
@@ -158,7 +146,7 @@ TEST(GlobalHotKey, HeldByAnotherClient) {
     xcb_flush(other.connection());
     Counter again;
     EXPECT_TRUE(again.key->registerKey());
-    xdotool({"key", "F3"});
+    xKey("F3");
     waitFor(again.presses, 1, 3000);
     EXPECT_EQ(again.presses, 1);
 }

@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "platform/http_client.h"
@@ -325,35 +322,16 @@ TEST_F(Portal, StalledGamePageKeepsTheBytesThatArrived) {
     EXPECT_EQ(ui.address, pagePath());
 }
 
-TEST_F(Portal, MainWindowGoingAwayDeletesThePageAndKeepsTheDump) {
+TEST_F(Portal, RemovingTheSavedPageKeepsTheDump) {
     typeCredentials("u", "p");
     portal::startLogin(ui, state, *services);
     ASSERT_TRUE(QFile::exists(pagePath()));
 
-    portal::onMainWindowDestroyed(*services);
+    portal::removeSavedPage(*services);
     EXPECT_FALSE(QFile::exists(pagePath()));
     EXPECT_TRUE(QFile::exists(dumpPath()));
-    portal::onMainWindowDestroyed(*services);  // nothing left to delete: no harm
+    portal::removeSavedPage(*services);  // nothing left to delete: no harm
     EXPECT_FALSE(QFile::exists(pagePath()));
-}
-
-// Not a pass/fail check: reports how long a login plus entry takes on loopback.
-TEST_F(Portal, ReportsLoginPlusEntryTime) {
-    typeCredentials("u", "p");
-    portal::startLogin(ui, state, *services);  // first round sets up the connections
-    ASSERT_TRUE(state.loggedIn);
-    std::vector<double> ms;
-    for (int i = 0; i < 30; ++i) {
-        QElapsedTimer t;
-        t.start();
-        portal::startLogin(ui, state, *services);
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    std::printf(
-        "login + entry on loopback: median %.2f ms, min %.2f ms, max %.2f ms (%zu rounds)\n",
-        ms[ms.size() / 2], ms.front(), ms.back(), ms.size());
-    RecordProperty("login_entry_median_ms", std::to_string(ms[ms.size() / 2]));
 }
 
 }  // namespace

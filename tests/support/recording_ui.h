@@ -71,7 +71,6 @@ public:
         address = a;
         log << QStringLiteral("address %1").arg(a);
     }
-    QString caption(Window w) const override { return get(captions, w, QString()); }
     void setCaption(Window w, const QString& t) override {
         captions[w] = t;
         log << QStringLiteral("caption %1=%2").arg(name(w), t);
@@ -90,10 +89,6 @@ public:
     void setWidth(Window w, int v) override {
         frames[w].setWidth(v);
         log << QStringLiteral("width %1=%2").arg(name(w)).arg(v);
-    }
-    void setHeight(Window w, int v) override {
-        frames[w].setHeight(v);
-        log << QStringLiteral("height %1=%2").arg(name(w)).arg(v);
     }
     bool isVisible(Window w) const override { return get(visible, w, false); }
     void setVisible(Window w, bool v) override {

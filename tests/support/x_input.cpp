@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace testing_support {
 namespace {
@@ -121,14 +122,30 @@ void xClick(int x, int y, int button) {
 }
 
 void xKey(const char* keysym) {
+    xChord({keysym});
+}
+
+void xChord(std::initializer_list<const char*> keysyms) {
     DisplayPtr d = open();
     if (!d) {
         return;
     }
-    const KeyCode code = XKeysymToKeycode(d.get(), XStringToKeysym(keysym));
-    XTestFakeKeyEvent(d.get(), code, True, CurrentTime);
-    XTestFakeKeyEvent(d.get(), code, False, CurrentTime);
+    std::vector<KeyCode> codes;
+    for (const char* keysym : keysyms) {
+        codes.push_back(XKeysymToKeycode(d.get(), XStringToKeysym(keysym)));
+        XTestFakeKeyEvent(d.get(), codes.back(), True, CurrentTime);
+    }
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
+        XTestFakeKeyEvent(d.get(), *it, False, CurrentTime);
+    }
     XSync(d.get(), False);
+}
+
+void xType(const char* text) {
+    for (const char* c = text; *c; ++c) {
+        const char keysym[2] = {*c, 0};
+        xKey(keysym);
+    }
 }
 
 unsigned long xFindWindow(const QString& title) {

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
+
 // Real input through the X server (XTest) and polite window closing, for GUI tests
 // that must go through the window system the way a user does: modality, global
 // hot keys and focus are only honoured for input that comes from the server.
@@ -13,6 +15,10 @@ namespace testing_support {
 void xClick(int x, int y, int button = 1);
 // Presses and releases the key named by its keysym name, e.g. "F3", "space", "Right".
 void xKey(const char* keysym);
+// Presses the keys in order and releases them in reverse, e.g. {"Shift_L", "F3"}.
+void xChord(std::initializer_list<const char*> keysyms);
+// Types lower-case letters and digits, one key press each.
+void xType(const char* text);
 // Finds a top-level window by its exact title (UTF-8); 0 when none.
 unsigned long xFindWindow(const QString& title);
 // Asks the window to close as its close button does (WM_DELETE_WINDOW).

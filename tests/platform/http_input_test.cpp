@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
@@ -17,19 +15,13 @@
 
 #include "platform/http_client.h"
 #include "support/wait.h"
+#include "support/x_input.h"
 
 namespace {
 
+using testing_support::settle;
 using testing_support::waitFor;
-
-void pumpFor(int ms) {
-    waitFor([] { return false; }, ms);
-}
-
-void xdotool(const QStringList& args) {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0)
-        << args.join(' ').toStdString();
-}
+using testing_support::xType;
 
 class PaintCounter : public QWidget {
 public:
@@ -59,7 +51,7 @@ protected:
         ASSERT_TRUE(waitFor([this] { return window.isActiveWindow() && edit->hasFocus(); }, 5000));
 
         // The same input reaches the window when nothing blocks, so the test can fail.
-        xdotool({"type", "--delay", "5", "ok"});
+        xType("ok");
         clickButton();
         ASSERT_TRUE(waitFor([this] { return edit->text() == "ok" && clicks == 1; }, 5000))
             << "typed: " << edit->text().toStdString() << ", clicks: " << clicks;
@@ -69,7 +61,7 @@ protected:
 
     void clickButton() {
         const QPoint p = button->mapToGlobal(button->rect().center());
-        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+        testing_support::xClick(p.x(), p.y());
     }
 
     QWidget window;
@@ -92,7 +84,7 @@ TEST_F(HttpInput, InputDuringABlockingRequestIsDroppedAndPaintingGoesOn) {
     int paintsDuringRequest = -1;
     bool inputSent = false;
     QTimer::singleShot(300, [&] {
-        xdotool({"type", "--delay", "5", "abc"});
+        xType("abc");
         clickButton();
         inputSent = true;
         paintsDuringRequest = canvas->paints;
@@ -106,12 +98,12 @@ TEST_F(HttpInput, InputDuringABlockingRequestIsDroppedAndPaintingGoesOn) {
     EXPECT_TRUE(body.isEmpty());
     EXPECT_GT(paintsDuringRequest, 0);
     // Whatever was held back has every chance to arrive now.
-    pumpFor(700);
+    settle(700);
     EXPECT_EQ(edit->text().toStdString(), "");
     EXPECT_EQ(clicks, 0);
 
     // And input after the request is delivered again.
-    xdotool({"type", "--delay", "5", "z"});
+    xType("z");
     EXPECT_TRUE(waitFor([this] { return edit->text() == "z"; }, 5000));
 }
 

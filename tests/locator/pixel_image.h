@@ -10,12 +10,12 @@ namespace scan_testing {
 
 // A synthetic capture: 32-bit 0xffRRGGBB words, filled white. Colours are given
 // as colour values (red + 256 * green + 65536 * blue).
-struct Canvas {
+struct PixelImage {
     int width;
     int height;
     std::vector<std::uint32_t> pixels;
 
-    Canvas(int w, int h) : width(w), height(h), pixels(std::size_t(w) * h, 0xffffffffu) {}
+    PixelImage(int w, int h) : width(w), height(h), pixels(std::size_t(w) * h, 0xffffffffu) {}
 
     static std::uint32_t rawOf(std::int32_t colour) {
         return 0xff000000u |
@@ -36,8 +36,8 @@ struct Canvas {
     void vline(int x, int y, int length, std::int32_t colour) { rect(x, y, 1, length, colour); }
 
     // The same scene at s device pixels per pixel.
-    Canvas scaled(int s) const {
-        Canvas out(width * s, height * s);
+    PixelImage scaled(int s) const {
+        PixelImage out(width * s, height * s);
         for (int y = 0; y < out.height; ++y) {
             for (int x = 0; x < out.width; ++x) {
                 out.pixels[std::size_t(y) * out.width + x] =
@@ -56,8 +56,8 @@ struct Canvas {
 // A minimap on `background`: border lines in dark grey at columns 12 and 302, the
 // white screen frame in light grey from column 120 to 189 (width 69), the player at
 // (150, 50) and the target at (260, 90), each a 3 x 3 dot.
-inline Canvas minimapScene(std::int32_t background) {
-    Canvas c(315, 120);
+inline PixelImage minimapScene(std::int32_t background) {
+    PixelImage c(315, 120);
     c.rect(0, 0, 315, 120, background);
     c.vline(12, 0, 120, locator::kDarkGrey);
     c.vline(302, 0, 120, locator::kDarkGrey);

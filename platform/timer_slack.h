@@ -1,0 +1,19 @@
+#pragma once
+
+// While one of these lives, the calling thread's sleeps and polls end as close to
+// their deadline as the system allows; the thread's previous setting comes back
+// when it is destroyed. Used around a key hold, whose end must be on time.
+namespace platform {
+
+class TightTimerSlack {
+public:
+    TightTimerSlack();
+    ~TightTimerSlack();
+    TightTimerSlack(const TightTimerSlack&) = delete;
+    TightTimerSlack& operator=(const TightTimerSlack&) = delete;
+
+private:
+    long saved_ = 0;  // the backend's previous setting, if it keeps one
+};
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QUrl>
+#include <QWindow>
+
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "support/wait.h"
+
+// The real program with its windows on the X server, for tests that drive it the
+// way a user does.
+namespace app_testing {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    // The program goes first, before what a test's own fixture keeps for it (a
+    // portal double, a folder).
+    void TearDown() override { program.reset(); }
+
+    // The shipped configuration, but with an empty game view.
+    static app::Config blankPage() {
+        app::Config config;
+        config.startPage = QUrl(QStringLiteral("about:blank"));
+        return config;
+    }
+
+    // Creates and starts the program: its main window opens.
+    void launch(app::Config config) {
+        program = std::make_unique<app::Program>(std::move(config));
+        program->start();
+        main = program->mainWindow();
+    }
+
+    // Waits until the main window is on the screen.
+    void waitUntilShown() {
+        ASSERT_TRUE(testing_support::waitFor(
+            [&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+    }
+
+    // Gives the main window the input focus, as a click on it would.
+    void activate() {
+        main->activateWindow();
+        ASSERT_TRUE(testing_support::waitFor([&] { return main->isActiveWindow(); }));
+    }
+
+    // Launches the program and waits until its main window is shown and active.
+    void start(app::Config config) {
+        launch(std::move(config));
+        ASSERT_NO_FATAL_FAILURE(waitUntilShown());
+        ASSERT_NO_FATAL_FAILURE(activate());
+    }
+
+    std::unique_ptr<app::Program> program;
+    app::MainWindow* main = nullptr;
+};
+
+}  // namespace app_testing
