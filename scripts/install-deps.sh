@@ -9,6 +9,7 @@ packages=(
     libx11-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool fonts-wqy-microhei openssl valgrind
+    clang libclang-rt-14-dev
 )
 
 missing=()
