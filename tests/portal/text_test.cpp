@@ -147,6 +147,22 @@ TEST(FindGbk, NeverStartsOnASecondByteAndClampsTheStart) {
     }
 }
 
+TEST(MidBytes, CutsInsideTheTextOnly) {
+    struct Row {
+        int start, length;
+        std::string piece;
+    };
+    const Row rows[] = {
+        {1, 2, "ab"}, {3, 1, "c"},  // the last byte
+        {2, 9, "bc"},               // stops at the end
+        {4, 1, ""},   {0, 2, ""},  {-1, 5, ""}, {1, 0, ""}, {1, -1, ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(portal::midBytes("abc", r.start, r.length), r.piece)
+            << "start " << r.start << ", length " << r.length;
+    }
+}
+
 struct TokenCase {
     const char* label;
     std::string page;
