@@ -310,7 +310,7 @@ TEST(ScanPass, FindsTheFourColoursByTheirComponents) {
     const auto rgb = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
         return 0xff000000u | r << 16 | g << 8 | b;
     };
-    Canvas canvas(315, 120);
+    PixelImage canvas(315, 120);
     const auto paint = [&](int x, int y, int w, int h, std::uint32_t word) {
         for (int i = 0; i < w; ++i) {
             for (int j = 0; j < h; ++j) {
@@ -354,7 +354,7 @@ class ImageViewContract : public testing::TestWithParam<ViewCase> {};
 TEST_P(ImageViewContract, RejectsWhatNoCaptureCanBe) {
     const ViewCase& c = GetParam();
     // Pixels for every accepted case; a rejected one must not read them at all.
-    Canvas canvas(c.accepted ? std::max(c.width, 8) : 8, 8);
+    PixelImage canvas(c.accepted ? std::max(c.width, 8) : 8, 8);
     canvas.vline(2, 0, 3, kDark);
     const locator::ImageView view(reinterpret_cast<const std::uint8_t*>(canvas.pixels.data()),
                                   c.width, c.height, c.bytesPerLine);
@@ -394,7 +394,7 @@ TEST(ImageViewContract, RatioOutsideItsRangeCountsAsOne) {
                            std::numeric_limits<double>::infinity(),
                            1e-9,
                            1e9};
-    Canvas canvas(8, 8);
+    PixelImage canvas(8, 8);
     for (const double r : rows) {
         const locator::ImageView view = canvas.view(r);
         EXPECT_EQ(view.ratio(), 1.0) << r;
@@ -406,7 +406,7 @@ TEST(ImageViewContract, RatioOutsideItsRangeCountsAsOne) {
 
 // A pass over an area far larger than the image tests only what the image holds.
 TEST(ScanPass, AreaBeyondTheImageEndsAtTheImage) {
-    const Canvas scene = scan_testing::minimapScene(0x202020);
+    const PixelImage scene = scan_testing::minimapScene(0x202020);
     for (const double ratio : {1.0, 0.5}) {
         ScanValues bounded;
         ScanValues huge;
