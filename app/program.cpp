@@ -18,6 +18,7 @@
 #include "platform/private_files.h"
 #include "platform/qt_ui.h"
 #include "platform/screen_capture.h"
+#include "platform/untrusted_page.h"
 #include "platform/webview_key_sender.h"
 #include "solver/wind.h"
 
@@ -56,7 +57,9 @@ void Program::start() {
     hooks.registerHotKey = [this] { registerHotKey(); };
     initMainWindow(*ui_, hooks, state_.portal.serverNumber);
 
-    main_->gameView()->setUrl(config_.startPage);
+    if (auto* page = qobject_cast<platform::UntrustedPage*>(main_->gameView()->page())) {
+        page->showStartPage(config_.startPage);
+    }
     main_->show();
 }
 
@@ -188,6 +191,10 @@ void Program::onClosing() {
     // A running hold ends now and still releases SPACE; later holds return at once.
     if (holdCanceller_) {
         holdCanceller_->cancel();
+    }
+    // A login or page entry in progress ends now; the handler then stops quietly.
+    if (http_) {
+        http_->cancel();
     }
     if (portal_) {
         portal::onMainWindowDestroyed(*portal_);

@@ -96,8 +96,22 @@ TEST_F(PortalInWindow, EnterInThePasswordBoxLogsInAndShowsTheGamePage) {
     EXPECT_TRUE(entries[1].requestLine.contains("&serverName=40&code=gbk"));
     EXPECT_TRUE(entries[1].cookies().contains(server.sessionCookie));
 
+    // The saved page, shown with the address it came from as its origin (the view's
+    // own address is the engine's data: form of the page; the page's is the origin).
     QWebEngineView* view = main->gameView();
-    EXPECT_EQ(view->url(), QUrl::fromLocalFile(pagePath()));
+    const QString entry = "http://" + server.portalHost() +
+                          "/go.xhtml?id=108&next=" + server.token +
+                          "&serverName=40&code=gbk&enterCode=false";
+    QString location;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            view->page()->runJavaScript(QStringLiteral("location.href"),
+                                        [&](const QVariant& v) { location = v.toString(); });
+            testing_support::settle(100);
+            return location == entry;
+        },
+        30000))
+        << location.toStdString();
     EXPECT_TRUE(QFile::exists(pagePath()));
     // The page's own requests to the portal carry the login too.
     ASSERT_TRUE(waitFor(
