@@ -37,9 +37,12 @@ public:
 
     // Shows `html`, saved at `savedPath`, as a page of `origin`: it gets that origin's
     // cookies, its relative links resolve against it, and it has no access to local
-    // files. A page too large to hand over in memory is shown from the saved file
-    // instead; local files stay out of its reach, but to the engine it is then a page
-    // of no site, so cookies work only as the view's profile allows for such a page.
+    // files. A page too large to hand over in memory (or one whose origin is not an
+    // http or https address) is shown from the saved file instead: local files stay
+    // out of its reach, but to the engine it is then a page of no site, so relative
+    // links point at local files (refused), and cookies that its requests receive
+    // are not kept. (A page shown from memory that reloads itself gets its origin's
+    // address afresh from the network, as a browser would.)
     void showSavedPage(const QByteArray& html, const QUrl& origin, const QString& savedPath);
 
     // Whether `html` is small enough to be shown with its origin from memory.

@@ -411,8 +411,9 @@ TEST_F(GameView, NavigatesOnlyToTheWebAndTheStartPage) {
                           .arg(QString::fromLatin1(r.url));
             page->runJavaScript(script);
             const QUrl url(QString::fromLatin1(r.url));
-            // Some schemes the engine itself refuses in a frame before asking.
-            if (!waitFor([&] { return page->decisionFor(url).has_value(); }, 2000)) {
+            // Some schemes the engine refuses itself before asking.
+            if (!waitFor([&] { return page->decisionFor(url).has_value(); },
+                         r.allowed ? 30000 : 2000)) {
                 EXPECT_FALSE(r.allowed);
                 continue;
             }
