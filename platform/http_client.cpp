@@ -126,6 +126,9 @@ QByteArray HttpClient::wait(QNetworkReply* reply, bool keepPartial) {
     // The answer is refused outright, not cut short: too large, or not decodable.
     bool refused = false;
     bool errorSeen = false;
+    // Ends the connections below before the locals they use, whatever the reply
+    // still emits while it goes away.
+    QObject scope;
     const auto refuse = [&refused, reply] {
         refused = true;
         reply->abort();
@@ -140,8 +143,8 @@ QByteArray HttpClient::wait(QNetworkReply* reply, bool keepPartial) {
         }
         body += reply->readAll();
     };
-    QObject::connect(reply, &QNetworkReply::readyRead, collect);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, [&] {
+    QObject::connect(reply, &QNetworkReply::readyRead, &scope, collect);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &scope, [&] {
         // An announced length over the cap is refused before a byte is read.
         bool known = false;
         const qint64 length =
@@ -150,15 +153,16 @@ QByteArray HttpClient::wait(QNetworkReply* reply, bool keepPartial) {
             refuse();
         }
     });
-    QObject::connect(reply, &QNetworkReply::errorOccurred, [&](QNetworkReply::NetworkError e) {
-        // An HTTP error status is reported as a content error first; one reported
-        // on a success status, or after that, is a body that failed to decompress.
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (isContentError(e) && (status < 400 || errorSeen)) {
-            refused = true;
-        }
-        errorSeen = true;
-    });
+    QObject::connect(
+        reply, &QNetworkReply::errorOccurred, &scope, [&](QNetworkReply::NetworkError e) {
+            // An HTTP error status is reported as a content error first; one reported
+            // on a success status, or after that, is a body that failed to decompress.
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (isContentError(e) && (status < 400 || errorSeen)) {
+                refused = true;
+            }
+            errorSeen = true;
+        });
     if (!reply->isFinished()) {
         if (!QCoreApplication::instance()) {
             return {};

@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 #include "app/main_window.h"
 #include "app/program.h"
@@ -102,16 +103,22 @@ TEST_F(PortalInWindow, EnterInThePasswordBoxLogsInAndShowsTheGamePage) {
     const QString entry = "http://" + server.portalHost() +
                           "/go.xhtml?id=108&next=" + server.token +
                           "&serverName=40&code=gbk&enterCode=false";
-    QString location;
+    // Asked again until it answers with the origin; each answer is awaited, so none
+    // arrives after the test.
+    const auto location = std::make_shared<QString>();
     ASSERT_TRUE(waitFor(
         [&] {
+            auto answered = std::make_shared<bool>(false);
             view->page()->runJavaScript(QStringLiteral("location.href"),
-                                        [&](const QVariant& v) { location = v.toString(); });
-            testing_support::settle(100);
-            return location == entry;
+                                        [location, answered](const QVariant& v) {
+                                            *location = v.toString();
+                                            *answered = true;
+                                        });
+            waitFor([&] { return *answered; });
+            return *location == entry;
         },
         30000))
-        << location.toStdString();
+        << location->toStdString();
     EXPECT_TRUE(QFile::exists(pagePath()));
     // The page's own requests to the portal carry the login too.
     ASSERT_TRUE(waitFor(

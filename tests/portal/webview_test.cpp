@@ -18,6 +18,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/cookie_bridge.h"
@@ -129,11 +130,12 @@ protected:
 
     // Where the page's script says it is.
     QUrl pageLocation() {
-        QString location;
+        // Shared with the callback, which may come after a time-out here.
+        const auto location = std::make_shared<QString>();
         page->runJavaScript(QStringLiteral("location.href"),
-                            [&](const QVariant& v) { location = v.toString(); });
-        waitFor([&] { return !location.isEmpty(); });
-        return QUrl(location);
+                            [location](const QVariant& v) { *location = v.toString(); });
+        waitFor([&] { return !location->isEmpty(); });
+        return QUrl(*location);
     }
 
     // Shows `html` as a page of the portal, the way the entry shows a small page.
