@@ -12,7 +12,7 @@
 #include <QWebEngineView>
 
 #include "platform/outer_size.h"
-#include "platform/silent_page.h"
+#include "platform/untrusted_page.h"
 #include "portal/server_groups.h"
 
 namespace app {
@@ -185,7 +185,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     gameView_ = new QWebEngineView(this);
     gameView_->setObjectName(QStringLiteral("超文本浏览框1"));
-    gameView_->setPage(new platform::SilentPage(gameView_));
+    gameView_->setPage(new platform::UntrustedPage(gameView_));
     gameView_->setGeometry(0, 90, 1005, 610);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/private_files.h"
 #include "platform/qt_ui.h"
 #include "platform/screen_capture.h"
+#include "platform/untrusted_page.h"
 #include "platform/webview_key_sender.h"
 #include "portal/server_groups.h"
 #include "solver/wind.h"
@@ -82,7 +83,9 @@ void Program::start() {
     initMainWindow(*ui_, hooks, state_.portal.serverNumber);
     restoreLoginRow();
 
-    main_->gameView()->setUrl(config_.startPage);
+    if (auto* page = qobject_cast<platform::UntrustedPage*>(main_->gameView()->page())) {
+        page->showStartPage(config_.startPage);
+    }
     qApp->installEventFilter(this);
     main_->show();
 }
@@ -287,6 +290,10 @@ void Program::onClosing() {
     // A running hold ends now and still releases SPACE; later holds return at once.
     if (holdCanceller_) {
         holdCanceller_->cancel();
+    }
+    // A login or page entry in progress ends now; the handler then stops quietly.
+    if (http_) {
+        http_->cancel();
     }
     if (portal_) {
         portal::removeSavedPage(*portal_);

@@ -6,7 +6,6 @@
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
@@ -50,9 +49,10 @@ bool jarHolds(const SharedCookieJar& jar, const QNetworkCookie& cookie) {
     return false;
 }
 
-// Adds the jar's cookies to the page's requests to the portal hosts. The engine
-// replaces this header with its own when its store has cookies for a request that
-// it sends them on; both stores hold the same cookies, so either way they go out.
+// Adds the jar's cookies to the requests that a page shown from a local file makes
+// to the portal hosts: to the engine such a page belongs to no site, so its SameSite
+// rules keep the session cookie off them. A page shown with the portal's origin
+// needs none of this; its requests carry the store's cookies as first-party ones.
 class JarCookieInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
     JarCookieInterceptor(SharedCookieJar* jar, const QStringList& hosts, QObject* parent)
@@ -68,7 +68,8 @@ public:
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QUrl url = info.requestUrl();
-        if (!jar_ || !hosts_.contains(url.host().toLower())) {
+        if (!jar_ || !info.firstPartyUrl().isLocalFile() ||
+            !hosts_.contains(url.host().toLower())) {
             return;
         }
         QByteArray header;
@@ -162,9 +163,6 @@ bool CookieBridge::waitUntilSynced(int timeoutMs) {
 CookieBridge* shareCookiesWithView(QWebEngineView* view, SharedCookieJar* jar,
                                    const QStringList& hosts) {
     QWebEnginePage* page = view->page();
-    // The saved game page is a local file; without this it may not load anything
-    // from the portal at all.
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     page->setUrlRequestInterceptor(new JarCookieInterceptor(jar, hosts, view));
     return new CookieBridge(page->profile()->cookieStore(), jar, view);
 }

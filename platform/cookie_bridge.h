@@ -14,10 +14,8 @@ namespace platform {
 class SharedCookieJar;
 
 // Keeps the program's cookie jar and the web store of the game view's profile in
-// step, both ways, and makes the view's requests to the given hosts carry the jar's
-// cookies. The latter is what keeps the game logged in: the game page is a local
-// file, so to the engine every request it makes to the portal is cross-site, and the
-// engine's own SameSite rules keep the session cookie off such requests.
+// step, both ways: the login's cookies reach the game page, and cookies the page's
+// own requests receive reach the program's later requests.
 class CookieBridge : public QObject {
     Q_OBJECT
 public:
@@ -45,10 +43,11 @@ private:
     bool applyingStore_ = false;
 };
 
-// Sets the game view up for the portal: its page's requests to `hosts` ("host" or
-// "host:port"; ports do not matter to cookies) carry the jar's cookies, the jar and
-// the profile's cookie store are kept in step, and the local game page may load
-// from the network. Call once the view has its final page. The bridge belongs to
+// Sets the game view up for the portal: the jar and the profile's cookie store are
+// kept in step, and when the game page is shown from its saved file (too large to
+// show with the portal's origin) its requests to `hosts` ("host" or "host:port";
+// ports do not matter to cookies) carry the jar's cookies. Call once the view has
+// its final page. The bridge belongs to
 // the view; the jar must outlive the view or be destroyed first (both are safe).
 CookieBridge* shareCookiesWithView(QWebEngineView* view, SharedCookieJar* jar,
                                    const QStringList& hosts);

@@ -6,6 +6,7 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #include "platform/cookie_jar.h"
@@ -48,6 +49,11 @@ bool transferFailed(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
 
+bool isContentError(QNetworkReply::NetworkError error) {
+    return error >= QNetworkReply::ContentAccessDenied &&
+           error <= QNetworkReply::UnknownContentError;
+}
+
 }  // namespace
 
 HttpClient::HttpClient(HttpClientOptions options)
@@ -84,33 +90,93 @@ QByteArray HttpClient::postForm(const QByteArray& url, const QByteArray& body) {
     return wait(manager_->post(request, body), false);
 }
 
-QByteArray HttpClient::fetchPage(const QByteArray& url) {
+QByteArray HttpClient::fetchPage(const QByteArray& url, QUrl* finalUrl) {
     // Qt Network always sends an HTTP/1.1 request line; the headers are those of the
     // old browser the portal expects.
     QNetworkRequest request = baseRequest(url, options_);
     request.setRawHeader("User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
     request.setRawHeader("Accept", "*/*");
-    return wait(manager_->get(request), true);
+    QNetworkReply* reply = manager_->get(request);
+    if (finalUrl) {
+        // Follows the redirects as they are taken.
+        *finalUrl = reply->url();
+        QObject::connect(reply, &QNetworkReply::redirected,
+                         [finalUrl](const QUrl& to) { *finalUrl = to; });
+    }
+    return wait(reply, true);
+}
+
+void HttpClient::cancel() {
+    cancelled_ = true;
+    if (inFlight_) {
+        inFlight_->abort();
+    }
 }
 
 QByteArray HttpClient::wait(QNetworkReply* reply, bool keepPartial) {
     const std::unique_ptr<QNetworkReply> owned(reply);
+    if (cancelled_) {
+        reply->abort();
+        return {};
+    }
     // Collected as it arrives: an aborted reply (time-out) can no longer be read.
     QByteArray body;
-    const auto collect = [&body, reply] { body += reply->readAll(); };
-    QObject::connect(reply, &QNetworkReply::readyRead, collect);
+    // The answer is refused outright, not cut short: too large, or not decodable.
+    bool refused = false;
+    bool errorSeen = false;
+    // Ends the connections below before the locals they use, whatever the reply
+    // still emits while it goes away.
+    QObject scope;
+    const auto refuse = [&refused, reply] {
+        refused = true;
+        reply->abort();
+    };
+    const auto collect = [&] {
+        if (refused || !reply->isOpen()) {
+            return;
+        }
+        if (body.size() + reply->bytesAvailable() > options_.maxBodyBytes) {
+            refuse();
+            return;
+        }
+        body += reply->readAll();
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, &scope, collect);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &scope, [&] {
+        // An announced length over the cap is refused before a byte is read.
+        bool known = false;
+        const qint64 length =
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > options_.maxBodyBytes && !reply->hasRawHeader("Content-Encoding")) {
+            refuse();
+        }
+    });
+    QObject::connect(
+        reply, &QNetworkReply::errorOccurred, &scope, [&](QNetworkReply::NetworkError e) {
+            // An HTTP error status is reported as a content error first; one reported
+            // on a success status, or after that, is a body that failed to decompress.
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (isContentError(e) && (status < 400 || errorSeen)) {
+                refused = true;
+            }
+            errorSeen = true;
+        });
     if (!reply->isFinished()) {
         if (!QCoreApplication::instance()) {
             return {};
         }
         QEventLoop loop;
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+        deadline.start(options_.deadlineMs);
+        inFlight_ = reply;
         execWithoutInput(loop);
+        inFlight_ = nullptr;
     }
-    if (reply->isOpen()) {
-        collect();
-    }
-    if (transferFailed(reply->error()) && !keepPartial) {
+    collect();
+    if (refused || cancelled_ || (transferFailed(reply->error()) && !keepPartial)) {
         return {};
     }
     return body;

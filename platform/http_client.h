@@ -8,6 +8,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QUrl;
 
 namespace platform {
 
@@ -16,6 +17,12 @@ class SharedCookieJar;
 struct HttpClientOptions {
     // A request that makes no progress for this long is given up and counts as failed.
     int transferTimeoutMs = 30000;
+    // A request still going after this long is given up and counts as failed, however
+    // steadily its bytes drip in.
+    int deadlineMs = 30000;
+    // A body larger than this is not read on: the request fails. A decompressed body
+    // counts with its decompressed size.
+    qint64 maxBodyBytes = qint64(32) << 20;
     // TLS trust for the account service. Unset: the system's trusted certificates.
     // Only tests set it, to add the certificate authority of their own server.
     std::optional<QSslConfiguration> tls;
@@ -23,8 +30,10 @@ struct HttpClientOptions {
 
 // The program's HTTP requests. Both kinds share one cookie jar (the login's cookies
 // go out with the entry requests) and block the caller while the window keeps
-// painting: user input that arrives meanwhile is dropped, never delivered later.
-// Needs a running QCoreApplication; use on its thread.
+// painting: user input that arrives meanwhile is dropped, never delivered later,
+// except a request to close a window, which the caller answers with cancel().
+// Every answer is bounded in time and size; a body that cannot be decompressed is
+// a failure, not a body. Needs a running QCoreApplication; use on its thread.
 class HttpClient {
 public:
     explicit HttpClient(HttpClientOptions options = {});
@@ -34,12 +43,21 @@ public:
 
     // POSTs `body` as it is with only "Content-Type: application/octet-stream" of our
     // own. Returns the final response body whatever the status; empty on any failure
-    // (no connection, TLS error, time-out, broken read).
+    // (no connection, TLS error, time-out, deadline, broken read, oversized or
+    // undecodable body, cancel).
     QByteArray postForm(const QByteArray& url, const QByteArray& body);
 
     // GETs `url` as an old desktop browser would, always from the network. Returns
-    // the body whatever the status; on failure the bytes received so far.
-    QByteArray fetchPage(const QByteArray& url);
+    // the body whatever the status; when the transfer breaks off or runs out of time,
+    // the bytes received so far; empty for an oversized or undecodable body and after
+    // cancel(). `finalUrl`, when given, receives the address the body came from
+    // (after redirects).
+    QByteArray fetchPage(const QByteArray& url, QUrl* finalUrl = nullptr);
+
+    // Ends the request in flight, if any, and makes every later one fail at once:
+    // the program is closing.
+    void cancel();
+    bool isCancelled() const { return cancelled_; }
 
     // The shared jar; owned by the client.
     SharedCookieJar* cookieJar() const { return jar_; }
@@ -48,6 +66,8 @@ private:
     QByteArray wait(QNetworkReply* reply, bool keepPartial);
 
     HttpClientOptions options_;
+    QNetworkReply* inFlight_ = nullptr;
+    bool cancelled_ = false;
     std::unique_ptr<QNetworkAccessManager> manager_;
     SharedCookieJar* jar_;
 };

@@ -34,7 +34,6 @@ bool isUserInput(QEvent::Type type) {
         case QEvent::DragEnter:
         case QEvent::DragMove:
         case QEvent::Drop:
-        case QEvent::Close:  // the window manager's close button
             return true;
         default:
             return false;
@@ -56,7 +55,10 @@ bool InputBlocker::eventFilter(QObject*, QEvent* event) {
 
 void execWithoutInput(QEventLoop& loop) {
     InputBlocker blocker;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Not ExcludeUserInputEvents: the X backend counts the window manager's close
+    // request as user input and would hold it back. The blocker drops input as it
+    // comes; what was queued when the loop ended is dropped here.
+    loop.exec();
     QCoreApplication::processEvents();
 }
 

@@ -6,8 +6,9 @@ class QEventLoop;
 
 namespace platform {
 
-// Eats the user's input (keys, mouse, wheel, touch, drag and drop, the window
-// manager's close) application-wide for as long as it lives.
+// Eats the user's input (keys, mouse, wheel, touch, drag and drop) application-wide
+// for as long as it lives. A request to close a window still gets through: the user
+// can always end the program, and whoever blocks must then end its wait.
 class InputBlocker : public QObject {
 public:
     InputBlocker();
@@ -17,9 +18,7 @@ protected:
 };
 
 // Runs `loop` so that the window keeps painting while nothing the user does is
-// delivered, neither during the wait nor after it. A loop that excludes input only
-// holds it back; the held-back input is processed here, before returning, while a
-// blocker is still installed to drop it.
+// delivered, neither during the wait nor after it; a close request is delivered.
 void execWithoutInput(QEventLoop& loop);
 
 }  // namespace platform

@@ -16,8 +16,10 @@ QString privateFolderPath();
 // False when the folder cannot be made or is not safe to use.
 bool ensurePrivateFolder(const QString& path);
 
-// Creates or truncates `path` with mode 0600 and writes exactly `bytes`. Refuses a
-// symlink or a file owned by someone else. False on any failure.
+// Replaces `path` with a new file of mode 0600 holding exactly `bytes`: the old name
+// is unlinked (a planted symlink or hard link included, never followed or written
+// through) and the file created exclusively. False on any failure, and then nothing
+// is left under the name.
 bool writePrivateFile(const QString& path, const QByteArray& bytes);
 
 // Deletes `path`; a missing file is not an error. False when it could not be deleted.

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 
 #include "platform/canvas.h"
 #include "platform/outer_size.h"
+#include "platform/untrusted_page.h"
 
 namespace platform {
 
@@ -175,13 +175,13 @@ void QtUi::setFocus(Control c) {
     }
 }
 
-void QtUi::setAddress(Control c, const QString& address) {
+void QtUi::showSavedPage(Control c, const QByteArray& html, const QUrl& origin,
+                         const QString& savedPath) {
     auto* view = qobject_cast<QWebEngineView*>(widget(c));
-    if (!view) {
-        return;
+    // Only a page that enforces the untrusted-content rules may show it.
+    if (auto* page = view ? qobject_cast<UntrustedPage*>(view->page()) : nullptr) {
+        page->showSavedPage(html, origin, savedPath);
     }
-    const bool localPath = address.startsWith(u'/') || QFileInfo(address).isAbsolute();
-    view->setUrl(localPath ? QUrl::fromLocalFile(address) : QUrl(address));
 }
 
 void QtUi::setCaption(Window w, const QString& text) {

@@ -36,7 +36,8 @@ public:
     int itemValue(Control list, int index) const override;
     int sliderPosition(Control slider) const override;
     void setFocus(Control c) override;
-    void setAddress(Control view, const QString& address) override;
+    void showSavedPage(Control view, const QByteArray& html, const QUrl& origin,
+                       const QString& savedPath) override;
     void setCaption(Window w, const QString& text) override;
     QRect frame(Window w) const override;
     void setLeft(Window w, int left) override;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 
 // The window operations that every handler uses. Handlers never touch widgets:
 // they read and write windows and controls through this interface, so that tests
@@ -108,8 +109,11 @@ public:
     // Key presses then reach the game page.
     void focusGameView() { setFocus(Control::超文本浏览框1); }
 
-    // Web view: starts loading the address (a URL or a local file path) and returns.
-    virtual void setAddress(Control view, const QString& address) = 0;
+    // Web view: shows a page that was saved at `savedPath` and holds `html`, as a page
+    // from `origin` (the address it was fetched from). Starts loading and returns. The
+    // page is untrusted: it cannot reach local files.
+    virtual void showSavedPage(Control view, const QByteArray& html, const QUrl& origin,
+                               const QString& savedPath) = 0;
 
     // Windows: caption, outer rectangle in screen coordinates, visibility. Moving
     // MainWindow runs its position-changed handler before the write returns.

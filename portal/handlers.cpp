@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QUrl>
 
 #include "platform/gbk.h"
 #include "platform/http_client.h"
@@ -28,12 +29,12 @@ std::string host(const QString& h) {
     return h.toStdString();
 }
 
-void writeToFolder(const PortalServices& services, const QString& path, const QByteArray& data) {
-    // Failures are ignored: the handler goes on with what it holds in memory.
-    if (platform::ensurePrivateFolder(services.folder)) {
-        platform::writePrivateFile(path, data);
-    }
+bool writeToFolder(const PortalServices& services, const QString& path, const QByteArray& data) {
+    return platform::ensurePrivateFolder(services.folder) && platform::writePrivateFile(path, data);
 }
+
+// Shown when the game page could not be saved: nothing else is shown in its place.
+const QString kPageNotSaved = QStringLiteral("游戏页面保存失败.");
 
 }  // namespace
 
@@ -50,6 +51,9 @@ void startLogin(platform::Ui& ui, PortalState& state, PortalServices& services) 
     const std::string password = trimSpaces(platform::toGbk(ui.text(Control::编辑框2)));
     state.loggedIn =
         submitLogin(state, services, percentEncodeText(name), percentEncodeText(password));
+    if (services.http.isCancelled()) {
+        return;  // the window was closed meanwhile: nothing more to show
+    }
     if (state.loggedIn) {
         enterGamePage(ui, state, services);
     } else {
@@ -63,6 +67,7 @@ bool submitLogin(const PortalState& state, PortalServices& services, std::string
                                            encodedName, encodedPassword);
     const QByteArray answer =
         services.http.postForm(bytes(loginUrl(host(services.accountServiceHost))), bytes(body));
+    // A dump that cannot be written is ignored: the test runs on the answer in memory.
     writeToFolder(services, loginDumpPath(services), answer);
     return containsLoginMarker(view(answer));
 }
@@ -72,14 +77,27 @@ void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& s
     const QByteArray first =
         services.http.fetchPage(bytes(firstEntryUrl(portal, state.serverNumber)));
     const std::string token = cutEntryToken(view(first));
+    QUrl origin;
     const QByteArray game =
-        services.http.fetchPage(bytes(secondEntryUrl(portal, token, state.serverNumber)));
+        services.http.fetchPage(bytes(secondEntryUrl(portal, token, state.serverNumber)), &origin);
+    if (services.http.isCancelled()) {
+        return;  // the window was closed meanwhile
+    }
     const QString path = gamePagePath(services);
-    writeToFolder(services, path, bytes(removeGameFrame(view(game))));
+    const QByteArray page = bytes(removeGameFrame(view(game)));
+    // The view gets the page only once it is saved, and never whatever else may lie
+    // under that name.
+    if (!writeToFolder(services, path, page)) {
+        ui.messageBox(kPageNotSaved);
+        return;
+    }
     if (services.beforeShowingPage) {
         services.beforeShowingPage();
     }
-    ui.setAddress(Control::超文本浏览框1, path);
+    if (services.http.isCancelled()) {
+        return;
+    }
+    ui.showSavedPage(Control::超文本浏览框1, page, origin, path);
     ui.focusGameView();
 }
 

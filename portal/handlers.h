@@ -36,7 +36,8 @@ QString gamePagePath(const PortalServices& services);
 QString loginDumpPath(const PortalServices& services);
 
 // Reads and trims name and password, encodes both, logs in; on success enters the
-// game page, otherwise shows "登录失败.".
+// game page, otherwise shows "登录失败.". Once the HTTP client is cancelled (the
+// window is closing) it ends quietly.
 void startLogin(platform::Ui& ui, PortalState& state, PortalServices& services);
 
 // Posts the login form, writes the answer to the dump and tests it for the marker.
@@ -45,7 +46,9 @@ bool submitLogin(const PortalState& state, PortalServices& services, std::string
                  std::string_view encodedPassword);
 
 // Fetches the entry page, cuts the token, fetches the game page with it, saves it
-// without "game_frame" and points the web view at the saved file.
+// without "game_frame" and shows the saved page in the web view, with the address
+// it came from as its origin. A page that cannot be saved is not shown: the entry
+// fails with a message.
 void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& services);
 
 // The server list's selection: the item's value becomes the server number (-1

@@ -48,17 +48,21 @@ bool ensurePrivateFolder(const QString& path) {
 
 bool writePrivateFile(const QString& path, const QByteArray& bytes) {
     const QByteArray native = QFile::encodeName(path);
-    // Truncate only after the checks, so that nothing but our own regular file is
-    // ever emptied; O_NONBLOCK keeps a planted FIFO from blocking the open.
-    const int fd =
-        ::open(native.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    // Whatever has the name now (an older copy, or a link, FIFO or file planted in
+    // its place) is unlinked, never opened: the bytes go into a file made new here.
+    // O_EXCL with O_NOFOLLOW fails on anything that took the name in between.
+    if (::unlink(native.constData()) != 0 && errno != ENOENT) {
+        return false;
+    }
+    const int fd = ::open(native.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
         return false;
     }
+    // A second name for the file would let someone else read or keep it.
     struct stat st {};
-    // An existing file keeps its mode on open; make it owner-only as well.
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-              ((st.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0) && ::ftruncate(fd, 0) == 0;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+              st.st_uid == ::geteuid() && ((st.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0);
     for (qsizetype done = 0; ok && done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) {
@@ -70,7 +74,11 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes) {
         }
         done += n;
     }
-    return ::close(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(native.constData());  // no half-written page is left to be shown
+    }
+    return ok;
 }
 
 bool removePrivateFile(const QString& path) {

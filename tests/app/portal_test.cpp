@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 #include "app/main_window.h"
 #include "app/program.h"
@@ -85,8 +86,28 @@ TEST_F(PortalInWindow, EnterInThePasswordBoxLogsInAndShowsTheGamePage) {
     EXPECT_TRUE(entries[1].requestLine.contains("&serverName=40&code=gbk"));
     EXPECT_TRUE(entries[1].cookies().contains(server.sessionCookie));
 
+    // The saved page, shown with the address it came from as its origin (the view's
+    // own address is the engine's data: form of the page; the page's is the origin).
     QWebEngineView* view = main->gameView();
-    EXPECT_EQ(view->url(), QUrl::fromLocalFile(pagePath()));
+    const QString entry = "http://" + server.portalHost() +
+                          "/go.xhtml?id=108&next=" + server.token +
+                          "&serverName=40&code=gbk&enterCode=false";
+    // Asked again until it answers with the origin; each answer is awaited, so none
+    // arrives after the test.
+    const auto location = std::make_shared<QString>();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            auto answered = std::make_shared<bool>(false);
+            view->page()->runJavaScript(QStringLiteral("location.href"),
+                                        [location, answered](const QVariant& v) {
+                                            *location = v.toString();
+                                            *answered = true;
+                                        });
+            waitFor([&] { return *answered; });
+            return *location == entry;
+        },
+        30000))
+        << location->toStdString();
     EXPECT_TRUE(QFile::exists(pagePath()));
     // The page's own requests to the portal carry the login too.
     ASSERT_TRUE(waitFor(

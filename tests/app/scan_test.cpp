@@ -27,6 +27,7 @@
 #include "locator/minimap_scan.h"
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
+#include "platform/untrusted_page.h"
 #include "solver/shot_solver.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
@@ -300,7 +301,9 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
         } else if (sincePress.elapsed() >= 1000) {
             busyAfterSecondPress = program->state().scan.busy;
             labelAfterSecondPress = label("框距");
-            main->gameView()->setUrl(rangeUrl());
+            // The view's page only goes to the web and the start page it was given.
+            qobject_cast<platform::UntrustedPage*>(main->gameView()->page())
+                ->showStartPage(rangeUrl());
             rangeLoading = true;
             poll.stop();
         }

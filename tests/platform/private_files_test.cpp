@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -82,14 +83,48 @@ TEST_F(PrivateFiles, ExistingLooseFileBecomesOwnerOnly) {
     EXPECT_EQ(contents(path), QByteArray("new"));
 }
 
-TEST_F(PrivateFiles, LinkInPlaceOfTheFileIsNotFollowed) {
-    const QString target = at("elsewhere.txt");
-    ASSERT_TRUE(platform::writePrivateFile(target, "keep me"));
-    const QString path = at("go.htm");
-    ASSERT_TRUE(QFile::link(target, path));
+// Something planted under the file's name before the write: a symlink or a hard link
+// to another file, or a FIFO. The other file must keep its bytes, and the name must
+// end up as a new file of our own with one link.
+TEST_F(PrivateFiles, WhatWasPlantedUnderTheNameIsReplacedNeverWrittenThrough) {
+    enum Kind { Symlink, HardLink, Fifo };
+    for (const Kind kind : {Symlink, HardLink, Fifo}) {
+        SCOPED_TRACE(kind);
+        const QString target = at(QStringLiteral("elsewhere%1.txt").arg(kind));
+        ASSERT_TRUE(platform::writePrivateFile(target, "keep me"));
+        const QString path = at(QStringLiteral("go%1.htm").arg(kind));
+        const QByteArray t = QFile::encodeName(target);
+        const QByteArray p = QFile::encodeName(path);
+        switch (kind) {
+            case Symlink:
+                ASSERT_EQ(::symlink(t.constData(), p.constData()), 0);
+                break;
+            case HardLink:
+                ASSERT_EQ(::link(t.constData(), p.constData()), 0);
+                break;
+            case Fifo:
+                ASSERT_EQ(::mkfifo(p.constData(), 0666), 0);
+                break;
+        }
 
-    EXPECT_FALSE(platform::writePrivateFile(path, "overwritten"));
-    EXPECT_EQ(contents(target), QByteArray("keep me"));
+        ASSERT_TRUE(platform::writePrivateFile(path, "our page"));
+
+        EXPECT_EQ(contents(target), QByteArray("keep me"));
+        struct stat st {};
+        ASSERT_EQ(::lstat(p.constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(contents(path), QByteArray("our page"));
+    }
+}
+
+TEST_F(PrivateFiles, NameThatCannotBeReplacedIsAFailure) {
+    // A folder under the name can be neither unlinked nor opened as a file.
+    const QString path = at("go.htm");
+    ASSERT_TRUE(QDir().mkpath(QDir(path).filePath("inside")));
+    EXPECT_FALSE(platform::writePrivateFile(path, "page"));
+    EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
 TEST_F(PrivateFiles, RemoveDeletesAndToleratesAMissingFile) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "portal/print_bytes.h"
 #include "portal/server_groups.h"
 #include "support/recording_ui.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -46,11 +48,12 @@ protected:
         useClient(5000);
     }
 
-    void useClient(int transferTimeoutMs) {
+    void useClient(int transferTimeoutMs, int deadlineMs = 30000) {
         services.reset();
         http.reset();
         platform::HttpClientOptions options;
         options.transferTimeoutMs = transferTimeoutMs;
+        options.deadlineMs = deadlineMs;
         options.tls = server.clientTls();
         http.emplace(options);
         services.emplace(portal::PortalServices{*http,
@@ -109,11 +112,17 @@ TEST_F(Portal, SuccessfulLoginPostsTheFormEntersWithTheCookieAndShowsTheSavedPag
         EXPECT_EQ(r.header("Accept"), "*/*");
     }
 
-    EXPECT_EQ(contents(pagePath()), "<html><iframe name=\"\" src=\"x\"></iframe>!</html>");
+    const QByteArray saved = "<html><iframe name=\"\" src=\"x\"></iframe>!</html>";
+    EXPECT_EQ(contents(pagePath()), saved);
     EXPECT_EQ(contents(dumpPath()), server.loginAnswer);
+    // Shown as a page of the address it came from.
+    const QString origin = "http://" + server.portalHost() +
+                           "/go.xhtml?id=108&next=" + server.token +
+                           "&serverName=30&code=gbk&enterCode=false";
     EXPECT_EQ(ui.address, pagePath());
-    EXPECT_EQ(ui.log.mid(ui.log.size() - 2),
-              QStringList({"address " + pagePath(), QStringLiteral("focus 超文本浏览框1")}));
+    EXPECT_EQ(ui.shownHtml, saved);
+    EXPECT_EQ(ui.log.mid(ui.log.size() - 2), QStringList({"page " + pagePath() + " from " + origin,
+                                                          QStringLiteral("focus 超文本浏览框1")}));
     EXPECT_TRUE(ui.entries("message").isEmpty());
 
     EXPECT_EQ(modeOf(services->folder), 0700u);
@@ -150,7 +159,8 @@ TEST_F(Portal, LoginAfterAFailureSucceedsAndOverwritesTheDump) {
 
 struct BrokenService {
     const char* label;
-    enum { Refused, Hang, Untrusted } kind;
+    enum { Refused, Hang, Untrusted, Hostile } kind;
+    PortalDouble::Hostile hostile = PortalDouble::Hostile::None;
     friend void PrintTo(const BrokenService& c, std::ostream* os) { *os << c.label; }
 };
 
@@ -164,7 +174,11 @@ TEST_P(PortalBroken, IsAFailureWithAnEmptyDump) {
     stale.write("stale");
     stale.close();
 
-    useClient(400);  // the hang gives up after 400 ms without progress
+    // The hang gives up after 400 ms without progress; a drip makes progress and
+    // only the overall deadline ends it (without it, the login would succeed).
+    const bool drip = GetParam().hostile == PortalDouble::Hostile::Drip;
+    useClient(400, drip ? 1500 : 30000);
+    server.loginHostile = GetParam().hostile;
     switch (GetParam().kind) {
         case BrokenService::Refused:
             services->accountServiceHost = PortalDouble::refusedHost();
@@ -174,6 +188,8 @@ TEST_P(PortalBroken, IsAFailureWithAnEmptyDump) {
             break;
         case BrokenService::Untrusted:
             services->accountServiceHost = server.untrustedAccountHost();
+            break;
+        case BrokenService::Hostile:
             break;
     }
     typeCredentials("u", "p");
@@ -189,13 +205,24 @@ TEST_P(PortalBroken, IsAFailureWithAnEmptyDump) {
         // The handshake failed before any request reached the service.
         EXPECT_TRUE(server.accountRequests.isEmpty());
     }
+    if (GetParam().hostile == PortalDouble::Hostile::Drip) {
+        // The request was ended, not left running.
+        EXPECT_TRUE(testing_support::waitFor([&] { return server.dripsCutOff == 1; }));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PortalBroken,
-                         testing::Values(BrokenService{"Refused", BrokenService::Refused},
-                                         BrokenService{"Hang", BrokenService::Hang},
-                                         BrokenService{"Untrusted", BrokenService::Untrusted}),
-                         [](const auto& i) { return std::string(i.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PortalBroken,
+    testing::Values(
+        BrokenService{"Refused", BrokenService::Refused},
+        BrokenService{"Hang", BrokenService::Hang},
+        BrokenService{"Untrusted", BrokenService::Untrusted},
+        BrokenService{"Dripping", BrokenService::Hostile, PortalDouble::Hostile::Drip},
+        BrokenService{"Oversized", BrokenService::Hostile, PortalDouble::Hostile::Oversized},
+        BrokenService{"HugeLength", BrokenService::Hostile, PortalDouble::Hostile::HugeLength},
+        BrokenService{"GzipBomb", BrokenService::Hostile, PortalDouble::Hostile::GzipBomb},
+        BrokenService{"BadGzip", BrokenService::Hostile, PortalDouble::Hostile::BadGzip}),
+    [](const auto& i) { return std::string(i.param.label); });
 
 TEST_F(Portal, RedirectedLoginIsFollowedAndItsCookieKept) {
     server.loginMode = PortalDouble::LoginMode::Redirect;
@@ -320,6 +347,109 @@ TEST_F(Portal, StalledGamePageKeepsTheBytesThatArrived) {
 
     EXPECT_EQ(contents(pagePath()), QByteArray(5000, 'a') + QByteArray(1000, 'b'));
     EXPECT_EQ(ui.address, pagePath());
+}
+
+TEST_F(Portal, ErrorStatusesStillGiveTheirBody) {
+    // Error statuses are content errors to the HTTP stack, like a body that failed to
+    // decompress; they must stay answers.
+    using Status = QHttpServerResponder::StatusCode;
+    for (const Status status :
+         {Status::NotFound, Status::UnprocessableEntity, Status::InternalServerError}) {
+        server.loginStatus = status;
+        typeCredentials("u", "p");
+        portal::startLogin(ui, state, *services);
+        EXPECT_TRUE(state.loggedIn) << int(status);
+        EXPECT_EQ(contents(dumpPath()), server.loginAnswer) << int(status);
+    }
+}
+
+// A hostile game page: what is shown is the empty page of a failed fetch, never the
+// refused bytes. A drip is cut off at the deadline and keeps what had arrived.
+TEST_F(Portal, HostileGamePageIsRefused) {
+    using Hostile = PortalDouble::Hostile;
+    struct Row {
+        const char* label;
+        Hostile kind;
+    };
+    const Row rows[] = {{"Oversized", Hostile::Oversized},
+                        {"HugeLength", Hostile::HugeLength},
+                        {"GzipBomb", Hostile::GzipBomb},
+                        {"BadGzip", Hostile::BadGzip},
+                        {"Dripping", Hostile::Drip}};
+    server.gamePage = "<html>" + QByteArray(200, 'g') + "</html>";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        useClient(2000, r.kind == Hostile::Drip ? 1500 : 30000);
+        server.gamePageHostile = r.kind;
+        ui.log.clear();
+        typeCredentials("u", "p");
+
+        portal::startLogin(ui, state, *services);
+
+        ASSERT_TRUE(state.loggedIn);
+        EXPECT_EQ(ui.address, pagePath());
+        EXPECT_EQ(ui.shownHtml, contents(pagePath()));
+        if (r.kind == Hostile::Drip) {
+            EXPECT_TRUE(server.gamePage.startsWith(ui.shownHtml));
+            EXPECT_LT(ui.shownHtml.size(), server.gamePage.size());
+            EXPECT_TRUE(testing_support::waitFor([&] { return server.dripsCutOff == 1; }));
+        } else {
+            EXPECT_EQ(ui.shownHtml, QByteArray());
+        }
+    }
+}
+
+// Something planted under the page's name before the entry: the view shows the page
+// that was fetched and saved, never the planted one; a name that cannot be replaced
+// fails the entry visibly and shows nothing.
+TEST_F(Portal, PlantedGamePageIsNeverShown) {
+    enum Kind { Symlink, HardLink, Folder };
+    const QByteArray planted = "<html>planted page</html>";
+    for (const Kind kind : {Symlink, HardLink, Folder}) {
+        SCOPED_TRACE(kind);
+        portal::removeSavedPage(*services);
+        ASSERT_TRUE(QDir().mkpath(services->folder));
+        const QString other = QDir(tmp.path()).filePath(QStringLiteral("other%1.htm").arg(kind));
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(planted);
+        f.close();
+        const QByteArray p = QFile::encodeName(pagePath());
+        const QByteArray o = QFile::encodeName(other);
+        switch (kind) {
+            case Symlink:
+                ASSERT_EQ(::symlink(o.constData(), p.constData()), 0);
+                break;
+            case HardLink:
+                ASSERT_EQ(::link(o.constData(), p.constData()), 0);
+                break;
+            case Folder:
+                ASSERT_TRUE(QDir().mkpath(QDir(pagePath()).filePath("x")));
+                break;
+        }
+        ui.log.clear();
+        ui.address.clear();
+        typeCredentials("u", "p");
+
+        portal::startLogin(ui, state, *services);
+
+        ASSERT_TRUE(state.loggedIn);
+        EXPECT_EQ(contents(other), planted);
+        if (kind == Folder) {
+            EXPECT_EQ(ui.entries("message"), QStringList{"message 游戏页面保存失败."});
+            EXPECT_TRUE(ui.entries("page").isEmpty());
+            EXPECT_TRUE(ui.address.isEmpty());
+        } else {
+            EXPECT_TRUE(ui.entries("message").isEmpty());
+            EXPECT_EQ(ui.address, pagePath());
+            EXPECT_FALSE(ui.shownHtml.contains("planted"));
+            EXPECT_EQ(contents(pagePath()), ui.shownHtml);
+            struct stat st {};
+            ASSERT_EQ(::lstat(p.constData(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_nlink, 1u);
+        }
+    }
 }
 
 TEST_F(Portal, RemovingTheSavedPageKeepsTheDump) {

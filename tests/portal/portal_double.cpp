@@ -5,7 +5,12 @@
 #include <QHttpServerResponse>
 #include <QTcpSocket>
 
+#include <QTimer>
+
+#include <zlib.h>
+
 #include <functional>
+#include <memory>
 
 #include "portal/test_certificates.h"
 
@@ -57,12 +62,16 @@ class PortalDouble::Server : public QAbstractHttpServer {
 public:
     using Handler = std::function<void(const QHttpServerRequest&, QHttpServerResponder&&)>;
     Handler handler;
-    // Responders of requests left unanswered (hang, stall), kept open until the end.
+    // Responders of requests left unanswered (hang, stall) or answered by hand on the
+    // socket (hostile answers), kept open until the end.
     std::vector<QHttpServerResponder> held;
+    // The connection of the request being handled.
+    QTcpSocket* socket = nullptr;
 
 protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        handler(request, makeResponder(request, socket));
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* s) override {
+        socket = s;
+        handler(request, makeResponder(request, s));
         return true;
     }
     void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
@@ -94,6 +103,27 @@ void answer(QHttpServerResponder&& responder, const QByteArray& body,
     response.write(std::move(responder));
 }
 
+// `chunk` repeated `times` times, gzip-compressed.
+QByteArray gzip(const QByteArray& chunk, int times) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out;
+    char buffer[1 << 16];
+    for (int i = 0; i < times; ++i) {
+        const bool last = i == times - 1;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.constData()));
+        z.avail_in = static_cast<uInt>(chunk.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, static_cast<qsizetype>(sizeof buffer - z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return out;
+}
+
 // The value of "next" in the raw request line's query, as sent.
 QByteArray nextParameter(const QByteArray& requestLine) {
     const int at = requestLine.indexOf("next=");
@@ -110,6 +140,62 @@ QByteArray nextParameter(const QByteArray& requestLine) {
 
 }  // namespace
 
+// Answers by hand on the connection, so that a body can drip, or lie about its
+// encoding; the responder is kept unused.
+void PortalDouble::answerHostile(Server& server, QHttpServerResponder&& responder, Hostile kind,
+                                 const QByteArray& page) {
+    QTcpSocket* socket = server.socket;
+    server.held.push_back(std::move(responder));
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
+    QByteArray body;
+    switch (kind) {
+        case Hostile::None:
+        case Hostile::Drip:
+            body = page;
+            break;
+        case Hostile::Oversized:
+            // No length: the body ends when the connection does.
+            socket->write(head + "Connection: close\r\n\r\n");
+            socket->write(QByteArray(33 << 20, 'x'));
+            socket->disconnectFromHost();
+            return;
+        case Hostile::HugeLength:
+            socket->write(head + "Content-Length: 1073741824\r\n\r\n<html>partial");
+            return;
+        case Hostile::GzipBomb:
+            head += "Content-Encoding: gzip\r\n";
+            body = gzip(QByteArray(1 << 20, '\0'), 64);
+            break;
+        case Hostile::BadGzip:
+            // The page decompresses whole; only the check at the end fails.
+            head += "Content-Encoding: gzip\r\n";
+            body = gzip(page + "<!--" + QByteArray(1 << 20, 'x') + "-->", 1);
+            body[body.size() - 8] = static_cast<char>(body[body.size() - 8] ^ 0x55);
+            break;
+    }
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    socket->write(head);
+    if (kind != Hostile::Drip) {
+        socket->write(body);
+        return;
+    }
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+        socket->write(body.mid((*sent)++, 1));
+        if (*sent == body.size()) {
+            timer->stop();
+        }
+    });
+    QObject::connect(socket, &QTcpSocket::disconnected, timer, [this, timer, body, sent] {
+        if (*sent < body.size()) {
+            ++dripsCutOff;
+        }
+        timer->stop();
+    });
+    timer->start(dripIntervalMs);
+}
+
 PortalDouble::PortalDouble()
     : sessionCookie("SID=s3ss10n-7f3a"), token("Tk9zQ8xLm2"), lobbyCookie("lobby=seen-in-view") {
     loginAnswer = kMarkerPage;
@@ -122,9 +208,13 @@ PortalDouble::PortalDouble()
             answer(std::move(responder), loginAnswer);
             return;
         }
+        if (loginHostile != Hostile::None) {
+            answerHostile(*account_, std::move(responder), loginHostile, loginAnswer);
+            return;
+        }
         switch (loginMode) {
             case LoginMode::Answer:
-                answer(std::move(responder), loginAnswer, {{"Set-Cookie", setCookie}});
+                answer(std::move(responder), loginAnswer, {{"Set-Cookie", setCookie}}, loginStatus);
                 break;
             case LoginMode::Redirect:
                 answer(std::move(responder), "moved",
@@ -177,7 +267,9 @@ PortalDouble::PortalDouble()
                         : "<html><body><iframe name=\"game_frame\" id=\"game_frame\" src=\"" +
                               base + "/game/frame.html\"></iframe><img src=\"" + base +
                               "/game/logo.png\"></body></html>";
-                if (stallGamePageAfter > 0) {
+                if (gamePageHostile != Hostile::None) {
+                    answerHostile(*portal_, std::move(responder), gamePageHostile, page);
+                } else if (stallGamePageAfter > 0) {
                     responder.writeStatusLine();
                     responder.writeHeader("Content-Type", "text/html");
                     responder.writeHeader("Content-Length", QByteArray::number(page.size()));
@@ -193,6 +285,11 @@ PortalDouble::PortalDouble()
             const QByteArray name = lobbyCookie.left(lobbyCookie.indexOf('='));
             answer(std::move(responder), "<html><body>forgotten</body></html>",
                    {{"Set-Cookie", name + "=; Path=/; Max-Age=0"}});
+        } else if (pages.contains(r.path)) {
+            answer(std::move(responder), pages.value(r.path));
+        } else if (r.path == "/game/download") {
+            answer(std::move(responder), "saved to disk?",
+                   {{"Content-Disposition", "attachment; filename=\"game.exe\""}});
         } else if (r.path == "/game/lobby") {
             answer(std::move(responder), "<html><body>lobby</body></html>",
                    {{"Set-Cookie", lobbyCookie + "; Path=/"}});

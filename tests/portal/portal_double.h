@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHttpServerResponder>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QSslConfiguration>
 #include <QString>
@@ -34,9 +35,20 @@ struct Received {
 // Portal, "/go.xhtml": with the session cookie, next=enter gives `firstPage`
 // (token inside), next=<token> gives `gamePage`; otherwise a page without either.
 // "/game/<name>": a small page or picture (what the game page references);
-// "/game/lobby" also sets the cookie `lobbyCookie`, "/game/forget" expires it.
+// "/game/lobby" also sets the cookie `lobbyCookie`, "/game/forget" expires it,
+// "/game/download" is an attachment; a path in `pages` answers its bytes.
 class PortalDouble {
 public:
+    // A hostile answer in place of the login answer or the game page.
+    enum class Hostile {
+        None,
+        Drip,        // the page, one byte every `dripIntervalMs`
+        Oversized,   // a body of 33 MiB, just over the client's cap, sent without a length
+        HugeLength,  // announces 1 GiB, sends a few bytes and stalls
+        GzipBomb,    // 64 MiB of zeros, gzip-compressed to about 64 KiB
+        BadGzip,     // the page gzip-compressed, with a wrong checksum at the end
+    };
+
     enum class LoginMode {
         Answer,    // 200 with loginAnswer and the session cookie
         Redirect,  // 302 to /welcome with the session cookie; /welcome gives loginAnswer
@@ -57,7 +69,8 @@ public:
 
     // Behaviour; change freely between requests.
     LoginMode loginMode = LoginMode::Answer;
-    QByteArray loginAnswer;    // default: a page with the login marker (GBK)
+    QByteArray loginAnswer;  // default: a page with the login marker (GBK)
+    QHttpServerResponder::StatusCode loginStatus = QHttpServerResponder::StatusCode::Ok;
     QByteArray sessionCookie;  // "name=value" set by the login answer
     QByteArray token;          // what the first page carries after "next="
     QByteArray firstPage;      // default: built around `token`
@@ -65,6 +78,14 @@ public:
     QByteArray lobbyCookie;    // "name=value" set by /game/lobby
     // When > 0, the game page sends this many bytes of a longer body and then stalls.
     int stallGamePageAfter = 0;
+    Hostile loginHostile = Hostile::None;
+    Hostile gamePageHostile = Hostile::None;
+    int dripIntervalMs = 100;
+    // Portal pages by path, e.g. "/game/hostile.html" (text/html).
+    QMap<QByteArray, QByteArray> pages;
+
+    // Dripping answers whose client hung up before the last byte.
+    int dripsCutOff = 0;
 
     // Everything received, in order.
     QList<Received> accountRequests;
@@ -74,6 +95,8 @@ public:
 
 private:
     class Server;
+    void answerHostile(Server& server, QHttpServerResponder&& responder, Hostile kind,
+                       const QByteArray& page);
     class PeekingTcpServer;
     std::unique_ptr<Server> account_;
     std::unique_ptr<Server> untrusted_;

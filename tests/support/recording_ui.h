@@ -37,7 +37,9 @@ public:
     // Names given to pictures in the log; unknown pictures log as "picture".
     QMap<QByteArray, QString> pictureNames;
     Control focus = Control::标签1;
-    QString address;
+    QString address;  // the saved page shown, with its bytes and origin
+    QByteArray shownHtml;
+    QUrl shownOrigin;
     int pumps = 0;
 
     QString text(Control c) const override { return get(texts, c, QString()); }
@@ -67,9 +69,12 @@ public:
         focus = c;
         log << QStringLiteral("focus %1").arg(platform::controlName(c));
     }
-    void setAddress(Control, const QString& a) override {
-        address = a;
-        log << QStringLiteral("address %1").arg(a);
+    void showSavedPage(Control, const QByteArray& html, const QUrl& origin,
+                       const QString& savedPath) override {
+        address = savedPath;
+        shownHtml = html;
+        shownOrigin = origin;
+        log << QStringLiteral("page %1 from %2").arg(savedPath, origin.toString());
     }
     void setCaption(Window w, const QString& t) override {
         captions[w] = t;

@@ -1,1 +1,0 @@
-#include "platform/silent_page.h"

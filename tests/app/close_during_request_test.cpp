@@ -1,0 +1,113 @@
+// Closing the main window while a login or the game page entry waits for a service
+// that drips its answer (one byte now and then, never quite done): the request is
+// ended, nothing more is shown, and the program's event loop returns 0, as it does
+// in main() when the user closes the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/main_window.h"
+#include "app/program.h"
+#include "portal/portal_double.h"
+#include "support/wait.h"
+#include "support/x_input.h"
+
+namespace {
+
+using portal_testing::PortalDouble;
+using testing_support::waitFor;
+
+struct Case {
+    const char* label;
+    bool duringLogin;  // else during the game page's request
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+};
+
+class CloseDuringRequest : public testing::TestWithParam<Case> {};
+
+TEST_P(CloseDuringRequest, EndsTheRequestAndTheProgramExitsZero) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PortalDouble server;
+    // Slow enough that neither answer could finish within the watchdog's time.
+    server.dripIntervalMs = 500;
+    (GetParam().duringLogin ? server.loginHostile : server.gamePageHostile) =
+        PortalDouble::Hostile::Drip;
+    app::Config config;
+    config.startPage = QUrl(QStringLiteral("about:blank"));
+    config.accountServiceHost = server.accountHost();
+    config.gamePortalHost = server.portalHost();
+    config.testTls = server.clientTls();
+    config.dataFolder = QDir(folder.path()).filePath(QStringLiteral("data"));
+    app::Program program(config);
+    program.start();
+    app::MainWindow* main = program.mainWindow();
+    ASSERT_TRUE(waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+    main->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+    const unsigned long window =
+        testing_support::xFindWindow(QStringLiteral("Morvath辅助登陆器(Vanzo)"));
+    ASSERT_NE(window, 0u);
+
+    // These run inside the request's wait, once the dripping answer has begun.
+    bool closeSent = false;
+    bool messageShown = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messageShown = true;
+            QApplication::activeModalWidget()->close();
+        }
+        const bool dripping = GetParam().duringLogin
+                                  ? !server.accountRequests.isEmpty()
+                                  : server.portalRequestsTo("/go.xhtml").size() == 2;
+        if (dripping && !closeSent) {
+            testing_support::xCloseWindow(window);
+            closeSent = true;
+        }
+    });
+    // A request that ignores the close keeps the handler, and the loop below, busy
+    // until the 30 s deadline: fail from inside its wait and end the process.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "still running 20 s after the login click; close sent: " << closeSent;
+        std::fflush(stdout);
+        std::_Exit(1);
+    });
+    poll.start();
+    watchdog.start(20000);
+    auto* button = main->findChild<QWidget*>(QStringLiteral("按钮1"));
+    const QPoint c = button->mapToGlobal(button->rect().center());
+    QTimer::singleShot(0, [c] { testing_support::xClick(c.x(), c.y()); });
+
+    const int code = QApplication::exec();
+    poll.stop();
+    watchdog.stop();
+
+    EXPECT_TRUE(closeSent);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(messageShown);
+    EXPECT_EQ(main->gameView()->url(), QUrl(QStringLiteral("about:blank")));
+    EXPECT_FALSE(QFile::exists(QDir(config.dataFolder).filePath(QStringLiteral("go.htm"))));
+    // The client hung up on the dripping service.
+    EXPECT_TRUE(waitFor([&] { return server.dripsCutOff == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, CloseDuringRequest,
+                         testing::Values(Case{"Login", true}, Case{"GamePage", false}),
+                         [](const auto& i) { return std::string(i.param.label); });
+
+}  // namespace
