@@ -74,7 +74,7 @@ protected:
 
 TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
     clickOn("单选框1");
-    ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::单选框1); }));
+    ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::FrameWidthMode); }));
 
     press(50, 60, 1);
     ASSERT_TRUE(waitFor([&] { return program->state().aim.boxLeftX == 50; }));
@@ -86,8 +86,8 @@ TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
     // After the half-second pause the canvas is empty and the mode is position mode.
     EXPECT_TRUE(isWhite(50, 60));
     EXPECT_TRUE(isWhite(150, 60));
-    EXPECT_TRUE(program->ui().isChecked(Control::单选框2));
-    EXPECT_FALSE(program->ui().isChecked(Control::单选框1));
+    EXPECT_TRUE(program->ui().isChecked(Control::PositionMode));
+    EXPECT_FALSE(program->ui().isChecked(Control::FrameWidthMode));
     EXPECT_TRUE(gameViewHasFocus());
 
     press(100, 60, 1);
@@ -123,16 +123,16 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     ASSERT_TRUE(waitFor([&] { return slider->hasFocus(); }));
     testing_support::xKey("Right");
     ASSERT_TRUE(waitFor([&] { return slider->sliderPosition() == 2; }));
-    EXPECT_EQ(program->ui().text(Control::风力框), QStringLiteral("0.1"));
+    EXPECT_EQ(program->ui().text(Control::WindBox), QStringLiteral("0.1"));
     EXPECT_TRUE(gameViewHasFocus());
 
     clickOn("逆选");
-    ASSERT_TRUE(waitFor([&] { return program->ui().text(Control::风力框) == "-0.1"; }));
+    ASSERT_TRUE(waitFor([&] { return program->ui().text(Control::WindBox) == "-0.1"; }));
     slider->setFocus();
     ASSERT_TRUE(waitFor([&] { return slider->hasFocus(); }));
     testing_support::xKey("Page_Up");  // a page step: five positions
     ASSERT_TRUE(waitFor([&] { return slider->sliderPosition() == 7; }));
-    EXPECT_EQ(program->ui().text(Control::风力框), QStringLiteral("-0.6"));
+    EXPECT_EQ(program->ui().text(Control::WindBox), QStringLiteral("-0.6"));
     // The key moved the slider and handed the focus to the game view, so a
     // second key no longer reaches the slider.
     EXPECT_TRUE(gameViewHasFocus());
@@ -141,7 +141,7 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     EXPECT_EQ(slider->sliderPosition(), 7);
 
     auto* wind = main->findChild<QLineEdit*>(QStringLiteral("风力框"));
-    program->ui().setText(Control::风力框, QString());
+    program->ui().setText(Control::WindBox, QString());
     clickOn("风力框");
     ASSERT_TRUE(waitFor([&] { return wind->hasFocus(); }));
     testing_support::xKey("a");  // ignored: no change, the focus stays in the box

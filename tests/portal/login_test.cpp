@@ -40,9 +40,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
         for (const portal::ServerGroup& g : portal::kServerGroups) {
-            ui.itemValues[Control::组合框2] << g.value;
+            ui.itemValues[Control::ServerGroupList] << g.value;
         }
-        ui.indexes[Control::组合框2] = portal::kInitialServerGroup;
+        ui.indexes[Control::ServerGroupList] = portal::kInitialServerGroup;
         useClient(5000);
     }
 
@@ -61,8 +61,8 @@ protected:
     }
 
     void typeCredentials(const QString& name, const QString& password) {
-        ui.texts[Control::编辑框1] = name;
-        ui.texts[Control::编辑框2] = password;
+        ui.texts[Control::UserNameBox] = name;
+        ui.texts[Control::PasswordBox] = password;
     }
 
     QString pagePath() const { return portal::gamePagePath(*services); }
@@ -113,7 +113,7 @@ TEST_F(Portal, SuccessfulLoginPostsTheFormEntersWithTheCookieAndShowsTheSavedPag
     EXPECT_EQ(contents(dumpPath()), server.loginAnswer);
     EXPECT_EQ(ui.address, pagePath());
     EXPECT_EQ(ui.log.mid(ui.log.size() - 2),
-              QStringList({"address " + pagePath(), QStringLiteral("focus 超文本浏览框1")}));
+              QStringList({"address " + pagePath(), QStringLiteral("focus GameView")}));
     EXPECT_TRUE(ui.entries("message").isEmpty());
 
     EXPECT_EQ(modeOf(services->folder), 0700u);
@@ -213,10 +213,10 @@ TEST_F(Portal, RedirectedLoginIsFollowedAndItsCookieKept) {
 }
 
 TEST_F(Portal, SelectingFortyGoesIntoFormAndBothUrlsAndFocusesTheName) {
-    ui.indexes[Control::组合框2] = 6;  // "40区"
+    ui.indexes[Control::ServerGroupList] = 6;  // "40区"
     portal::onServerSelected(ui, state);
     EXPECT_EQ(state.serverNumber, 40);
-    EXPECT_EQ(ui.focus, Control::编辑框1);
+    EXPECT_EQ(ui.focus, Control::UserNameBox);
 
     typeCredentials("u", "p");
     portal::startLogin(ui, state, *services);
@@ -231,7 +231,7 @@ TEST_F(Portal, SelectingFortyGoesIntoFormAndBothUrlsAndFocusesTheName) {
 
 TEST_F(Portal, SelectionOutsideTheListGivesMinusOne) {
     for (const int index : {-1, 15}) {
-        ui.indexes[Control::组合框2] = index;
+        ui.indexes[Control::ServerGroupList] = index;
         portal::onServerSelected(ui, state);
         EXPECT_EQ(state.serverNumber, -1) << index;
     }

@@ -81,8 +81,8 @@ TEST(GameView, ShowsTheSavedPageLoggedInAndSharesCookiesBothWays) {
         platform::shareCookiesWithView(&view, http.cookieJar(), {server.portalHost()});
 
     ViewUi ui(&view);
-    ui.texts[Control::编辑框1] = QStringLiteral("u");
-    ui.texts[Control::编辑框2] = QStringLiteral("p");
+    ui.texts[Control::UserNameBox] = QStringLiteral("u");
+    ui.texts[Control::PasswordBox] = QStringLiteral("p");
     portal::PortalState state;
     bool synced = false;
     portal::PortalServices services{http, QDir(tmp.path()).filePath("morvath-aid"),
