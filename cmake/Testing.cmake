@@ -15,6 +15,10 @@ function(morvath_test name)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL})
+    if(T_LABEL STREQUAL "unit")
+        # Collected into the target "unit_tests" (tests/CMakeLists.txt).
+        set_property(GLOBAL APPEND PROPERTY MORVATH_UNIT_TEST_TARGETS ${name})
+    endif()
     if(T_LABEL STREQUAL "gui")
         # The web engine refuses to start as root with its sandbox on; tests only.
         set_tests_properties(${name} PROPERTIES

@@ -1,6 +1,5 @@
 #include "locator/scan_pass.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -24,25 +23,26 @@ constexpr std::uint32_t kRawRed = rawOf(kRed);
 static_assert(colourValue(kRawBlue) == kBlue && colourValue(kRawRed) == kRed);
 
 // Overlay-to-memory lookup for one pass: byte offset of each overlay column and
-// row in the image, or -1 where the read falls outside it. Columns cover 0..W
-// (the block tests read x + 1) and rows 0..H + 1 (the triples read y + 2).
+// row in the image, or -1 where the read falls outside it. A position whose own
+// pixel lies outside the image reads black and passes no test, and device indexes
+// grow with the overlay index, so only a leading run of columns and rows is ever
+// tested. The tables cover that run plus the neighbours the tests read (x + 1,
+// y + 1, y + 2), so their size follows the image, however large W and H are.
 class Reader {
 public:
-    Reader(const ImageView& image, int W, int H) : bits_(image.bits) {
-        cols_.resize(std::size_t(W) + 1);
-        rows_.resize(std::size_t(H) + 2);
-        for (int x = 0; x <= W; ++x) {
-            const int d = image.deviceIndex(x, image.width);
+    Reader(const ImageView& image, int W, int H) : bits_(image.bits()) {
+        colsInside_ = leadingRun(image, W, image.width());
+        rowsInside_ = leadingRun(image, H, image.height());
+        cols_.resize(std::size_t(colsInside_) + 1);
+        rows_.resize(std::size_t(rowsInside_) + 2);
+        for (std::size_t x = 0; x < cols_.size(); ++x) {
+            const int d = image.deviceIndex(int(x), image.width());
             cols_[x] = d < 0 ? -1 : std::ptrdiff_t(d) * 4;
         }
-        for (int y = 0; y <= H + 1; ++y) {
-            const int d = image.deviceIndex(y, image.height);
-            rows_[y] = d < 0 ? -1 : std::ptrdiff_t(d) * image.bytesPerLine;
+        for (std::size_t y = 0; y < rows_.size(); ++y) {
+            const int d = image.deviceIndex(int(y), image.height());
+            rows_[y] = d < 0 ? -1 : std::ptrdiff_t(d) * image.bytesPerLine();
         }
-        // Device indexes grow with the overlay index, so the readable columns and
-        // rows are a leading run of each table.
-        colsInside_ = int(std::find(cols_.begin(), cols_.begin() + W, -1) - cols_.begin());
-        rowsInside_ = int(std::find(rows_.begin(), rows_.begin() + H, -1) - rows_.begin());
     }
 
     int colsInside() const { return colsInside_; }
@@ -67,6 +67,16 @@ public:
     }
 
 private:
+    // Overlay indexes below n that map inside [0, limit). Bounded by the image:
+    // the view keeps the ratio and the sides within limits.
+    static int leadingRun(const ImageView& image, int n, int limit) {
+        int v = 0;
+        while (v < n && image.deviceIndex(v, limit) >= 0) {
+            ++v;
+        }
+        return v;
+    }
+
     const std::uint8_t* bits_;
     std::vector<std::ptrdiff_t> cols_;
     std::vector<std::ptrdiff_t> rows_;
@@ -184,7 +194,7 @@ CandidateMap findCandidates(const Reader& reader, int xEnd, int yEnd) {
 
 void scanPass(const ImageView& image, int W, int H, ScanValues& values) {
     // With no image, or no area, every read is black and no test can succeed.
-    if (image.bits == nullptr || W <= 0 || H <= 0) {
+    if (image.isNull() || W <= 0 || H <= 0) {
         return;
     }
     const Reader reader(image, W, H);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -300,6 +302,119 @@ TEST(ScanPass, LaterPassesContinue) {
         v,
         (ScanValues{
             .firstDarkX = 60, .lastDarkX = 30, .blueX = 101, .blueY = 51, .redX = 6, .redY = 6}));
+}
+
+// The four colours as components, written out here rather than taken from the
+// scan's constants, so that a wrong constant fails this test.
+TEST(ScanPass, FindsTheFourColoursByTheirComponents) {
+    const auto rgb = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+        return 0xff000000u | r << 16 | g << 8 | b;
+    };
+    PixelImage canvas(315, 120);
+    const auto paint = [&](int x, int y, int w, int h, std::uint32_t word) {
+        for (int i = 0; i < w; ++i) {
+            for (int j = 0; j < h; ++j) {
+                canvas.pixels[std::size_t(y + j) * canvas.width + x + i] = word;
+            }
+        }
+    };
+    paint(20, 10, 1, 3, rgb(102, 102, 102));  // dark grey
+    paint(250, 10, 1, 3, rgb(102, 102, 102));
+    paint(100, 40, 1, 3, rgb(153, 153, 153));  // light grey
+    paint(169, 40, 1, 3, rgb(153, 153, 153));
+    paint(130, 60, 2, 2, rgb(0, 51, 204));  // blue
+    paint(200, 90, 2, 2, rgb(255, 0, 0));   // red
+    ScanValues v;
+    locator::scanPass(canvas.view(), 315, 120, v);
+    EXPECT_EQ(v, (ScanValues{.firstDarkX = 20,
+                             .lastDarkX = 250,
+                             .firstLightX = 100,
+                             .lastLightX = 169,
+                             .blueX = 131,
+                             .blueY = 61,
+                             .redX = 201,
+                             .redY = 91}));
+}
+
+// ---- What the view accepts ------------------------------------------------------
+
+struct ViewCase {
+    std::string name;
+    int width;
+    int height;
+    std::ptrdiff_t bytesPerLine;  // in bytes
+    bool accepted;
+    friend void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ImageViewContract : public testing::TestWithParam<ViewCase> {};
+
+// Descriptions no capture can have give the view of no image, which reads black
+// everywhere, instead of reading rows out of order or running without end.
+TEST_P(ImageViewContract, RejectsWhatNoCaptureCanBe) {
+    const ViewCase& c = GetParam();
+    // Pixels for every accepted case; a rejected one must not read them at all.
+    PixelImage canvas(c.accepted ? std::max(c.width, 8) : 8, 8);
+    canvas.vline(2, 0, 3, kDark);
+    const locator::ImageView view(reinterpret_cast<const std::uint8_t*>(canvas.pixels.data()),
+                                  c.width, c.height, c.bytesPerLine);
+    EXPECT_EQ(view.isNull(), !c.accepted);
+    EXPECT_EQ(view.colourAt(2, 0), c.accepted ? kDark : 0);
+    ScanValues v;
+    locator::scanPass(view, 315, 120, v);
+    EXPECT_EQ(v.firstDarkX, c.accepted ? 2 : 0);
+}
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, ImageViewContract,
+    testing::Values(
+        ViewCase{"Plain", 8, 8, 32, true}, ViewCase{"PaddedRows", 4, 8, 32, true},
+        ViewCase{"LargestSide", locator::ImageView::kMaxSide, 3, 4 * 32768, true},
+        ViewCase{"NegativeBytesPerLine", 8, 8, -32, false},
+        ViewCase{"RowsShorterThanPixels", 8, 8, 31, false},
+        ViewCase{"WidthIntMax", kIntMax, 8, 32, false},
+        ViewCase{"WidthIntMaxWithItsStride", kIntMax, 1, std::ptrdiff_t(kIntMax) * 4, false},
+        ViewCase{"HeightIntMax", 8, kIntMax, 32, false},
+        ViewCase{"WiderThanAnyScreen", locator::ImageView::kMaxSide + 1, 1, 4 * (32768 + 1), false},
+        ViewCase{"NegativeWidth", -8, 8, 32, false}, ViewCase{"NegativeHeight", 8, -1, 32, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ImageViewContract, NoBitsIsNoImage) {
+    const locator::ImageView view(nullptr, 8, 8, 32);
+    EXPECT_TRUE(view.isNull());
+    EXPECT_EQ(view.width(), 0);
+}
+
+TEST(ImageViewContract, RatioOutsideItsRangeCountsAsOne) {
+    const double rows[] = {0.0,
+                           -2.0,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity(),
+                           1e-9,
+                           1e9};
+    PixelImage canvas(8, 8);
+    for (const double r : rows) {
+        const locator::ImageView view = canvas.view(r);
+        EXPECT_EQ(view.ratio(), 1.0) << r;
+        EXPECT_EQ(view.deviceIndex(5, 8), 5) << r;
+    }
+    EXPECT_EQ(canvas.view(1.0 / 64).ratio(), 1.0 / 64);
+    EXPECT_EQ(canvas.view(64.0).ratio(), 64.0);
+}
+
+// A pass over an area far larger than the image tests only what the image holds.
+TEST(ScanPass, AreaBeyondTheImageEndsAtTheImage) {
+    const PixelImage scene = scan_testing::minimapScene(0x202020);
+    for (const double ratio : {1.0, 0.5}) {
+        ScanValues bounded;
+        ScanValues huge;
+        locator::scanPass(scene.view(ratio), 700, 300, bounded);
+        locator::scanPass(scene.view(ratio), kIntMax, kIntMax, huge);
+        EXPECT_EQ(huge, bounded) << ratio;
+        EXPECT_NE(huge.redX, 0) << ratio;
+    }
 }
 
 // ---- Device pixel ratio ---------------------------------------------------------

@@ -128,15 +128,38 @@ TEST(FindGbk, NeverStartsOnASecondByteAndClampsTheStart) {
         int start, position;
     };
     const Row rows[] = {
-        {"abcabc", "abc", 1, 1},    {"abcabc", "abc", 2, 4},
+        {"abcabc", "abc", 1, 1},
+        {"abcabc", "abc", 2, 4},
         {"abcabc", "abc", -7, 1},  // below 1 counts as 1
-        {"abcabc", "abc", 5, -1},   {"abc", "abc", 99, -1},
+        {"abcabc", "abc", 5, -1},
+        {"abc", "abc", 99, -1},
         {"\x81n\x81nn", "n", 1, 5},  // 81 6E is one character
-        {"\x81@a@", "@", 1, 4},     {"", "n", 1, -1},
+        {"\x81@a@", "@", 1, 4},
+        {"", "n", 1, -1},
+        // Lead bytes run from 81 to FE: 80 and FF are characters of their own.
+        {"\x80next=", "next=", 1, 2},
+        {"\xFFnn", "n", 1, 2},
+        {"\xFEnn", "n", 1, 3},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(portal::findGbk(r.text, r.needle, r.start), r.position)
             << testing::PrintToString(r.text) << " from " << r.start;
+    }
+}
+
+TEST(MidBytes, CutsInsideTheTextOnly) {
+    struct Row {
+        int start, length;
+        std::string piece;
+    };
+    const Row rows[] = {
+        {1, 2, "ab"}, {3, 1, "c"},  // the last byte
+        {2, 9, "bc"},               // stops at the end
+        {4, 1, ""},   {0, 2, ""},  {-1, 5, ""}, {1, 0, ""}, {1, -1, ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(portal::midBytes("abc", r.start, r.length), r.piece)
+            << "start " << r.start << ", length " << r.length;
     }
 }
 

@@ -100,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Where a double has halves but no room for 1e-12.
                       RoundCase{4503599627370495.5, 4503599627370496.0},
                       RoundCase{2147483647.5, 2147483648.0}, RoundCase{1e300, 1e300},
+                      // Even whole parts: halves to even would stay at 2147483646.
+                      RoundCase{2147483646.5, 2147483647.0},
+                      RoundCase{-2147483646.5, -2147483647.0},
+                      RoundCase{4503599627370494.5, 4503599627370495.0},
                       // Signs of zero are kept; small negatives give -0.
                       RoundCase{0.0, 0.0}, RoundCase{-0.0, -0.0}, RoundCase{-0.3, -0.0},
                       RoundCase{-1e-300, -0.0}, RoundCase{kInf, kInf}, RoundCase{-kInf, -kInf}));

@@ -1,0 +1,20 @@
+# MORVATH_SANITIZE: every target built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the first finding ends the program with an error.
+# With clang the same build also instruments the code for libFuzzer, so the fuzz
+# targets in tests/fuzz/ explore the parsers themselves, not only their drivers.
+if(MORVATH_SANITIZE)
+    set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    add_compile_options(${sanitize_flags} -O1)
+    add_link_options(${sanitize_flags})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    endif()
+endif()
+
+# libFuzzer comes with clang; elsewhere the fuzz targets replay their corpus.
+if(MORVATH_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(MORVATH_LIBFUZZER ON)
+else()
+    set(MORVATH_LIBFUZZER OFF)
+endif()
