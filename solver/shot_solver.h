@@ -23,8 +23,9 @@ std::int32_t powerIndex(const AimState& aim);
 // power less the wind, rounded to a whole number.
 double fixedAnglePower(const AimState& aim, const platform::Ui& ui, int angle);
 
-// Rewrites all eight result labels, in this order: the high, half
-// and small throw angles, the 60°, 65°, 30°, 45° and 50° powers. Each result reads the wind again.
+// Rewrites all eight result labels, in this order: the high, half and small
+// throw angles, then the 60°, 65°, 30°, 45° and 50° powers. Each result reads
+// the wind again.
 void refreshShotResults(const AimState& aim, platform::Ui& ui);
 
 // Empties the eight result labels, in the same order: an aim that lacks the

@@ -5,9 +5,9 @@
 #include "platform/ui.h"
 #include "solver/aim_state.h"
 
-// Handlers of the wind controls: the slider, the direction buttons (tail
-// wind and head wind), and the wind box whose text is the
-// wind's only store. A head wind is the text with a leading "-".
+// Handlers of the wind controls: the slider, the direction buttons (tail wind
+// and head wind), and the wind box whose text is the wind's only store. A head
+// wind is the text with a leading "-".
 namespace solver {
 
 // The text without any ASCII "-". The full-width minus "－" stays.
