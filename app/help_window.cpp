@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "platform/outer_size.h"
+#include "platform/ui.h"
 
 namespace app {
 
@@ -51,7 +52,7 @@ HelpWindow::HelpWindow(QWidget* owner)
     platform::fixOuterSize(this, kOuterSize);
 
     auto* text = new QPlainTextEdit(this);
-    text->setObjectName(QStringLiteral("编辑框1"));
+    text->setObjectName(platform::controlName(platform::Control::HelpText));
     text->setReadOnly(true);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The text is longer than the box: a scroll bar appears when it does not fit.
@@ -60,7 +61,7 @@ HelpWindow::HelpWindow(QWidget* owner)
     text->setGeometry(6, 12, 484, 251);
 
     auto* ok = new QPushButton(QStringLiteral("我知道了"), this);
-    ok->setObjectName(QStringLiteral("按钮1"));
+    ok->setObjectName(platform::controlName(platform::Control::HelpOkButton));
     ok->setGeometry(164, 271, 88, 24);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -11,7 +11,11 @@
 #include <QSlider>
 #include <QWebEngineView>
 
+#include <map>
+#include <optional>
+
 #include "platform/outer_size.h"
+#include "platform/ui.h"
 #include "platform/untrusted_page.h"
 #include "portal/server_groups.h"
 
@@ -20,67 +24,71 @@ namespace {
 
 enum class Kind { Label, Separator, Button, Edit, Password, Group, Radio, List, Slider };
 
+using platform::Control;
+
 struct ControlSpec {
-    const char* name;
+    Control control;
     Kind kind;
-    const char* parent;  // nullptr: the window itself
+    std::optional<Control> parent;  // kWindow: the window itself
     int x, y, w, h;
     const char* text;
 };
 
+constexpr std::optional<Control> kWindow;
+
 // Positions are the top-left corner within the parent's client area.
 constexpr ControlSpec kControls[] = {
     // Login row and tool buttons.
-    {"标签1", Kind::Label, nullptr, 8, 8, 32, 16, "选区"},
-    {"组合框2", Kind::List, nullptr, 48, 5, 96, 20, ""},
-    {"标签8", Kind::Label, nullptr, 158, 6, 38, 20, "用户名"},
-    {"编辑框1", Kind::Edit, nullptr, 200, 6, 96, 20, ""},
-    {"标签9", Kind::Label, nullptr, 310, 6, 39, 20, "密  码"},
-    {"编辑框2", Kind::Password, nullptr, 353, 6, 96, 20, ""},
-    {"按钮1", Kind::Button, nullptr, 461, 6, 69, 20, "登陆"},
-    {"分组框2", Kind::Group, nullptr, 544, 0, 194, 32, "手动定位操作模式"},
-    {"单选框2", Kind::Radio, "分组框2", 8, 12, 96, 16, "定位敌我位置"},
-    {"单选框1", Kind::Radio, "分组框2", 114, 12, 72, 16, "定位框宽"},
-    {"框距", Kind::Label, nullptr, 743, 10, 65, 16, "框宽:未获取"},
-    {"按钮2", Kind::Button, nullptr, 824, 7, 40, 20, "隐"},
-    {"按钮3", Kind::Button, nullptr, 940, 7, 56, 20, "使用帮助"},
+    {Control::ServerGroupCaption, Kind::Label, kWindow, 8, 8, 32, 16, "选区"},
+    {Control::ServerGroupList, Kind::List, kWindow, 48, 5, 96, 20, ""},
+    {Control::UserNameCaption, Kind::Label, kWindow, 158, 6, 38, 20, "用户名"},
+    {Control::UserNameBox, Kind::Edit, kWindow, 200, 6, 96, 20, ""},
+    {Control::PasswordCaption, Kind::Label, kWindow, 310, 6, 39, 20, "密  码"},
+    {Control::PasswordBox, Kind::Password, kWindow, 353, 6, 96, 20, ""},
+    {Control::LoginButton, Kind::Button, kWindow, 461, 6, 69, 20, "登陆"},
+    {Control::MarkingModeGroup, Kind::Group, kWindow, 544, 0, 194, 32, "手动定位操作模式"},
+    {Control::PositionMode, Kind::Radio, Control::MarkingModeGroup, 8, 12, 96, 16, "定位敌我位置"},
+    {Control::FrameWidthMode, Kind::Radio, Control::MarkingModeGroup, 114, 12, 72, 16, "定位框宽"},
+    {Control::FrameWidthLabel, Kind::Label, kWindow, 743, 10, 65, 16, "框宽:未获取"},
+    {Control::OverlayToggleButton, Kind::Button, kWindow, 824, 7, 40, 20, "隐"},
+    {Control::HelpButton, Kind::Button, kWindow, 940, 7, 56, 20, "使用帮助"},
     // Aiming panel.
-    {"分组框1", Kind::Group, nullptr, 6, 28, 992, 61, "辅助瞄准参数 请按F3自动定位"},
-    {"标签23", Kind::Label, "分组框1", 5, 18, 67, 15, "高抛角度="},
-    {"标签高", Kind::Label, "分组框1", 75, 17, 39, 15, ""},
-    {"按钮4", Kind::Button, "分组框1", 30, 34, 80, 22, "自动攻击"},
-    {"标签17", Kind::Separator, "分组框1", 126, 12, 2, 40, ""},
-    {"标签2", Kind::Label, "分组框1", 134, 18, 67, 15, "半抛角度="},
-    {"标签半", Kind::Label, "分组框1", 204, 17, 39, 15, ""},
-    {"按钮5", Kind::Button, "分组框1", 147, 34, 80, 22, "自动攻击"},
-    {"标签12", Kind::Separator, "分组框1", 260, 12, 2, 40, ""},
-    {"标签3", Kind::Label, "分组框1", 268, 18, 67, 15, "小抛角度="},
-    {"标签小", Kind::Label, "分组框1", 332, 17, 39, 15, ""},
-    {"按钮6", Kind::Button, "分组框1", 280, 34, 80, 22, "自动攻击"},
-    {"标签13", Kind::Separator, "分组框1", 385, 12, 2, 40, ""},
-    {"标签6", Kind::Label, "分组框1", 398, 12, 67, 11, "30定角力度="},
-    {"标签30", Kind::Label, "分组框1", 469, 10, 39, 15, ""},
-    {"标签5", Kind::Label, "分组框1", 398, 27, 67, 11, "45定角力度="},
-    {"标签45", Kind::Label, "分组框1", 469, 25, 39, 15, ""},
-    {"标签4", Kind::Label, "分组框1", 398, 42, 67, 11, "50定角力度="},
-    {"标签50", Kind::Label, "分组框1", 469, 41, 39, 15, ""},
-    {"按钮8", Kind::Button, "分组框1", 513, 8, 50, 17, "攻击"},
-    {"按钮7", Kind::Button, "分组框1", 513, 42, 50, 17, "攻击"},
-    {"标签14", Kind::Separator, "分组框1", 573, 12, 2, 40, ""},
-    {"标签7", Kind::Label, "分组框1", 590, 18, 67, 11, "60定角力度="},
-    {"标签60", Kind::Label, "分组框1", 661, 18, 39, 15, ""},
-    {"标签10", Kind::Label, "分组框1", 590, 38, 67, 14, "65定角力度="},
-    {"标签65", Kind::Label, "分组框1", 661, 38, 39, 15, ""},
-    {"按钮11", Kind::Button, "分组框1", 704, 16, 50, 17, "攻击"},
-    {"按钮10", Kind::Button, "分组框1", 704, 38, 50, 17, "攻击"},
-    {"标签15", Kind::Separator, "分组框1", 764, 12, 2, 40, ""},
-    {"标签11", Kind::Label, "分组框1", 773, 18, 26, 28, "风力"},
-    {"滑块条1", Kind::Slider, "分组框1", 799, 10, 182, 19, ""},
-    {"风力框", Kind::Edit, "分组框1", 810, 34, 48, 16, "0"},
-    {"顺选", Kind::Radio, "分组框1", 871, 37, 47, 16, "顺风"},
-    {"逆选", Kind::Radio, "分组框1", 933, 37, 47, 16, "逆风"},
+    {Control::AimingPanel, Kind::Group, kWindow, 6, 28, 992, 61, "辅助瞄准参数 请按F3自动定位"},
+    {Control::HighThrowCaption, Kind::Label, Control::AimingPanel, 5, 18, 67, 15, "高抛角度="},
+    {Control::HighThrowAngleLabel, Kind::Label, Control::AimingPanel, 75, 17, 39, 15, ""},
+    {Control::HighThrowAttack, Kind::Button, Control::AimingPanel, 30, 34, 80, 22, "自动攻击"},
+    {Control::HighThrowSeparator, Kind::Separator, Control::AimingPanel, 126, 12, 2, 40, ""},
+    {Control::HalfThrowCaption, Kind::Label, Control::AimingPanel, 134, 18, 67, 15, "半抛角度="},
+    {Control::HalfThrowAngleLabel, Kind::Label, Control::AimingPanel, 204, 17, 39, 15, ""},
+    {Control::HalfThrowAttack, Kind::Button, Control::AimingPanel, 147, 34, 80, 22, "自动攻击"},
+    {Control::HalfThrowSeparator, Kind::Separator, Control::AimingPanel, 260, 12, 2, 40, ""},
+    {Control::SmallThrowCaption, Kind::Label, Control::AimingPanel, 268, 18, 67, 15, "小抛角度="},
+    {Control::SmallThrowAngleLabel, Kind::Label, Control::AimingPanel, 332, 17, 39, 15, ""},
+    {Control::SmallThrowAttack, Kind::Button, Control::AimingPanel, 280, 34, 80, 22, "自动攻击"},
+    {Control::SmallThrowSeparator, Kind::Separator, Control::AimingPanel, 385, 12, 2, 40, ""},
+    {Control::Power30Caption, Kind::Label, Control::AimingPanel, 398, 12, 67, 11, "30定角力度="},
+    {Control::Power30Label, Kind::Label, Control::AimingPanel, 469, 10, 39, 15, ""},
+    {Control::Power45Caption, Kind::Label, Control::AimingPanel, 398, 27, 67, 11, "45定角力度="},
+    {Control::Power45Label, Kind::Label, Control::AimingPanel, 469, 25, 39, 15, ""},
+    {Control::Power50Caption, Kind::Label, Control::AimingPanel, 398, 42, 67, 11, "50定角力度="},
+    {Control::Power50Label, Kind::Label, Control::AimingPanel, 469, 41, 39, 15, ""},
+    {Control::Power30Attack, Kind::Button, Control::AimingPanel, 513, 8, 50, 17, "攻击"},
+    {Control::Power50Attack, Kind::Button, Control::AimingPanel, 513, 42, 50, 17, "攻击"},
+    {Control::LowAnglesSeparator, Kind::Separator, Control::AimingPanel, 573, 12, 2, 40, ""},
+    {Control::Power60Caption, Kind::Label, Control::AimingPanel, 590, 18, 67, 11, "60定角力度="},
+    {Control::Power60Label, Kind::Label, Control::AimingPanel, 661, 18, 39, 15, ""},
+    {Control::Power65Caption, Kind::Label, Control::AimingPanel, 590, 38, 67, 14, "65定角力度="},
+    {Control::Power65Label, Kind::Label, Control::AimingPanel, 661, 38, 39, 15, ""},
+    {Control::Power60Attack, Kind::Button, Control::AimingPanel, 704, 16, 50, 17, "攻击"},
+    {Control::Power65Attack, Kind::Button, Control::AimingPanel, 704, 38, 50, 17, "攻击"},
+    {Control::HighAnglesSeparator, Kind::Separator, Control::AimingPanel, 764, 12, 2, 40, ""},
+    {Control::WindCaption, Kind::Label, Control::AimingPanel, 773, 18, 26, 28, "风力"},
+    {Control::WindSlider, Kind::Slider, Control::AimingPanel, 799, 10, 182, 19, ""},
+    {Control::WindBox, Kind::Edit, Control::AimingPanel, 810, 34, 48, 16, "0"},
+    {Control::TailWind, Kind::Radio, Control::AimingPanel, 871, 37, 47, 16, "顺风"},
+    {Control::HeadWind, Kind::Radio, Control::AimingPanel, 933, 37, 47, 16, "逆风"},
     // The fifth attack button belongs to the window itself, inside the panel's area.
-    {"按钮9", Kind::Button, nullptr, 519, 53, 50, 17, "攻击"},
+    {Control::Power45Attack, Kind::Button, kWindow, 519, 53, 50, 17, "攻击"},
 };
 
 // The wind box ignores typed printable characters other than digits, "-" and ".";
@@ -155,7 +163,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
             break;
         }
     }
-    w->setObjectName(QString::fromUtf8(spec.name));
+    w->setObjectName(platform::controlName(spec.control));
     w->setGeometry(spec.x, spec.y, spec.w, spec.h);
     return w;
 }
@@ -170,21 +178,19 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
                    Qt::WindowCloseButtonHint);
     platform::fixOuterSize(this, kOuterSize);
 
+    std::map<Control, QWidget*> made;
     for (const ControlSpec& spec : kControls) {
-        QWidget* parentWidget = this;
-        if (spec.parent) {
-            parentWidget = findChild<QWidget*>(QString::fromUtf8(spec.parent));
-        }
-        makeControl(spec, parentWidget);
+        QWidget* parentWidget = spec.parent ? made.at(*spec.parent) : this;
+        made[spec.control] = makeControl(spec, parentWidget);
     }
-    findChild<QRadioButton*>(QStringLiteral("单选框2"))->setChecked(true);
-    findChild<QRadioButton*>(QStringLiteral("顺选"))->setChecked(true);
-    auto* wind = findChild<QLineEdit*>(QStringLiteral("风力框"));
+    static_cast<QRadioButton*>(made.at(Control::PositionMode))->setChecked(true);
+    static_cast<QRadioButton*>(made.at(Control::TailWind))->setChecked(true);
+    auto* wind = static_cast<QLineEdit*>(made.at(Control::WindBox));
     wind->setAlignment(Qt::AlignCenter);
     wind->installEventFilter(new WindKeyFilter(wind));
 
     gameView_ = new QWebEngineView(this);
-    gameView_->setObjectName(QStringLiteral("超文本浏览框1"));
+    gameView_->setObjectName(platform::controlName(Control::GameView));
     gameView_->setPage(new platform::UntrustedPage(gameView_));
     gameView_->setGeometry(0, 90, 1005, 610);
 }

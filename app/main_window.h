@@ -7,7 +7,7 @@ class QWebEngineView;
 namespace app {
 
 // The main window: login row, aiming panel and the game view. It only builds the
-// controls (named by their design names) and reports window-level events; the
+// controls (each named by its design name as object name) and reports window-level events; the
 // handlers are wired by the program through platform::QtUi.
 class MainWindow : public QWidget {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/canvas.h"
+#include "platform/ui.h"
 
 namespace app {
 
@@ -33,7 +34,7 @@ OverlayWindow::OverlayWindow(QWidget* owner)
     setWindowOpacity(kOpacity);
 
     canvas_ = new platform::Canvas(this);
-    canvas_->setObjectName(QStringLiteral("画板1"));
+    canvas_->setObjectName(platform::controlName(platform::Control::OverlayCanvas));
     canvas_->setGeometry(0, 0, kSize.width(), kSize.height());
     resize(kSize);
 }

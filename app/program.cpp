@@ -67,9 +67,10 @@ void Program::start() {
     main_ = std::make_unique<MainWindow>();
     ui_ = std::make_unique<platform::QtUi>(main_.get());
     wireShell();
-    wireAiming();
+    wireCanvas();
     wirePortal();
     wireAttacks();
+    routeControlEvents();
 
     // Centred on the screen, then initMainWindow raises it by 15 pixels.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -133,18 +134,6 @@ void Program::registerHotKey() {
 void Program::wireShell() {
     platform::QtUi* ui = ui_.get();
     connect(ui, &platform::QtUi::mainWindowMoved, this, [ui] { dockOverlay(*ui); });
-    connect(ui, &platform::QtUi::clicked, this, [this, ui](Control c) {
-        switch (c) {
-            case Control::按钮2:
-                toggleOverlay(*ui);
-                break;
-            case Control::按钮3:
-                holdGate_.runOrDefer(deferred::kHelp, [this] { openHelp(); });
-                break;
-            default:
-                break;
-        }
-    });
     connect(main_.get(), &MainWindow::minimisedChanged, this, [this, ui](bool minimised) {
         // The overlay hides with its owner and comes back, docked, when it is restored.
         if (minimised) {
@@ -160,26 +149,9 @@ void Program::wireShell() {
     connect(main_.get(), &MainWindow::closing, this, &Program::onClosing);
 }
 
-void Program::wireAiming() {
+void Program::wireCanvas() {
     platform::QtUi* ui = ui_.get();
     solver::AimState& aim = state_.aim;
-    connect(ui, &platform::QtUi::contentChanged, this, [ui, &aim](Control c) {
-        if (c == Control::风力框) {
-            solver::onWindTextChanged(aim, *ui);
-        }
-    });
-    connect(ui, &platform::QtUi::sliderChanged, this, [ui](Control c) {
-        if (c == Control::滑块条1) {
-            solver::onWindSliderChanged(*ui);
-        }
-    });
-    connect(ui, &platform::QtUi::clicked, this, [ui](Control c) {
-        if (c == Control::顺选) {
-            solver::onTailWindClicked(*ui);
-        } else if (c == Control::逆选) {
-            solver::onHeadWindClicked(*ui);
-        }
-    });
     connect(ui, &platform::QtUi::canvasPressed, this,
             [this, ui, &aim](Qt::MouseButton button, int x, int y) {
                 // A right press in frame-width mode pauses half a second: during a
@@ -205,31 +177,15 @@ void Program::wirePortal() {
     portal_.reset(new portal::PortalServices{*http_, folder, config_.accountServiceHost,
                                              config_.gamePortalHost,
                                              [bridge] { bridge->waitUntilSynced(2000); }});
+}
 
-    platform::QtUi* ui = ui_.get();
+void Program::login() {
     // The requests block: during a hold the login waits for the key-up.
-    auto login = [this, ui] {
-        holdGate_.runOrDefer(deferred::kLogin, [this, ui] {
-            const QString userName = ui->text(Control::编辑框1);
-            portal::startLogin(*ui, state_.portal, *portal_);
-            if (state_.portal.loggedIn) {
-                rememberLoginRow(userName);
-            }
-        });
-    };
-    connect(ui, &platform::QtUi::clicked, this, [login](Control c) {
-        if (c == Control::按钮1) {
-            login();
-        }
-    });
-    connect(ui, &platform::QtUi::returnPressed, this, [login](Control c) {
-        if (c == Control::编辑框2) {
-            login();
-        }
-    });
-    connect(ui, &platform::QtUi::itemSelected, this, [this, ui](Control c) {
-        if (c == Control::组合框2) {
-            portal::onServerSelected(*ui, state_.portal);
+    holdGate_.runOrDefer(deferred::kLogin, [this] {
+        const QString userName = ui_->text(Control::UserNameBox);
+        portal::startLogin(*ui_, state_.portal, *portal_);
+        if (state_.portal.loggedIn) {
+            rememberLoginRow(userName);
         }
     });
 }
@@ -244,11 +200,11 @@ void Program::restoreLoginRow() {
     }
     if (row.serverGroup >= 0) {
         // Like the start's own choice, this raises no item-selected event.
-        ui_->setCurrentIndex(Control::组合框2, row.serverGroup);
+        ui_->setCurrentIndex(Control::ServerGroupList, row.serverGroup);
         state_.portal.serverNumber = portal::kServerGroups[row.serverGroup].value;
     }
     if (!row.userName.isEmpty()) {
-        ui_->setText(Control::编辑框1, row.userName);
+        ui_->setText(Control::UserNameBox, row.userName);
     }
 }
 
@@ -271,10 +227,50 @@ void Program::wireAttacks() {
     scanWaiter_ =
         std::make_unique<platform::PreciseWaiter>(*holdCanceller_, platform::coarseWaitTuning());
     keys_ = std::make_unique<platform::WebViewKeySender>(main_->gameView());
-    connect(ui_.get(), &platform::QtUi::clicked, this, [this](Control c) {
-        // Other controls are ignored by the handler.
-        executor::onAttackClicked(c, *ui_, *keys_, *waiter_, holdGate_);
-    });
+}
+
+void Program::routeControlEvents() {
+    using E = ControlEvent;
+    platform::QtUi* ui = ui_.get();
+    // The wind: a slider step writes the wind box once (tail wind) or twice (head
+    // wind) more after its value, and each write comes back here as ContentChanged
+    // of WindBox before it returns, so every written text gets its own refresh.
+    const struct {
+        ControlEvent event;
+        Control control;
+        ControlRoutes::Handler handler;
+    } table[] = {
+        {E::ItemSelected, Control::ServerGroupList,
+         [this, ui] { portal::onServerSelected(*ui, state_.portal); }},
+        {E::Clicked, Control::LoginButton, [this] { login(); }},
+        {E::ReturnPressed, Control::PasswordBox, [this] { login(); }},
+        {E::Clicked, Control::OverlayToggleButton, [ui] { toggleOverlay(*ui); }},
+        {E::Clicked, Control::HelpButton,
+         [this] { holdGate_.runOrDefer(deferred::kHelp, [this] { openHelp(); }); }},
+        {E::SliderMoved, Control::WindSlider, [ui] { solver::onWindSliderChanged(*ui); }},
+        {E::Clicked, Control::TailWind, [ui] { solver::onTailWindClicked(*ui); }},
+        {E::Clicked, Control::HeadWind, [ui] { solver::onHeadWindClicked(*ui); }},
+        {E::ContentChanged, Control::WindBox,
+         [this, ui] { solver::onWindTextChanged(state_.aim, *ui); }},
+    };
+    for (const auto& route : table) {
+        routes_.add(route.event, route.control, route.handler);
+    }
+    for (const Control button : executor::kAttackButtons) {
+        routes_.add(E::Clicked, button, [this, ui, button] {
+            executor::onAttackClicked(button, *ui, *keys_, *waiter_, holdGate_);
+        });
+    }
+
+    // Each window signal goes through the table and nowhere else.
+    auto route = [this](ControlEvent event) {
+        return [this, event](Control c) { routes_.dispatch(event, c); };
+    };
+    connect(ui, &platform::QtUi::clicked, this, route(E::Clicked));
+    connect(ui, &platform::QtUi::contentChanged, this, route(E::ContentChanged));
+    connect(ui, &platform::QtUi::returnPressed, this, route(E::ReturnPressed));
+    connect(ui, &platform::QtUi::sliderChanged, this, route(E::SliderMoved));
+    connect(ui, &platform::QtUi::itemSelected, this, route(E::ItemSelected));
 }
 
 void Program::openHelp() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/control_routes.h"
 #include "executor/hold_gate.h"
 #include "locator/minimap_scan.h"
 #include "portal/handlers.h"
@@ -81,12 +82,15 @@ protected:
 private:
     void openOverlay();
     void wireShell();
-    void wireAiming();
+    void wireCanvas();
     void wirePortal();
     void restoreLoginRow();
     void rememberLoginRow(const QString& userName);
     void registerHotKey();
     void wireAttacks();
+    // Every control event of the windows to its handler, in one table.
+    void routeControlEvents();
+    void login();
     void openHelp();
     void onClosing();
     locator::ScanServices scanServices() const;
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<platform::PumpingWaiter> scanWaiter_;  // scan passes
     std::unique_ptr<platform::KeySender> keys_;
     executor::HoldGate holdGate_;
+    ControlRoutes routes_;
     bool overlayShownBeforeMinimise_ = false;
     bool swallowEscapeRelease_ = false;  // its press stopped a scan
 };

@@ -12,7 +12,7 @@ using platform::Window;
 void initMainWindow(platform::Ui& ui, const ShellHooks& hooks, int& serverNumber) {
     ui.setCaption(Window::MainWindow, platform::fromGbk(decodeHexText(kCaptionHex)));
     ui.setTop(Window::MainWindow, ui.frame(Window::MainWindow).top() - 15);
-    ui.setCurrentIndex(Control::组合框2, portal::kInitialServerGroup);
+    ui.setCurrentIndex(Control::ServerGroupList, portal::kInitialServerGroup);
     if (hooks.openOverlay) {
         hooks.openOverlay();
     }

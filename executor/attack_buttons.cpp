@@ -13,14 +13,15 @@ using platform::Control;
 namespace {
 
 // Fixed holds of the high, half and small throw.
-std::optional<std::int32_t> fixedHold(Control button) {
+std::optional<std::chrono::milliseconds> fixedHold(Control button) {
+    using std::chrono::milliseconds;
     switch (button) {
-        case Control::按钮4:
-            return 3850;
-        case Control::按钮5:
-            return 2425;
-        case Control::按钮6:
-            return 1675;
+        case Control::HighThrowAttack:
+            return milliseconds(3850);
+        case Control::HalfThrowAttack:
+            return milliseconds(2425);
+        case Control::SmallThrowAttack:
+            return milliseconds(1675);
         default:
             return std::nullopt;
     }
@@ -30,22 +31,22 @@ std::optional<std::int32_t> fixedHold(Control button) {
 
 std::optional<Control> powerLabelOf(Control button) {
     switch (button) {
-        case Control::按钮8:
-            return Control::标签30;
-        case Control::按钮9:
-            return Control::标签45;
-        case Control::按钮7:
-            return Control::标签50;
-        case Control::按钮11:
-            return Control::标签60;
-        case Control::按钮10:
-            return Control::标签65;
+        case Control::Power30Attack:
+            return Control::Power30Label;
+        case Control::Power45Attack:
+            return Control::Power45Label;
+        case Control::Power50Attack:
+            return Control::Power50Label;
+        case Control::Power60Attack:
+            return Control::Power60Label;
+        case Control::Power65Attack:
+            return Control::Power65Label;
         default:
             return std::nullopt;
     }
 }
 
-std::optional<std::int32_t> attackHoldTime(Control button, const platform::Ui& ui) {
+std::optional<std::chrono::milliseconds> attackHoldTime(Control button, const platform::Ui& ui) {
     if (const auto fixed = fixedHold(button)) {
         return fixed;
     }
@@ -95,8 +96,8 @@ void onAttackClicked(Control button, platform::Ui& ui, platform::KeySender& keys
     }
     // Read once, at the click: a refresh of the labels during the hold changes
     // nothing about it.
-    if (const auto ms = attackHoldTime(button, ui)) {
-        gate.hold([&] { holdSpace(ui, keys, waiter, *ms); });
+    if (const auto hold = attackHoldTime(button, ui)) {
+        gate.hold([&] { holdSpace(ui, keys, waiter, *hold); });
     }
 }
 

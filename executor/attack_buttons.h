@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -16,19 +17,21 @@
 namespace executor {
 
 inline constexpr std::array<platform::Control, 8> kAttackButtons{
-    platform::Control::按钮4,  platform::Control::按钮5,  platform::Control::按钮6,
-    platform::Control::按钮8,  platform::Control::按钮9,  platform::Control::按钮7,
-    platform::Control::按钮11, platform::Control::按钮10,
+    platform::Control::HighThrowAttack,  platform::Control::HalfThrowAttack,
+    platform::Control::SmallThrowAttack, platform::Control::Power30Attack,
+    platform::Control::Power45Attack,    platform::Control::Power50Attack,
+    platform::Control::Power60Attack,    platform::Control::Power65Attack,
 };
 
 // The power label a button reads, or nothing for the fixed-time throws and for
 // controls that are no attack button.
 std::optional<platform::Control> powerLabelOf(platform::Control button);
 
-// The hold in ms that a click on `button` makes now: the fixed time of a throw,
+// The hold that a click on `button` makes now: the fixed time of a throw,
 // or the time for its power label's current caption. Nothing for a control that
 // is no attack button.
-std::optional<std::int32_t> attackHoldTime(platform::Control button, const platform::Ui& ui);
+std::optional<std::chrono::milliseconds> attackHoldTime(platform::Control button,
+                                                        const platform::Ui& ui);
 
 // Why a click on `button` must not shoot now, as the note shown beside it: its
 // power label is empty (no aim yet), not a number, or negative. Nothing for the

@@ -33,20 +33,15 @@ std::int32_t truncToInt32(double value) {
     return static_cast<std::int32_t>(t);
 }
 
-std::int32_t powerTextToHoldTime(std::string_view gbk) {
+std::chrono::milliseconds powerTextToHoldTime(std::string_view gbk) {
     const std::int32_t tens = truncToInt32(byteAsNumber(gbk, 0));
     const double units = byteAsNumber(gbk, gbk.empty() ? 0 : gbk.size() - 1);
     const double base = TensHoldTable::baseFor(tens);
-    return truncToInt32(base + units * 50.0);
+    return std::chrono::milliseconds(truncToInt32(base + units * 50.0));
 }
 
-std::int32_t powerTextToHoldTime(const QString& text) {
+std::chrono::milliseconds powerTextToHoldTime(const QString& text) {
     return powerTextToHoldTime(platform::toGbk(text));
-}
-
-std::int64_t dueTime100ns(std::int32_t microseconds) {
-    // The product stays far inside the int64 range for any int32 input.
-    return static_cast<std::int64_t>(static_cast<double>(microseconds) * -10.0);
 }
 
 }  // namespace executor

@@ -3,11 +3,12 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
-// How long SPACE is held for a shot: times are in milliseconds, derived from the
-// power text that a result label shows.
+// How long SPACE is held for a shot, derived from the power text that a result
+// label shows. The table and the rule work in whole milliseconds.
 namespace executor {
 
 // Base hold for the tens digit 1..9 of a power (index 0 is digit 1). The steps
@@ -23,12 +24,8 @@ struct TensHoldTable {
 
 // The first byte of the GBK text picks the base, the last byte adds 50 ms per
 // unit; bytes in between are ignored, so "58" holds 2450 ms and "7" 3175 ms.
-std::int32_t powerTextToHoldTime(std::string_view gbk);
-std::int32_t powerTextToHoldTime(const QString& text);
-
-// The wait's due time in 100-ns units; negative means relative to now, so 2450 ms
-// (2,450,000 µs) is -24,500,000.
-std::int64_t dueTime100ns(std::int32_t microseconds);
+std::chrono::milliseconds powerTextToHoldTime(std::string_view gbk);
+std::chrono::milliseconds powerTextToHoldTime(const QString& text);
 
 // Truncates towards zero; values outside the int32 range saturate and NaN gives 0.
 std::int32_t truncToInt32(double value);

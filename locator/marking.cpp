@@ -32,13 +32,14 @@ std::int32_t distanceBetween(std::int32_t a, std::int32_t b) {
 
 // Once both marks exist again, a note about a missing one no longer holds.
 void dropMissingNote(const solver::AimState& aim, platform::Ui& ui) {
-    if (ui.text(Control::框距).contains(QStringLiteral("未找到"))) {
-        ui.setText(Control::框距, QStringLiteral("框距:") + solver::numberToText(aim.boxWidth));
+    if (ui.text(Control::FrameWidthLabel).contains(QStringLiteral("未找到"))) {
+        ui.setText(Control::FrameWidthLabel,
+                   QStringLiteral("框距:") + solver::numberToText(aim.boxWidth));
     }
 }
 
 bool frameWidthMode(const platform::Ui& ui) {
-    return ui.isChecked(Control::单选框1);
+    return ui.isChecked(Control::FrameWidthMode);
 }
 
 void drawEdge(platform::Ui& ui, std::int32_t x, std::int32_t y) {
@@ -76,12 +77,13 @@ void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
         // No clear first: the left edge's marker stays beside this one.
         drawEdge(ui, x, y);
         aim.boxWidth = distanceBetween(aim.boxLeftX, x);
-        ui.setText(Control::框距, QStringLiteral("框宽:") + solver::numberToText(aim.boxWidth));
+        ui.setText(Control::FrameWidthLabel,
+                   QStringLiteral("框宽:") + solver::numberToText(aim.boxWidth));
         // Both edge markers stay on screen for half a second.
         ui.pause(500);
         ui.clearCanvas();
-        ui.setChecked(Control::单选框1, false);
-        ui.setChecked(Control::单选框2, true);
+        ui.setChecked(Control::FrameWidthMode, false);
+        ui.setChecked(Control::PositionMode, true);
         ui.focusGameView();
         return;
     }
@@ -96,7 +98,7 @@ void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
         // No player yet: a distance from column 0 would give results that look
         // real and are not.
         solver::clearShotResults(ui);
-        ui.setText(Control::框距, missingMarkText(aim.boxWidth, false, true));
+        ui.setText(Control::FrameWidthLabel, missingMarkText(aim.boxWidth, false, true));
     } else {
         solver::refreshShotResults(aim, ui);
         dropMissingNote(aim, ui);

@@ -4,7 +4,7 @@
 #include "solver/aim_state.h"
 
 // Marking points of the minimap on the overlay canvas, by mouse press or by the
-// minimap scan. The mode is read from the main window at each press: 单选框1
+// minimap scan. The mode is read from the main window at each press: FrameWidthMode
 // checked means frame-width mode, unchecked means position mode.
 namespace locator {
 
@@ -15,12 +15,12 @@ void overlayLeftClick(solver::AimState& aim, platform::Ui& ui, int x, int y);
 // Frame-width mode: marks the right edge, shows the width, and after half a
 // second clears the canvas and switches to position mode. Position mode: marks
 // the target, redraws both rings and refreshes the shot results; before the
-// player is marked the results are emptied instead and 框距 says the player is
-// missing.
+// player is marked the results are emptied instead and the frame width label
+// says the player is missing.
 void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y);
 
-// 框距's text for an aim that lacks a mark: the frame width, then which mark is
-// missing, e.g. "框距:84 未找到我方".
+// The frame width label's text for an aim that lacks a mark: the frame width,
+// then which mark is missing, e.g. "框距:84 未找到我方".
 QString missingMarkText(std::int32_t boxWidth, bool selfFound, bool targetFound);
 
 }  // namespace locator

@@ -35,7 +35,7 @@ void markPartly(platform::Ui& ui, solver::AimState& aim, const ScanValues& value
     const bool target = values.redX != 0;
     // In frame-width mode the dots would be the frame's edges; one alone gives no
     // width, and the scanned one stands.
-    if (!ui.isChecked(Control::单选框1)) {
+    if (!ui.isChecked(Control::FrameWidthMode)) {
         if (!self) {
             aim.selfX = 0;
             aim.selfY = 0;
@@ -53,7 +53,7 @@ void markPartly(platform::Ui& ui, solver::AimState& aim, const ScanValues& value
         }
     }
     solver::clearShotResults(ui);
-    ui.setText(Control::框距, missingMarkText(aim.boxWidth, self, target));
+    ui.setText(Control::FrameWidthLabel, missingMarkText(aim.boxWidth, self, target));
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
     const std::int32_t widthBefore = aim.boxWidth;
     const int overlayWidthBefore = ui.frame(Window::OverlayWindow).width();
 
-    ui.setText(Control::框距, QStringLiteral("正在获取..."));
+    ui.setText(Control::FrameWidthLabel, QStringLiteral("正在获取..."));
     ui.setVisible(Window::OverlayWindow, false);
     ui.setWidth(Window::OverlayWindow, kScanWidth);
 
@@ -95,7 +95,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
         }
         if (flags.stopRequested) {
             aim.boxWidth = widthBefore;
-            ui.setText(Control::框距, scanStoppedText());
+            ui.setText(Control::FrameWidthLabel, scanStoppedText());
             ui.setWidth(Window::OverlayWindow, overlayWidthBefore);
             platform::dockOverlay(ui);
             ui.setVisible(Window::OverlayWindow, true);
@@ -124,7 +124,8 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
         }
     }
 
-    ui.setText(Control::框距, QStringLiteral("框距:") + solver::numberToText(aim.boxWidth));
+    ui.setText(Control::FrameWidthLabel,
+               QStringLiteral("框距:") + solver::numberToText(aim.boxWidth));
     if (values.blueX != 0 && values.redX != 0) {
         overlayLeftClick(aim, ui, values.blueX - values.firstDarkX, values.blueY);
         overlayRightClick(aim, ui, values.redX - values.firstDarkX, values.redY);

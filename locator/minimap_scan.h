@@ -38,10 +38,12 @@ QString scanStoppedText();
 // the game.
 //
 // A mark that is not on the minimap is not made up: the result labels are
-// emptied and 框距 says which one is missing, next to the width.
+// emptied and the frame width label says which one is missing, next to the
+// width.
 //
 // flags.stopRequested (Escape) ends the scan after the current pass: the aim and
-// the overlay are as before the scan, shown, and 框距 says it was stopped.
+// the overlay are as before the scan, shown, and the frame width label says it
+// was stopped.
 // `closing` is set when the main window closes: the scan then stops after the
 // current pass, clears busy and does nothing more.
 void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,

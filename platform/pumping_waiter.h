@@ -4,7 +4,8 @@
 
 // Waiting on the user-interface thread while its window events go on being
 // handled, so that the window keeps drawing and answering (and other handlers
-// can run nested inside the wait).
+// can run nested inside the wait). Times are std::chrono durations throughout; a
+// backend whose system timer counts in other units converts at its own edge.
 namespace platform {
 
 class PumpingWaiter {

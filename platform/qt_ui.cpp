@@ -21,19 +21,19 @@
 namespace platform {
 
 QtUi::QtUi(QWidget* mainWindow, QObject* parent) : QObject(parent), main_(mainWindow) {
-    index(mainWindow);
+    index(mainWindow, Window::MainWindow);
     mainWindow->installEventFilter(this);
 }
 
 void QtUi::attachOverlay(QWidget* overlay) {
     overlay_ = overlay;
-    index(overlay);
+    index(overlay, Window::OverlayWindow);
 }
 
-void QtUi::index(QWidget* root) {
+void QtUi::index(QWidget* root, Window window) {
     for (QWidget* w : root->findChildren<QWidget*>()) {
         Control c{};
-        if (controlFromName(w->objectName(), &c) && !widgets_.count(c)) {
+        if (controlFromName(window, w->objectName(), &c) && !widgets_.count(c)) {
             widgets_[c] = w;
             hook(c, w);
         }
@@ -77,7 +77,15 @@ QWidget* QtUi::widget(Control c) const {
 }
 
 QWidget* QtUi::window(Window w) const {
-    return w == Window::MainWindow ? main_.data() : overlay_.data();
+    switch (w) {
+        case Window::MainWindow:
+            return main_.data();
+        case Window::OverlayWindow:
+            return overlay_.data();
+        case Window::HelpWindow:
+            break;  // opened and closed by the program itself
+    }
+    return nullptr;
 }
 
 QString QtUi::text(Control c) const {
@@ -104,7 +112,7 @@ void QtUi::setText(Control c, const QString& text) {
     QWidget* w = widget(c);
     if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
-        // Labels have fixed sizes: a text cut off at the edge (e.g. 框距 naming a
+        // Labels have fixed sizes: a text cut off at the edge (e.g. the frame width label naming a
         // missing mark) shows whole when the pointer rests on it.
         const bool cut =
             label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width();

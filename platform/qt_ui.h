@@ -13,9 +13,9 @@ namespace platform {
 
 class Canvas;
 
-// The window interface over real Qt widgets. Controls are found by their object
-// names (the design names). Besides the operations of Ui it turns widget signals
-// into control events, so that the program wires handlers to controls by name.
+// The window interface over real Qt widgets. A control's widget is the child of
+// its window whose object name is the control's design name. Besides the operations of Ui it turns
+// widget signals into control events, so that the program wires handlers to controls by name.
 class QtUi : public QObject, public Ui {
     Q_OBJECT
 public:
@@ -62,7 +62,7 @@ signals:
     void mainWindowMoved();  // every move of MainWindow, by the program or the user
 
 private:
-    void index(QWidget* root);
+    void index(QWidget* root, Window window);
     void hook(Control c, QWidget* w);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,4 +1,3 @@
-#include <QHash>
 
 #include <array>
 #include <iterator>
@@ -10,48 +9,104 @@ namespace {
 
 struct Entry {
     Control control;
-    const char* name;
+    const char* role;        // the enumerator's name
+    const char* designName;  // the widget's object name
+    Window window;
 };
 
-#define C(x) \
-    { Control::x, #x }
+// The one place where a control's role and its design name meet: code names
+// controls by role, widgets carry the design name as object name.
+#define ROLE(r) Control::r, #r
 constexpr Entry kControls[] = {
-    C(标签1),   C(组合框2), C(标签8),   C(编辑框1), C(标签9),  C(编辑框2), C(按钮1),
-    C(分组框2), C(单选框2), C(单选框1), C(框距),    C(按钮2),  C(按钮3),   C(分组框1),
-    C(标签23),  C(标签高),  C(按钮4),   C(标签17),  C(标签2),  C(标签半),  C(按钮5),
-    C(标签12),  C(标签3),   C(标签小),  C(按钮6),   C(标签13), C(标签6),   C(标签30),
-    C(标签5),   C(标签45),  C(标签4),   C(标签50),  C(按钮8),  C(按钮7),   C(标签14),
-    C(标签7),   C(标签60),  C(标签10),  C(标签65),  C(按钮11), C(按钮10),  C(标签15),
-    C(标签11),  C(滑块条1), C(风力框),  C(顺选),    C(逆选),   C(按钮9),   C(超文本浏览框1),
-    C(画板1),
+    {ROLE(ServerGroupCaption), "标签1", Window::MainWindow},
+    {ROLE(ServerGroupList), "组合框2", Window::MainWindow},
+    {ROLE(UserNameCaption), "标签8", Window::MainWindow},
+    {ROLE(UserNameBox), "编辑框1", Window::MainWindow},
+    {ROLE(PasswordCaption), "标签9", Window::MainWindow},
+    {ROLE(PasswordBox), "编辑框2", Window::MainWindow},
+    {ROLE(LoginButton), "按钮1", Window::MainWindow},
+    {ROLE(MarkingModeGroup), "分组框2", Window::MainWindow},
+    {ROLE(PositionMode), "单选框2", Window::MainWindow},
+    {ROLE(FrameWidthMode), "单选框1", Window::MainWindow},
+    {ROLE(FrameWidthLabel), "框距", Window::MainWindow},
+    {ROLE(OverlayToggleButton), "按钮2", Window::MainWindow},
+    {ROLE(HelpButton), "按钮3", Window::MainWindow},
+    {ROLE(AimingPanel), "分组框1", Window::MainWindow},
+    {ROLE(HighThrowCaption), "标签23", Window::MainWindow},
+    {ROLE(HighThrowAngleLabel), "标签高", Window::MainWindow},
+    {ROLE(HighThrowAttack), "按钮4", Window::MainWindow},
+    {ROLE(HighThrowSeparator), "标签17", Window::MainWindow},
+    {ROLE(HalfThrowCaption), "标签2", Window::MainWindow},
+    {ROLE(HalfThrowAngleLabel), "标签半", Window::MainWindow},
+    {ROLE(HalfThrowAttack), "按钮5", Window::MainWindow},
+    {ROLE(HalfThrowSeparator), "标签12", Window::MainWindow},
+    {ROLE(SmallThrowCaption), "标签3", Window::MainWindow},
+    {ROLE(SmallThrowAngleLabel), "标签小", Window::MainWindow},
+    {ROLE(SmallThrowAttack), "按钮6", Window::MainWindow},
+    {ROLE(SmallThrowSeparator), "标签13", Window::MainWindow},
+    {ROLE(Power30Caption), "标签6", Window::MainWindow},
+    {ROLE(Power30Label), "标签30", Window::MainWindow},
+    {ROLE(Power45Caption), "标签5", Window::MainWindow},
+    {ROLE(Power45Label), "标签45", Window::MainWindow},
+    {ROLE(Power50Caption), "标签4", Window::MainWindow},
+    {ROLE(Power50Label), "标签50", Window::MainWindow},
+    {ROLE(Power30Attack), "按钮8", Window::MainWindow},
+    {ROLE(Power50Attack), "按钮7", Window::MainWindow},
+    {ROLE(LowAnglesSeparator), "标签14", Window::MainWindow},
+    {ROLE(Power60Caption), "标签7", Window::MainWindow},
+    {ROLE(Power60Label), "标签60", Window::MainWindow},
+    {ROLE(Power65Caption), "标签10", Window::MainWindow},
+    {ROLE(Power65Label), "标签65", Window::MainWindow},
+    {ROLE(Power60Attack), "按钮11", Window::MainWindow},
+    {ROLE(Power65Attack), "按钮10", Window::MainWindow},
+    {ROLE(HighAnglesSeparator), "标签15", Window::MainWindow},
+    {ROLE(WindCaption), "标签11", Window::MainWindow},
+    {ROLE(WindSlider), "滑块条1", Window::MainWindow},
+    {ROLE(WindBox), "风力框", Window::MainWindow},
+    {ROLE(TailWind), "顺选", Window::MainWindow},
+    {ROLE(HeadWind), "逆选", Window::MainWindow},
+    {ROLE(Power45Attack), "按钮9", Window::MainWindow},
+    {ROLE(GameView), "超文本浏览框1", Window::MainWindow},
+    {ROLE(OverlayCanvas), "画板1", Window::OverlayWindow},
+    {ROLE(HelpText), "编辑框1", Window::HelpWindow},
+    {ROLE(HelpOkButton), "按钮1", Window::HelpWindow},
 };
-#undef C
+#undef ROLE
+
+const Entry* entryOf(Control c) {
+    for (const Entry& e : kControls) {
+        if (e.control == c) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
-QString controlName(Control c) {
-    for (const Entry& e : kControls) {
-        if (e.control == c) {
-            return QString::fromUtf8(e.name);
-        }
-    }
-    return {};
+Window windowOf(Control c) {
+    const Entry* e = entryOf(c);
+    return e ? e->window : Window::MainWindow;
 }
 
-bool controlFromName(const QString& name, Control* out) {
-    static const QHash<QString, Control> byName = [] {
-        QHash<QString, Control> h;
-        for (const Entry& e : kControls) {
-            h.insert(QString::fromUtf8(e.name), e.control);
+QString roleName(Control c) {
+    const Entry* e = entryOf(c);
+    return e ? QString::fromLatin1(e->role) : QString();
+}
+
+QString controlName(Control c) {
+    const Entry* e = entryOf(c);
+    return e ? QString::fromUtf8(e->designName) : QString();
+}
+
+bool controlFromName(Window window, const QString& name, Control* out) {
+    for (const Entry& e : kControls) {
+        if (e.window == window && name == QString::fromUtf8(e.designName)) {
+            *out = e.control;
+            return true;
         }
-        return h;
-    }();
-    const auto it = byName.constFind(name);
-    if (it == byName.constEnd()) {
-        return false;
     }
-    *out = it.value();
-    return true;
+    return false;
 }
 
 const Control* allControls(int* count) {

@@ -10,77 +10,82 @@
 // can pass a recording double and the real program passes the Qt implementation.
 namespace platform {
 
-// Every control a handler reaches, by its design name (which is also the widget's
-// object name). moc cannot read non-ASCII identifiers, so it only sees the name.
-#ifdef Q_MOC_RUN
-enum class Control;
-#else
+// Every control of the program's windows, by the role it plays. Each widget's
+// object name is the control's design name; ui.cpp holds the one table that
+// pairs the two.
 enum class Control {
     // MainWindow: login row and tool buttons
-    标签1,
-    组合框2,
-    标签8,
-    编辑框1,
-    标签9,
-    编辑框2,
-    按钮1,
-    分组框2,
-    单选框2,
-    单选框1,
-    框距,
-    按钮2,
-    按钮3,
-    // MainWindow: aiming panel
-    分组框1,
-    标签23,
-    标签高,
-    按钮4,
-    标签17,
-    标签2,
-    标签半,
-    按钮5,
-    标签12,
-    标签3,
-    标签小,
-    按钮6,
-    标签13,
-    标签6,
-    标签30,
-    标签5,
-    标签45,
-    标签4,
-    标签50,
-    按钮8,
-    按钮7,
-    标签14,
-    标签7,
-    标签60,
-    标签10,
-    标签65,
-    按钮11,
-    按钮10,
-    标签15,
-    标签11,
-    滑块条1,
-    风力框,
-    顺选,
-    逆选,
-    按钮9,
+    ServerGroupCaption,
+    ServerGroupList,
+    UserNameCaption,
+    UserNameBox,
+    PasswordCaption,
+    PasswordBox,
+    LoginButton,
+    MarkingModeGroup,
+    PositionMode,         // marks the player (left press) and the target (right)
+    FrameWidthMode,       // marks the minimap frame's left and right edge
+    FrameWidthLabel,      // the frame width, or the scan's progress and outcome
+    OverlayToggleButton,  // hides and shows the overlay
+    HelpButton,
+    // MainWindow: aiming panel (captions, results, attack buttons, wind)
+    AimingPanel,
+    HighThrowCaption,
+    HighThrowAngleLabel,
+    HighThrowAttack,
+    HighThrowSeparator,
+    HalfThrowCaption,
+    HalfThrowAngleLabel,
+    HalfThrowAttack,
+    HalfThrowSeparator,
+    SmallThrowCaption,
+    SmallThrowAngleLabel,
+    SmallThrowAttack,
+    SmallThrowSeparator,
+    Power30Caption,
+    Power30Label,
+    Power45Caption,
+    Power45Label,
+    Power50Caption,
+    Power50Label,
+    Power30Attack,
+    Power50Attack,
+    LowAnglesSeparator,
+    Power60Caption,
+    Power60Label,
+    Power65Caption,
+    Power65Label,
+    Power60Attack,
+    Power65Attack,
+    HighAnglesSeparator,
+    WindCaption,
+    WindSlider,
+    WindBox,  // the wind's only store: a head wind is its text with a leading "-"
+    TailWind,
+    HeadWind,
+    Power45Attack,
     // MainWindow: game view
-    超文本浏览框1,
+    GameView,
     // OverlayWindow
-    画板1,
+    OverlayCanvas,
+    // HelpWindow
+    HelpText,
+    HelpOkButton,
 };
-#endif
 
-// Design name of a control (its widget's object name), and the reverse; the
-// reverse returns false for a name that is no control.
+enum class Window { MainWindow, OverlayWindow, HelpWindow };
+
+// The window a control belongs to.
+Window windowOf(Control c);
+// The role as written in code ("HighThrowAttack"), for logs and messages.
+QString roleName(Control c);
+// Design name of a control: its widget's object name (unique within its window).
 QString controlName(Control c);
-bool controlFromName(const QString& name, Control* out);
+// The control of `window` whose widget has the object name `name`; false for a
+// name that is no control there.
+bool controlFromName(Window window, const QString& name, Control* out);
 // All controls, in declaration order.
 const Control* allControls(int* count);
-
-enum class Window { MainWindow, OverlayWindow };
 
 class Ui {
 public:
@@ -107,7 +112,7 @@ public:
 
     virtual void setFocus(Control c) = 0;
     // Key presses then reach the game page.
-    void focusGameView() { setFocus(Control::超文本浏览框1); }
+    void focusGameView() { setFocus(Control::GameView); }
 
     // Web view: shows a page that was saved at `savedPath` and holds `html`, as a page
     // from `origin` (the address it was fetched from). Starts loading and returns. The

@@ -47,8 +47,8 @@ QString loginDumpPath(const PortalServices& services) {
 }
 
 void startLogin(platform::Ui& ui, PortalState& state, PortalServices& services) {
-    const std::string name = trimSpaces(platform::toGbk(ui.text(Control::编辑框1)));
-    const std::string password = trimSpaces(platform::toGbk(ui.text(Control::编辑框2)));
+    const std::string name = trimSpaces(platform::toGbk(ui.text(Control::UserNameBox)));
+    const std::string password = trimSpaces(platform::toGbk(ui.text(Control::PasswordBox)));
     state.loggedIn =
         submitLogin(state, services, percentEncodeText(name), percentEncodeText(password));
     if (services.http.isCancelled()) {
@@ -97,13 +97,14 @@ void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& s
     if (services.http.isCancelled()) {
         return;
     }
-    ui.showSavedPage(Control::超文本浏览框1, page, origin, path);
+    ui.showSavedPage(Control::GameView, page, origin, path);
     ui.focusGameView();
 }
 
 void onServerSelected(platform::Ui& ui, PortalState& state) {
-    state.serverNumber = ui.itemValue(Control::组合框2, ui.currentIndex(Control::组合框2));
-    ui.setFocus(Control::编辑框1);
+    state.serverNumber =
+        ui.itemValue(Control::ServerGroupList, ui.currentIndex(Control::ServerGroupList));
+    ui.setFocus(Control::UserNameBox);
 }
 
 void removeSavedPage(const PortalServices& services) {

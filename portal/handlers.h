@@ -11,7 +11,7 @@ namespace platform {
 class HttpClient;
 }
 
-// The portal's event handlers: the login (button 按钮1, Enter in 编辑框2), the game
+// The portal's event handlers: the login (the login button, Enter in the password box), the game
 // page entry that follows a successful login, the server list and the end of the
 // main window.
 namespace portal {

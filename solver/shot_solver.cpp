@@ -26,7 +26,7 @@ double distanceOf(const AimState& aim) {
 }  // namespace
 
 double readWind(const platform::Ui& ui) {
-    return textToNumber(ui.text(Control::风力框));
+    return textToNumber(ui.text(Control::WindBox));
 }
 
 float throwAngle(const AimState& aim, const platform::Ui& ui, int divisor) {
@@ -58,20 +58,21 @@ void refreshShotResults(const AimState& aim, platform::Ui& ui) {
     };
     const auto powerText = [&](int angle) { return numberToText(fixedAnglePower(aim, ui, angle)); };
 
-    ui.setText(Control::标签高, angleText(10));
-    ui.setText(Control::标签半, angleText(20));
-    ui.setText(Control::标签小, angleText(40));
-    ui.setText(Control::标签60, powerText(60));
-    ui.setText(Control::标签65, powerText(65));
-    ui.setText(Control::标签30, powerText(30));
-    ui.setText(Control::标签45, powerText(45));
-    ui.setText(Control::标签50, powerText(50));
+    ui.setText(Control::HighThrowAngleLabel, angleText(10));
+    ui.setText(Control::HalfThrowAngleLabel, angleText(20));
+    ui.setText(Control::SmallThrowAngleLabel, angleText(40));
+    ui.setText(Control::Power60Label, powerText(60));
+    ui.setText(Control::Power65Label, powerText(65));
+    ui.setText(Control::Power30Label, powerText(30));
+    ui.setText(Control::Power45Label, powerText(45));
+    ui.setText(Control::Power50Label, powerText(50));
 }
 
 void clearShotResults(platform::Ui& ui) {
     for (const Control label :
-         {Control::标签高, Control::标签半, Control::标签小, Control::标签60, Control::标签65,
-          Control::标签30, Control::标签45, Control::标签50}) {
+         {Control::HighThrowAngleLabel, Control::HalfThrowAngleLabel, Control::SmallThrowAngleLabel,
+          Control::Power60Label, Control::Power65Label, Control::Power30Label,
+          Control::Power45Label, Control::Power50Label}) {
         ui.setText(label, QString());
     }
 }

@@ -9,7 +9,7 @@
 // angles and the five fixed-angle powers shown on the main window.
 namespace solver {
 
-// The wind as the wind box (风力框) shows it now; positive is a tail wind.
+// The wind as the wind box shows it now; positive is a tail wind.
 double readWind(const platform::Ui& ui);
 
 // Angle of a fixed-power throw: divisor 10 (high), 20 (half) or 40 (small).
@@ -23,8 +23,9 @@ std::int32_t powerIndex(const AimState& aim);
 // power less the wind, rounded to a whole number.
 double fixedAnglePower(const AimState& aim, const platform::Ui& ui, int angle);
 
-// Rewrites all eight result labels, in this order: 标签高, 标签半, 标签小,
-// 标签60, 标签65, 标签30, 标签45, 标签50. Each result reads the wind again.
+// Rewrites all eight result labels, in this order: the high, half and small
+// throw angles, then the 60°, 65°, 30°, 45° and 50° powers. Each result reads
+// the wind again.
 void refreshShotResults(const AimState& aim, platform::Ui& ui);
 
 // Empties the eight result labels, in the same order: an aim that lacks the

@@ -25,17 +25,17 @@ QString removeHyphens(const QString& text) {
 }
 
 void onTailWindClicked(platform::Ui& ui) {
-    ui.setText(Control::风力框, removeHyphens(ui.text(Control::风力框)));
+    ui.setText(Control::WindBox, removeHyphens(ui.text(Control::WindBox)));
 }
 
 void onHeadWindClicked(platform::Ui& ui) {
     // Two writes, each a content change: the first refresh sees the bare value.
-    ui.setText(Control::风力框, removeHyphens(ui.text(Control::风力框)));
-    ui.setText(Control::风力框, QLatin1Char('-') + ui.text(Control::风力框));
+    ui.setText(Control::WindBox, removeHyphens(ui.text(Control::WindBox)));
+    ui.setText(Control::WindBox, QLatin1Char('-') + ui.text(Control::WindBox));
 }
 
 void applyWindDirection(platform::Ui& ui) {
-    if (ui.isChecked(Control::顺选)) {
+    if (ui.isChecked(Control::TailWind)) {
         onTailWindClicked(ui);
     } else {
         onHeadWindClicked(ui);
@@ -43,9 +43,9 @@ void applyWindDirection(platform::Ui& ui) {
 }
 
 void onWindSliderChanged(platform::Ui& ui) {
-    const int position = ui.sliderPosition(Control::滑块条1);
+    const int position = ui.sliderPosition(Control::WindSlider);
     const double strength = (position - 1) * 0.1;
-    ui.setText(Control::风力框, numberToText(strength));
+    ui.setText(Control::WindBox, numberToText(strength));
     applyWindDirection(ui);
 }
 

@@ -5,16 +5,16 @@
 #include "platform/ui.h"
 #include "solver/aim_state.h"
 
-// Handlers of the wind controls: the slider 滑块条1, the direction buttons 顺选
-// (tail wind) and 逆选 (head wind), and the wind box 风力框 whose text is the
-// wind's only store. A head wind is the text with a leading "-".
+// Handlers of the wind controls: the slider, the direction buttons (tail wind
+// and head wind), and the wind box whose text is the wind's only store. A head
+// wind is the text with a leading "-".
 namespace solver {
 
 // The text without any ASCII "-". The full-width minus "－" stays.
 QString removeHyphens(const QString& text);
 
 // Gives the wind box the sign of the selected direction button: drops every "-",
-// and with 逆选 selected puts one "-" in front (two writes then).
+// and with HeadWind selected puts one "-" in front (two writes then).
 void applyWindDirection(platform::Ui& ui);
 
 // Slider position p writes the wind (p - 1) * 0.1, then applies the direction.

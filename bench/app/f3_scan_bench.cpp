@@ -5,7 +5,7 @@
 //   bench_app_f3_scan [--presses N] [--blank-seconds S] [--server-pid PID]
 //
 // 1. F3 pressed through XTest N times with the practice range shown: time from
-//    the key press to the end of the scan, whose last label write is 标签50.
+//    the key press to the end of the scan, whose last label write is the 50° power.
 // 2. The same scan called directly N times through a capture that times itself:
 //    the capture's share of a scan, and passes per scan.
 // 3. One capture of the 315 x 120 rectangle on its own, N times.
@@ -161,12 +161,13 @@ public:
 
     // Key press to scan end, through the hot key.
     bool pressF3(int presses) {
-        QLabel* last = main_->findChild<QLabel*>(QStringLiteral("标签50"));
+        QLabel* last =
+            main_->findChild<QLabel*>(platform::controlName(platform::Control::Power50Label));
         std::vector<double> times;
         for (int i = 0; i < presses; ++i) {
             // Clear the label well before the press: its repaint (the whole window,
             // game view included, in software GL) would otherwise run first.
-            program_->ui().setText(Control::标签50, QString());
+            program_->ui().setText(Control::Power50Label, QString());
             settle(100);
             // A scan still running after 10 s is stopped and the run fails.
             QTimer guard;
@@ -189,10 +190,11 @@ public:
             times.push_back(msSince(start, end));
             settle(150);  // painting and the key release settle
         }
-        std::printf("F3 -> 标签50 written (scan end): n=%zu median %.2f ms, max %.2f ms\n",
+        std::printf("F3 -> Power50Label written (scan end): n=%zu median %.2f ms, max %.2f ms\n",
                     times.size(), median(times), maxOf(times));
-        std::printf("  results: 框距 \"%s\", 标签50 \"%s\"\n",
-                    qPrintable(program_->ui().text(Control::框距)), qPrintable(last->text()));
+        std::printf("  results: FrameWidthLabel \"%s\", Power50Label \"%s\"\n",
+                    qPrintable(program_->ui().text(Control::FrameWidthLabel)),
+                    qPrintable(last->text()));
         return true;
     }
 
@@ -314,7 +316,7 @@ public:
         waitFor([&] { return main_->isActiveWindow(); }, 5000);
         const KeyCode escape = XKeysymToKeycode(display_, XStringToKeysym("Escape"));
         bool stopped = false;
-        program_->ui().setText(Control::框距, QString());
+        program_->ui().setText(Control::FrameWidthLabel, QString());
         QTimer::singleShot(static_cast<int>(seconds * 1000), [&] {
             XTestFakeKeyEvent(display_, escape, True, CurrentTime);
             XTestFakeKeyEvent(display_, escape, False, CurrentTime);
@@ -333,7 +335,7 @@ public:
         // The scan runs inside this loop's event handling until Escape ends it.
         while (!stopped && !program_->state().closing) {
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-            stopped = program_->ui().text(Control::框距) == locator::scanStoppedText();
+            stopped = program_->ui().text(Control::FrameWidthLabel) == locator::scanStoppedText();
         }
         wall = msSince(start);
         cpu = processCpuMs() - cpu0;
@@ -345,8 +347,9 @@ public:
         }
         std::printf(
             "blank page, F3 then Escape after %.1f s: process CPU %.1f %% of wall time,"
-            " 框距 \"%s\"\n",
-            wall / 1000, 100.0 * cpu / wall, qPrintable(program_->ui().text(Control::框距)));
+            " FrameWidthLabel \"%s\"\n",
+            wall / 1000, 100.0 * cpu / wall,
+            qPrintable(program_->ui().text(Control::FrameWidthLabel)));
         if (serverPid > 0 && server0 >= 0) {
             std::printf("  X server (pid %ld) CPU meanwhile: %.1f %% of wall time\n", serverPid,
                         100.0 * server / wall);

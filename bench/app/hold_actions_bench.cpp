@@ -6,7 +6,7 @@
 //
 //   bench_app_hold_actions [--holds N]
 //
-// Each hold is the high throw's 3850 ms (按钮4), clicked through XTest; the help
+// Each hold is the high throw's 3850 ms (HighThrowAttack), clicked through XTest; the help
 // click or the F3 press comes 0.6 s into it. The help window is closed and the
 // scan (the page has no minimap) stopped with Escape before the next hold.
 
@@ -31,6 +31,7 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "platform/ui.h"
 #include "support/wait.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
@@ -84,7 +85,8 @@ public:
         bool loaded = false;
         QObject::connect(main_->gameView(), &QWebEngineView::loadFinished,
                          [&](bool ok) { loaded = ok; });
-        if (!testing_support::waitFor([&] { return loaded && main_->windowHandle()->isExposed(); }, 30000)) {
+        if (!testing_support::waitFor([&] { return loaded && main_->windowHandle()->isExposed(); },
+                                      30000)) {
             std::fprintf(stderr, "the key page did not load\n");
             return false;
         }
@@ -115,10 +117,11 @@ public:
             QTimer::singleShot(600, main_, action);
         }
         poll.start();
-        click("按钮4");
+        click(platform::Control::HighThrowAttack);
         std::vector<double> keys;
-        testing_support::waitFor([&] { return (keys = pageKeys()).size() >= static_cast<std::size_t>(seen + 2); },
-                  20000);
+        testing_support::waitFor(
+            [&] { return (keys = pageKeys()).size() >= static_cast<std::size_t>(seen + 2); },
+            20000);
         testing_support::waitFor(
             [&] { return !QApplication::activeModalWidget() && !program_->state().scan.busy; },
             5000);
@@ -129,8 +132,8 @@ public:
         return keys[seen + 1] - keys[seen] - kHoldMs;
     }
 
-    void click(const char* name) {
-        auto* w = main_->findChild<QWidget*>(QString::fromUtf8(name));
+    void click(platform::Control c) {
+        auto* w = main_->findChild<QWidget*>(platform::controlName(c));
         const QPoint p = w->mapToGlobal(w->rect().center());
         XTestFakeMotionEvent(display_, -1, p.x(), p.y(), CurrentTime);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
@@ -187,7 +190,7 @@ int main(int argc, char** argv) {
         std::function<void()> action;
     } cases[] = {
         {"nothing", nullptr},
-        {"help window clicked", [&] { bench.click("按钮3"); }},
+        {"help window clicked", [&] { bench.click(platform::Control::HelpButton); }},
         {"F3 pressed", [&] { bench.key("F3"); }},
     };
     // Interleaved, so that a stretch of machine load does not fall on one case.

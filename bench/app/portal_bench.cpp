@@ -82,13 +82,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the main window did not show\n");
         return 1;
     }
-    program.ui().setText(Control::编辑框1, QStringLiteral("player"));
-    program.ui().setText(Control::编辑框2, QStringLiteral("secret"));
+    program.ui().setText(Control::UserNameBox, QStringLiteral("player"));
+    program.ui().setText(Control::PasswordBox, QStringLiteral("secret"));
 
     std::vector<double> ms;
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        emit program.ui().clicked(Control::按钮1);  // the login button's own handler
+        emit program.ui().clicked(Control::LoginButton);  // the login button's own handler
         const auto end = std::chrono::steady_clock::now();
         if (!program.state().portal.loggedIn) {
             std::fprintf(stderr, "login %d failed\n", i + 1);
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     }
     bool loaded = false;
     QObject::connect(main->gameView(), &QWebEngineView::loadFinished, [&] { loaded = true; });
-    emit program.ui().clicked(Control::按钮1);
+    emit program.ui().clicked(Control::LoginButton);
     waitFor([&] { return loaded; }, 30000);
     settle(2000);  // the page's frame and picture load too
 

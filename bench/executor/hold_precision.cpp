@@ -70,7 +70,7 @@ class ViewUi : public testing_support::RecordingUi {
 public:
     explicit ViewUi(QWebEngineView& view) : view_(view) {}
     void setFocus(Control c) override {
-        if (c == Control::超文本浏览框1) {
+        if (c == Control::GameView) {
             view_.setFocus();
         }
     }
@@ -115,7 +115,7 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
     for (int r = 0; r < repeats; ++r) {
         for (const int ms : lengths) {
             page.clear();
-            executor::holdSpace(ui, keys, waiter, ms);
+            executor::holdSpace(ui, keys, waiter, std::chrono::milliseconds(ms));
             const auto k = page.keys(2);
             if (k.size() != 2 || k[0].type != "keydown" || k[1].type != "keyup") {
                 std::fprintf(stderr, "%s: hold of %d ms: page saw %lld events:", mode, ms,

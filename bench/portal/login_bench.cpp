@@ -33,11 +33,11 @@ void LoginPlusEntry(benchmark::State& state) {
                                     {}};
     testing_support::RecordingUi ui;
     for (const portal::ServerGroup& g : portal::kServerGroups) {
-        ui.itemValues[Control::组合框2] << g.value;
+        ui.itemValues[Control::ServerGroupList] << g.value;
     }
-    ui.indexes[Control::组合框2] = portal::kInitialServerGroup;
-    ui.texts[Control::编辑框1] = QStringLiteral("u");
-    ui.texts[Control::编辑框2] = QStringLiteral("p");
+    ui.indexes[Control::ServerGroupList] = portal::kInitialServerGroup;
+    ui.texts[Control::UserNameBox] = QStringLiteral("u");
+    ui.texts[Control::PasswordBox] = QStringLiteral("p");
     portal::PortalState portalState;
 
     portal::startLogin(ui, portalState, services);  // the first round sets up the connections

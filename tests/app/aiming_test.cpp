@@ -40,13 +40,13 @@ protected:
         ASSERT_TRUE(waitFor([&] { return overlay->windowHandle()->isExposed(); }));
         settle();
     }
-    QString label(const char* name) {
-        return main->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
+    QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
     QStringList results() {
         QStringList out;
-        for (const char* n :
-             {"标签高", "标签半", "标签小", "标签60", "标签65", "标签30", "标签45", "标签50"}) {
+        for (const Control n :
+             {Control::HighThrowAngleLabel, Control::HalfThrowAngleLabel,
+              Control::SmallThrowAngleLabel, Control::Power60Label, Control::Power65Label,
+              Control::Power30Label, Control::Power45Label, Control::Power50Label}) {
             out << label(n);
         }
         return out;
@@ -55,8 +55,8 @@ protected:
         const QPoint p = overlay->canvas()->mapToGlobal(QPoint(x, y));
         testing_support::xClick(p.x(), p.y(), button);
     }
-    void clickOn(const char* name) {
-        auto* w = main->findChild<QWidget*>(QString::fromUtf8(name));
+    void clickOn(Control c) {
+        auto* w = main->findChild<QWidget*>(platform::controlName(c));
         const QPoint p = w->mapToGlobal(w->rect().center());
         testing_support::xClick(p.x(), p.y());
     }
@@ -73,8 +73,8 @@ protected:
 };
 
 TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
-    clickOn("单选框1");
-    ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::单选框1); }));
+    clickOn(Control::FrameWidthMode);
+    ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::FrameWidthMode); }));
 
     press(50, 60, 1);
     ASSERT_TRUE(waitFor([&] { return program->state().aim.boxLeftX == 50; }));
@@ -82,12 +82,12 @@ TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
 
     press(150, 60, 3);
     ASSERT_TRUE(waitFor([&] { return program->state().aim.boxWidth == 100; }));
-    EXPECT_EQ(label("框距"), QStringLiteral("框宽:100"));
+    EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框宽:100"));
     // After the half-second pause the canvas is empty and the mode is position mode.
     EXPECT_TRUE(isWhite(50, 60));
     EXPECT_TRUE(isWhite(150, 60));
-    EXPECT_TRUE(program->ui().isChecked(Control::单选框2));
-    EXPECT_FALSE(program->ui().isChecked(Control::单选框1));
+    EXPECT_TRUE(program->ui().isChecked(Control::PositionMode));
+    EXPECT_FALSE(program->ui().isChecked(Control::FrameWidthMode));
     EXPECT_TRUE(gameViewHasFocus());
 
     press(100, 60, 1);
@@ -118,21 +118,21 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     aim.enemyX = 200;
     aim.distance = 150;
 
-    auto* slider = main->findChild<QSlider*>(QStringLiteral("滑块条1"));
+    auto* slider = main->findChild<QSlider*>(platform::controlName(Control::WindSlider));
     slider->setFocus();
     ASSERT_TRUE(waitFor([&] { return slider->hasFocus(); }));
     testing_support::xKey("Right");
     ASSERT_TRUE(waitFor([&] { return slider->sliderPosition() == 2; }));
-    EXPECT_EQ(program->ui().text(Control::风力框), QStringLiteral("0.1"));
+    EXPECT_EQ(program->ui().text(Control::WindBox), QStringLiteral("0.1"));
     EXPECT_TRUE(gameViewHasFocus());
 
-    clickOn("逆选");
-    ASSERT_TRUE(waitFor([&] { return program->ui().text(Control::风力框) == "-0.1"; }));
+    clickOn(Control::HeadWind);
+    ASSERT_TRUE(waitFor([&] { return program->ui().text(Control::WindBox) == "-0.1"; }));
     slider->setFocus();
     ASSERT_TRUE(waitFor([&] { return slider->hasFocus(); }));
     testing_support::xKey("Page_Up");  // a page step: five positions
     ASSERT_TRUE(waitFor([&] { return slider->sliderPosition() == 7; }));
-    EXPECT_EQ(program->ui().text(Control::风力框), QStringLiteral("-0.6"));
+    EXPECT_EQ(program->ui().text(Control::WindBox), QStringLiteral("-0.6"));
     // The key moved the slider and handed the focus to the game view, so a
     // second key no longer reaches the slider.
     EXPECT_TRUE(gameViewHasFocus());
@@ -140,9 +140,9 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     settle();
     EXPECT_EQ(slider->sliderPosition(), 7);
 
-    auto* wind = main->findChild<QLineEdit*>(QStringLiteral("风力框"));
-    program->ui().setText(Control::风力框, QString());
-    clickOn("风力框");
+    auto* wind = main->findChild<QLineEdit*>(platform::controlName(Control::WindBox));
+    program->ui().setText(Control::WindBox, QString());
+    clickOn(Control::WindBox);
     ASSERT_TRUE(waitFor([&] { return wind->hasFocus(); }));
     testing_support::xKey("a");  // ignored: no change, the focus stays in the box
     settle();

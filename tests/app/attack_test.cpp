@@ -3,6 +3,8 @@
 // closing the window during a hold still releases the key.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,9 +21,9 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "app/program_fixture.h"
 #include "executor/attack_buttons.h"
 #include "locator/minimap_scan.h"
-#include "app/program_fixture.h"
 #include "platform/qt_ui.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -73,41 +75,36 @@ public:
         waitFor([&] { return done; });
         return out;
     }
-    void click(const char* name) {
-        auto* w = main->findChild<QWidget*>(QString::fromUtf8(name));
+    void click(Control button) {
+        auto* w = main->findChild<QWidget*>(platform::controlName(button));
         const QPoint p = w->mapToGlobal(w->rect().center());
         testing_support::xClick(p.x(), p.y());
     }
-    void setLabel(const char* name, const QString& text) {
-        Control label{};
-        ASSERT_TRUE(platform::controlFromName(QString::fromUtf8(name), &label));
-        program->ui().setText(label, text);
-    }
+    void setLabel(Control label, const QString& text) { program->ui().setText(label, text); }
 };
 
 struct HoldCase {
-    const char* button;
-    const char* label;  // nullptr for the fixed-time throws
+    Control button;
+    std::optional<Control> label;  // none for the fixed-time throws
     const char* power;
     double ms;
 };
 
 TEST_F(Attack, ButtonsHoldSpaceForTheTimeTheirPowerAsks) {
     const HoldCase cases[] = {
-        {"按钮9", "标签45", "58", 2450},  // 2050 + 8 × 50
-        {"按钮7", "标签50", "7", 3175},   // one character counts twice
-        {"按钮6", nullptr, nullptr, 1675},
+        {Control::Power45Attack, Control::Power45Label, "58", 2450},  // 2050 + 8 × 50
+        {Control::Power50Attack, Control::Power50Label, "7", 3175},   // one character counts twice
+        {Control::SmallThrowAttack, std::nullopt, nullptr, 1675},
     };
     int seen = 0;
     for (const HoldCase& c : cases) {
         if (c.label) {
-            Control label{};
-            ASSERT_TRUE(platform::controlFromName(QString::fromUtf8(c.label), &label));
-            program->ui().setText(label, QString::fromUtf8(c.power));
+            setLabel(*c.label, QString::fromUtf8(c.power));
         }
         click(c.button);
         QList<KeyEvent> got;
-        ASSERT_TRUE(waitFor([&] { return (got = keys()).size() == seen + 2; }, 15000)) << c.button;
+        ASSERT_TRUE(waitFor([&] { return (got = keys()).size() == seen + 2; }, 15000))
+            << platform::controlName(c.button).toStdString();
         const KeyEvent& down = got[seen];
         const KeyEvent& up = got[seen + 1];
         EXPECT_EQ(down.type, "keydown");
@@ -119,7 +116,7 @@ TEST_F(Attack, ButtonsHoldSpaceForTheTimeTheirPowerAsks) {
             EXPECT_FALSE(e.repeat);
         }
         // A generous bound: this checks the wiring; the benchmark measures precision.
-        EXPECT_NEAR(up.t - down.t, c.ms, 40.0) << c.button;
+        EXPECT_NEAR(up.t - down.t, c.ms, 40.0) << platform::controlName(c.button).toStdString();
         seen += 2;
     }
 }
@@ -128,7 +125,7 @@ TEST_F(Attack, ClosingTheWindowDuringAHoldReleasesSpaceAndEndsPromptly) {
     // The hold runs inside the click's handler, which keeps handling events: the
     // close arrives there half a second into the 3850 ms hold.
     QTimer::singleShot(500, main, [&] { main->close(); });
-    click("按钮4");
+    click(Control::HighThrowAttack);
     ASSERT_TRUE(waitFor([&] { return !main->isVisible(); }, 5000));
     QList<KeyEvent> got;
     ASSERT_TRUE(waitFor([&] { return (got = keys()).size() == 2; }, 5000));
@@ -143,15 +140,15 @@ TEST_F(Attack, ClosingTheWindowDuringAHoldReleasesSpaceAndEndsPromptly) {
 // beside it; a throw afterwards is the first and only key the page sees.
 TEST_F(Attack, NoUsablePowerSendsNoKeyAndShowsWhy) {
     for (const char* power : {"", "abc", "-3"}) {
-        setLabel("标签65", QString::fromUtf8(power));
-        const auto why = executor::missingPowerReason(Control::按钮10, program->ui());
+        setLabel(Control::Power65Label, QString::fromUtf8(power));
+        const auto why = executor::missingPowerReason(Control::Power65Attack, program->ui());
         ASSERT_TRUE(why.has_value()) << power;
-        click("按钮10");
+        click(Control::Power65Attack);
         EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == *why; }))
             << power;
         QToolTip::hideText();
     }
-    click("按钮6");
+    click(Control::SmallThrowAttack);
     QList<KeyEvent> got;
     ASSERT_TRUE(
         waitFor([&] { return !(got = keys()).isEmpty() && got.last().type == "keyup"; }, 15000));
@@ -205,7 +202,7 @@ TEST_P(HoldWithAction, HoldEndsOnTimeAndTheActionFollowsTheKeyUp) {
         });
         QTimer::singleShot(600, main, [&] { GetParam().act(*this); });
         poll.start();
-        click("按钮4");
+        click(Control::HighThrowAttack);
         QList<KeyEvent> got;
         ASSERT_TRUE(
             waitFor([&] { return actionShownAfter && (got = keys()).size() >= seen + 2; }, 20000));
@@ -235,7 +232,7 @@ TEST_P(HoldWithAction, HoldEndsOnTimeAndTheActionFollowsTheKeyUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Holds, HoldWithAction,
-    ::testing::Values(DuringHold{"HelpWindow", [](Attack& t) { t.click("按钮3"); }},
+    ::testing::Values(DuringHold{"HelpWindow", [](Attack& t) { t.click(Control::HelpButton); }},
                       DuringHold{"F3", [](Attack&) { testing_support::xKey("F3"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

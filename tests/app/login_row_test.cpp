@@ -26,6 +26,8 @@
 
 namespace {
 
+using platform::Control;
+
 using testing_support::waitFor;
 
 constexpr char kPassword[] = "zqx7pass";
@@ -49,12 +51,12 @@ protected:
         return app::settingsFilePath(QDir(folder.path()).filePath(QStringLiteral("config")),
                                      QDir(folder.path()).filePath(QStringLiteral("home")));
     }
-    QLineEdit* edit(const char* name) {
-        return main->findChild<QLineEdit*>(QString::fromUtf8(name));
+    QLineEdit* edit(Control c) { return main->findChild<QLineEdit*>(platform::controlName(c)); }
+    QComboBox* list() {
+        return main->findChild<QComboBox*>(platform::controlName(Control::ServerGroupList));
     }
-    QComboBox* list() { return main->findChild<QComboBox*>(QStringLiteral("组合框2")); }
-    void typeInto(const char* name, const char* keys) {
-        QLineEdit* box = edit(name);
+    void typeInto(Control c, const char* keys) {
+        QLineEdit* box = edit(c);
         box->setFocus();
         ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
         box->selectAll();
@@ -62,7 +64,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return box->text() == QString::fromLatin1(keys); }));
     }
     void logIn() {
-        typeInto("编辑框2", kPassword);
+        typeInto(Control::PasswordBox, kPassword);
         testing_support::xKey("Return");
     }
     // Every file the program may have written, with what it holds.
@@ -86,7 +88,7 @@ TEST_F(LoginRow, ASuccessfulLoginIsRememberedWithoutThePasswordAndFillsTheNextSt
     ASSERT_NO_FATAL_FAILURE(start());
     // Nothing remembered yet: the start's own row.
     EXPECT_EQ(list()->currentIndex(), 4);
-    EXPECT_TRUE(edit("编辑框1")->text().isEmpty());
+    EXPECT_TRUE(edit(Control::UserNameBox)->text().isEmpty());
     EXPECT_FALSE(QFile::exists(settingsFile()));
 
     // One step up the list: "23~29合区".
@@ -94,7 +96,7 @@ TEST_F(LoginRow, ASuccessfulLoginIsRememberedWithoutThePasswordAndFillsTheNextSt
     ASSERT_TRUE(waitFor([&] { return list()->hasFocus(); }));
     testing_support::xKey("Up");
     ASSERT_TRUE(waitFor([&] { return program->state().portal.serverNumber == 23; }));
-    ASSERT_NO_FATAL_FAILURE(typeInto("编辑框1", "ab"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(Control::UserNameBox, "ab"));
     ASSERT_NO_FATAL_FAILURE(logIn());
     ASSERT_TRUE(waitFor([&] { return program->state().portal.loggedIn; }));
 
@@ -117,8 +119,8 @@ TEST_F(LoginRow, ASuccessfulLoginIsRememberedWithoutThePasswordAndFillsTheNextSt
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(list()->currentIndex(), 3);
     EXPECT_EQ(program->state().portal.serverNumber, 23);
-    EXPECT_EQ(edit("编辑框1")->text(), QStringLiteral("ab"));
-    EXPECT_TRUE(edit("编辑框2")->text().isEmpty());
+    EXPECT_EQ(edit(Control::UserNameBox)->text(), QStringLiteral("ab"));
+    EXPECT_TRUE(edit(Control::PasswordBox)->text().isEmpty());
     server.accountRequests.clear();
     ASSERT_NO_FATAL_FAILURE(logIn());
     ASSERT_TRUE(waitFor([&] { return program->state().portal.loggedIn; }));
@@ -135,7 +137,7 @@ TEST_F(LoginRow, AFailedLoginLeavesTheRememberedRowAlone) {
     }();
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(list()->currentIndex(), 6);
-    EXPECT_EQ(edit("编辑框1")->text(), QStringLiteral("ab"));
+    EXPECT_EQ(edit(Control::UserNameBox)->text(), QStringLiteral("ab"));
 
     server.loginAnswer = QByteArray("<html><head><title>welcome</title></head></html>");
     bool failureShown = false;
@@ -148,7 +150,7 @@ TEST_F(LoginRow, AFailedLoginLeavesTheRememberedRowAlone) {
         }
     });
     poll.start();
-    ASSERT_NO_FATAL_FAILURE(typeInto("编辑框1", "cd"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(Control::UserNameBox, "cd"));
     ASSERT_NO_FATAL_FAILURE(logIn());
     ASSERT_TRUE(waitFor([&] { return failureShown; }));
     ASSERT_EQ(server.accountRequests.size(), 1);

@@ -43,11 +43,9 @@ protected:
         config.dataFolder = QDir(folder.path()).filePath(QStringLiteral("data"));
         ASSERT_NO_FATAL_FAILURE(start(config));
     }
-    QLineEdit* edit(const char* name) {
-        return main->findChild<QLineEdit*>(QString::fromUtf8(name));
-    }
-    void typeInto(const char* name, const char* keys) {
-        QLineEdit* box = edit(name);
+    QLineEdit* edit(Control c) { return main->findChild<QLineEdit*>(platform::controlName(c)); }
+    void typeInto(Control c, const char* keys) {
+        QLineEdit* box = edit(c);
         box->setFocus();
         ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
         testing_support::xType(keys);
@@ -62,18 +60,18 @@ protected:
 TEST_F(PortalInWindow, EnterInThePasswordBoxLogsInAndShowsTheGamePage) {
     // Each choice in the list moves the focus to the user-name box, so going two
     // steps down from "30~36合区" to "40区" takes two visits to the list.
-    auto* list = main->findChild<QComboBox*>(QStringLiteral("组合框2"));
+    auto* list = main->findChild<QComboBox*>(platform::controlName(Control::ServerGroupList));
     for (int expected : {37, 40}) {
         list->setFocus();
         ASSERT_TRUE(waitFor([&] { return list->hasFocus(); }));
         testing_support::xKey("Down");
         ASSERT_TRUE(waitFor([&] { return program->state().portal.serverNumber == expected; }))
             << program->state().portal.serverNumber;
-        EXPECT_TRUE(waitFor([&] { return edit("编辑框1")->hasFocus(); }));
+        EXPECT_TRUE(waitFor([&] { return edit(Control::UserNameBox)->hasFocus(); }));
     }
 
-    typeInto("编辑框1", "ab");
-    typeInto("编辑框2", "pw");
+    typeInto(Control::UserNameBox, "ab");
+    typeInto(Control::PasswordBox, "pw");
     testing_support::xKey("Return");
     ASSERT_TRUE(waitFor([&] { return program->state().portal.loggedIn; }));
 
@@ -140,8 +138,8 @@ TEST_F(PortalInWindow, AFailedLoginSaysSoAndLeavesTheViewAlone) {
         }
     });
     poll.start();
-    typeInto("编辑框2", "x");
-    auto* button = main->findChild<QWidget*>(QStringLiteral("按钮1"));
+    typeInto(Control::PasswordBox, "x");
+    auto* button = main->findChild<QWidget*>(platform::controlName(Control::LoginButton));
     const QPoint c = button->mapToGlobal(button->rect().center());
     testing_support::xClick(c.x(), c.y());
     ASSERT_TRUE(waitFor([&] { return !message.isEmpty(); }));

@@ -55,8 +55,10 @@ constexpr int kView = 30;     // left dark-grey line; the right one is at kView+
 constexpr int kScanWidth = 315;  // the overlay's width while scanning
 constexpr int kDockDrop = 118;   // the docked overlay's top below the main window's
 
-const char* const kResultLabels[] = {"标签高", "标签半", "标签小", "标签60",
-                                     "标签65", "标签30", "标签45", "标签50"};
+const Control kResultLabels[] = {Control::HighThrowAngleLabel,  Control::HalfThrowAngleLabel,
+                                 Control::SmallThrowAngleLabel, Control::Power60Label,
+                                 Control::Power65Label,         Control::Power30Label,
+                                 Control::Power45Label,         Control::Power50Label};
 
 QUrl rangeUrl() {
     return QUrl(QStringLiteral("qrc:/start/index.html?player=%1&target=%2&frame=%3&wind=-1.5"
@@ -88,12 +90,10 @@ struct RangeOnScreen {
 // The eight result labels as the solver writes them for `aim` with no wind.
 QStringList resultsFor(const solver::AimState& aim) {
     testing_support::RecordingUi solverUi;
-    solverUi.texts[Control::风力框] = QStringLiteral("0");
+    solverUi.texts[Control::WindBox] = QStringLiteral("0");
     solver::refreshShotResults(aim, solverUi);
     QStringList out;
-    for (const char* name : kResultLabels) {
-        Control c;
-        platform::controlFromName(QString::fromUtf8(name), &c);
+    for (const Control c : kResultLabels) {
         out << solverUi.text(c);
     }
     return out;
@@ -210,25 +210,24 @@ protected:
         QObject::connect(&deadline, &QTimer::timeout, [&] { program->state().closing = true; });
         deadline.start(ms);
         testing_support::xKey("F3");
-        const bool ended =
-            waitFor([&] { return !program->state().scan.busy && done(label("框距")); }, ms);
+        const bool ended = waitFor(
+            [&] { return !program->state().scan.busy && done(label(Control::FrameWidthLabel)); },
+            ms);
         return ended && !program->state().closing;
     }
 
     // The keyboard focus is somewhere else than in the game, as after typing a name.
     void focusElsewhere() {
-        auto* name = main->findChild<QWidget*>(QStringLiteral("编辑框1"));
+        auto* name = main->findChild<QWidget*>(platform::controlName(Control::UserNameBox));
         name->setFocus();
         ASSERT_TRUE(waitFor([&] { return name->hasFocus(); }));
         ASSERT_FALSE(gameViewHasFocus());
     }
 
-    QString label(const char* name) {
-        return main->findChild<QLabel*>(QString::fromUtf8(name))->text();
-    }
+    QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
     QStringList results() {
         QStringList out;
-        for (const char* n : kResultLabels) {
+        for (const Control n : kResultLabels) {
             out << label(n);
         }
         return out;
@@ -268,7 +267,7 @@ TEST_F(RangeScan, F3FindsTheFrameMarksBothDotsAndDocksTheNarrowedOverlay) {
 
     ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
 
-    EXPECT_EQ(label("框距"), QStringLiteral("框距:%1").arg(kFrame));
+    EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框距:%1").arg(kFrame));
     EXPECT_EQ(describe(program->state().aim), describe(want.aim));
     EXPECT_EQ(results(), want.results);
     expectNarrowedAndDocked(want);
@@ -290,17 +289,18 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!secondPress) {
-            if (!program->state().scan.busy || label("框距") != QStringLiteral("正在获取...")) {
+            if (!program->state().scan.busy ||
+                label(Control::FrameWidthLabel) != QStringLiteral("正在获取...")) {
                 return;
             }
             // A second scan would write its "正在获取..." over this mark.
-            program->ui().setText(Control::框距, QStringLiteral("-"));
+            program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
             testing_support::xKey("F3");
             secondPress = true;
             sincePress.start();
         } else if (sincePress.elapsed() >= 1000) {
             busyAfterSecondPress = program->state().scan.busy;
-            labelAfterSecondPress = label("框距");
+            labelAfterSecondPress = label(Control::FrameWidthLabel);
             // The view's page only goes to the web and the start page it was given.
             qobject_cast<platform::UntrustedPage*>(main->gameView()->page())
                 ->showStartPage(rangeUrl());
@@ -319,15 +319,15 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
     // twice.
     Expected want;
     ASSERT_NO_FATAL_FAILURE(expected(&want));
-    EXPECT_EQ(label("框距"), QStringLiteral("框距:%1").arg(kFrame));
+    EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框距:%1").arg(kFrame));
     EXPECT_EQ(describe(program->state().aim), describe(want.aim));
     EXPECT_EQ(results(), want.results);
     expectNarrowedAndDocked(want);
 
     // F3 once the scan has ended starts a new one, from a 315-pixel overlay again.
-    program->ui().setText(Control::框距, QStringLiteral("-"));
+    program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
     ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
-    EXPECT_EQ(label("框距"), QStringLiteral("框距:%1").arg(kFrame));
+    EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框距:%1").arg(kFrame));
     EXPECT_EQ(describe(program->state().aim), describe(want.aim));
     expectNarrowedAndDocked(want);
 }
@@ -339,10 +339,10 @@ TEST_F(RangeScan, FrameWidthModeTakesTheDotsAsFrameEdgesAndKeepsTheResults) {
     ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
     ASSERT_EQ(results(), want.results);
 
-    auto* frameMode = main->findChild<QWidget*>(QStringLiteral("单选框1"));
+    auto* frameMode = main->findChild<QWidget*>(platform::controlName(Control::FrameWidthMode));
     const QPoint p = frameMode->mapToGlobal(frameMode->rect().center());
     testing_support::xClick(p.x(), p.y());
-    ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::单选框1); }));
+    ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::FrameWidthMode); }));
     ASSERT_NO_FATAL_FAILURE(focusElsewhere());
 
     ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框宽:"); }));
@@ -352,12 +352,12 @@ TEST_F(RangeScan, FrameWidthModeTakesTheDotsAsFrameEdgesAndKeepsTheResults) {
     edges.boxWidth = std::abs(want.aim.selfX - want.aim.enemyX);
     EXPECT_EQ(edges.boxWidth, std::abs(kPlayer - kTarget));
     EXPECT_EQ(describe(program->state().aim), describe(edges));
-    EXPECT_EQ(label("框距"), QStringLiteral("框宽:%1").arg(edges.boxWidth));
+    EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框宽:%1").arg(edges.boxWidth));
     // Not recomputed: a recomputation with the new width would differ.
     ASSERT_NE(resultsFor(edges), want.results);
     EXPECT_EQ(results(), want.results);
-    EXPECT_TRUE(program->ui().isChecked(Control::单选框2));
-    EXPECT_FALSE(program->ui().isChecked(Control::单选框1));
+    EXPECT_TRUE(program->ui().isChecked(Control::PositionMode));
+    EXPECT_FALSE(program->ui().isChecked(Control::FrameWidthMode));
 
     const QImage canvas = overlay->canvas()->image();
     int marked = 0;
@@ -408,10 +408,11 @@ TEST_F(RangeScan, FrameWithoutADotShowsNoResultsAndNamesTheMissingMark) {
         ASSERT_TRUE(waitFor([&] { return painted; }));
         settle(300);  // the painted-over minimap reaches the screen
 
-        program->ui().setText(Control::框距, QStringLiteral("-"));
+        program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
         ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
 
-        EXPECT_EQ(label("框距"), QStringLiteral("框距:%1 %2").arg(kFrame).arg(c.missing));
+        EXPECT_EQ(label(Control::FrameWidthLabel),
+                  QStringLiteral("框距:%1 %2").arg(kFrame).arg(c.missing));
         for (const QString& r : results()) {
             EXPECT_TRUE(r.isEmpty()) << r.toStdString();
         }
@@ -444,14 +445,15 @@ TEST_F(RangeScan, EscapeStopsAWaitingScanAndF3StartsAnew) {
         } else {
             ASSERT_NO_FATAL_FAILURE(focusElsewhere());
         }
-        program->ui().setText(Control::框距, QStringLiteral("-"));
+        program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
         // Runs inside the scan's event handling: a few passes, then Escape.
         int waitingPolls = 0;
         bool escapeSent = false;
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!program->state().scan.busy || label("框距") != QStringLiteral("正在获取...")) {
+            if (!program->state().scan.busy ||
+                label(Control::FrameWidthLabel) != QStringLiteral("正在获取...")) {
                 return;
             }
             if (++waitingPolls == 10) {
@@ -474,7 +476,7 @@ TEST_F(RangeScan, EscapeStopsAWaitingScanAndF3StartsAnew) {
     Expected want;
     ASSERT_NO_FATAL_FAILURE(expected(&want));
     ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
-    EXPECT_EQ(label("框距"), QStringLiteral("框距:%1").arg(kFrame));
+    EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框距:%1").arg(kFrame));
     EXPECT_EQ(results(), want.results);
     expectNarrowedAndDocked(want);
 }

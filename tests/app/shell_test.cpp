@@ -54,7 +54,7 @@ TEST(InitMainWindow, RunsTheStepsInOrder) {
 
     EXPECT_EQ(ui.captions[Window::MainWindow], QStringLiteral("Morvath辅助登陆器(Vanzo)"));
     EXPECT_EQ(ui.frames[Window::MainWindow].topLeft(), QPoint(7, 5));
-    EXPECT_EQ(ui.indexes[Control::组合框2], 4);
+    EXPECT_EQ(ui.indexes[Control::ServerGroupList], 4);
     EXPECT_EQ(steps, (QStringList{"overlay", "hotkey"}));
     EXPECT_EQ(serverNumber, 30);
     EXPECT_EQ(ui.frames[Window::OverlayWindow].topLeft(), QPoint(7 + 1010 - 315, 5 + 118));
@@ -62,7 +62,7 @@ TEST(InitMainWindow, RunsTheStepsInOrder) {
     ASSERT_GE(ui.log.size(), 3);
     EXPECT_TRUE(ui.log[0].startsWith("caption MainWindow="));
     EXPECT_EQ(ui.log[1], "top MainWindow=5");
-    EXPECT_EQ(ui.log.indexOf("index 组合框2=4"), ui.log.size() - 3);
+    EXPECT_EQ(ui.log.indexOf("index ServerGroupList=4"), ui.log.size() - 3);
 }
 
 TEST(ToggleOverlay, ShowsThenHides) {

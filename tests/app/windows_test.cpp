@@ -72,8 +72,8 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     EXPECT_EQ(list->count(), 15);
     EXPECT_EQ(list->currentIndex(), 4);
     EXPECT_EQ(list->currentText(), QStringLiteral("30~36合区"));
-    EXPECT_EQ(program->ui().itemValue(Control::组合框2, 6), 40);
-    EXPECT_EQ(program->ui().itemValue(Control::组合框2, 15), -1);
+    EXPECT_EQ(program->ui().itemValue(Control::ServerGroupList, 6), 40);
+    EXPECT_EQ(program->ui().itemValue(Control::ServerGroupList, 15), -1);
     EXPECT_EQ(program->state().portal.serverNumber, 30);
 
     auto* attack45 = child<QPushButton>("按钮9");
@@ -111,10 +111,14 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     EXPECT_EQ(view->objectName(), QStringLiteral("超文本浏览框1"));
     EXPECT_EQ(view->geometry(), QRect(0, 90, 1005, 610));
 
-    // Every control of the interface is reachable by its name.
+    // Every control of the main window and the overlay is reachable by its name;
+    // the help window's come and go with it.
     int count = 0;
     const Control* all = platform::allControls(&count);
     for (int i = 0; i < count; ++i) {
+        if (platform::windowOf(all[i]) == platform::Window::HelpWindow) {
+            continue;
+        }
         EXPECT_TRUE(program->ui().widget(all[i])) << platform::controlName(all[i]).toStdString();
     }
 }
@@ -215,7 +219,7 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             settle();
             EXPECT_EQ(help->windowTitle(), QStringLiteral("使用帮助"));
             EXPECT_EQ(help->frameGeometry().size(), QSize(502, 332));
-            auto* text = help->findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
+            auto* text = help->findChild<QPlainTextEdit*>(platform::controlName(Control::HelpText));
             EXPECT_EQ(text->toPlainText(), app::helpText().replace("\r\n", "\n"));
             // A click on the main window does nothing while help is open.
             testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
@@ -224,7 +228,8 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             if (QString(how) == "escape") {
                 testing_support::xKey("Escape");
             } else {
-                auto* ok = help->findChild<QPushButton*>(QStringLiteral("按钮1"));
+                auto* ok =
+                    help->findChild<QPushButton*>(platform::controlName(Control::HelpOkButton));
                 EXPECT_EQ(ok->text(), QStringLiteral("我知道了"));
                 testing_support::xClick(centreOf(ok).x(), centreOf(ok).y());
             }

@@ -9,7 +9,7 @@
 // wired to its label), that an automatic-attack button holds its fixed time, and
 // that closing the main window ends the program with code 0.
 //
-// What cannot be read from outside the process (the text of 框距, the three angle
+// What cannot be read from outside the process (the frame width label, the three angle
 // labels, the Qt focus widget) is checked in-process by tests/app/scan_test.cpp.
 #include <gtest/gtest.h>
 
@@ -65,21 +65,25 @@ const QString kPagePrefix = QStringLiteral("qrc:/start/index.html");
 // An attack button: its place in the main window's client area and the result
 // label it fires (none for an automatic attack, which holds a fixed time).
 struct Button {
-    const char* name;
+    Control control;
     QRect place;
     std::optional<Control> label;
     int fixedMs = 0;
 };
 
-const QPoint kGroup1(6, 28);  // 分组框1 in the main window's client area
+const QPoint kGroup1(6, 28);  // the aiming panel in the main window's client area
 
 const Button kButtons[] = {
-    {"按钮8", QRect(kGroup1 + QPoint(513, 8), QSize(50, 17)), Control::标签30},
-    {"按钮7", QRect(kGroup1 + QPoint(513, 42), QSize(50, 17)), Control::标签50},
-    {"按钮11", QRect(kGroup1 + QPoint(704, 16), QSize(50, 17)), Control::标签60},
-    {"按钮10", QRect(kGroup1 + QPoint(704, 38), QSize(50, 17)), Control::标签65},
-    {"按钮9", QRect(QPoint(519, 53), QSize(50, 17)), Control::标签45},
-    {"按钮6", QRect(kGroup1 + QPoint(280, 34), QSize(80, 22)), std::nullopt, 1675},
+    {Control::Power30Attack, QRect(kGroup1 + QPoint(513, 8), QSize(50, 17)), Control::Power30Label},
+    {Control::Power50Attack, QRect(kGroup1 + QPoint(513, 42), QSize(50, 17)),
+     Control::Power50Label},
+    {Control::Power60Attack, QRect(kGroup1 + QPoint(704, 16), QSize(50, 17)),
+     Control::Power60Label},
+    {Control::Power65Attack, QRect(kGroup1 + QPoint(704, 38), QSize(50, 17)),
+     Control::Power65Label},
+    {Control::Power45Attack, QRect(QPoint(519, 53), QSize(50, 17)), Control::Power45Label},
+    {Control::SmallThrowAttack, QRect(kGroup1 + QPoint(280, 34), QSize(80, 22)), std::nullopt,
+     1675},
 };
 
 constexpr double kHoldToleranceMs = 40;
@@ -95,7 +99,7 @@ testing_support::RecordingUi expectedResults() {
     aim.boxWidth = kFrame;
     aim.distance = std::abs(kTarget - kPlayer);
     testing_support::RecordingUi ui;
-    ui.texts[Control::风力框] = QString::fromUtf8(kWind);
+    ui.texts[Control::WindBox] = QString::fromUtf8(kWind);
     solver::refreshShotResults(aim, ui);
     return ui;
 }
@@ -237,7 +241,7 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
         Shot s{&b, {}, b.fixedMs};
         if (b.label) {
             s.power = results.text(*b.label);
-            s.holdMs = executor::powerTextToHoldTime(s.power);
+            s.holdMs = static_cast<int>(executor::powerTextToHoldTime(s.power).count());
             distinctPowers.insert(s.power);
         }
         distinctHolds.insert(s.holdMs);
@@ -250,7 +254,7 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
     for (int i = 0; i < shots.size(); ++i) {
         const Shot& s = shots[i];
         SCOPED_TRACE(QStringLiteral("%1, power \"%2\", %3 ms")
-                         .arg(QString::fromUtf8(s.button->name), s.power)
+                         .arg(platform::roleName(s.button->control), s.power)
                          .arg(s.holdMs)
                          .toStdString());
         ASSERT_EQ(holdCount(), i) << page.error().toStdString();

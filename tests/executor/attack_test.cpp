@@ -56,19 +56,19 @@ class AttackTest : public ::testing::Test {
 protected:
     AttackTest() {
         // Distinct powers, so the log shows which label a button read.
-        ui.texts[Control::标签30] = QStringLiteral("58");
-        ui.texts[Control::标签45] = QStringLiteral("30");
-        ui.texts[Control::标签50] = QStringLiteral("99");
-        ui.texts[Control::标签60] = QStringLiteral("7");
-        ui.texts[Control::标签65] = QStringLiteral("105");
+        ui.texts[Control::Power30Label] = QStringLiteral("58");
+        ui.texts[Control::Power45Label] = QStringLiteral("30");
+        ui.texts[Control::Power50Label] = QStringLiteral("99");
+        ui.texts[Control::Power60Label] = QStringLiteral("7");
+        ui.texts[Control::Power65Label] = QStringLiteral("105");
         // The throws ignore whatever their angle labels show.
-        ui.texts[Control::标签高] = QStringLiteral("75");
-        ui.texts[Control::标签半] = QStringLiteral("60");
-        ui.texts[Control::标签小] = QStringLiteral("30");
+        ui.texts[Control::HighThrowAngleLabel] = QStringLiteral("75");
+        ui.texts[Control::HalfThrowAngleLabel] = QStringLiteral("60");
+        ui.texts[Control::SmallThrowAngleLabel] = QStringLiteral("30");
     }
 
     static QStringList hold(int ms) {
-        return {QStringLiteral("focus 超文本浏览框1"), QStringLiteral("down"),
+        return {QStringLiteral("focus GameView"), QStringLiteral("down"),
                 QStringLiteral("wait %1us").arg(qint64(ms) * 1000), QStringLiteral("up")};
     }
 
@@ -93,15 +93,16 @@ TEST_P(AttackButton, FocusesPressesWaitsReleases) {
     EXPECT_FALSE(gate.holding());
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, AttackButton,
-                         ::testing::Values(ButtonCase{Control::按钮4, 3850},
-                                           ButtonCase{Control::按钮5, 2425},
-                                           ButtonCase{Control::按钮6, 1675},
-                                           ButtonCase{Control::按钮8, 2450},    // 标签30 "58"
-                                           ButtonCase{Control::按钮9, 1225},    // 标签45 "30"
-                                           ButtonCase{Control::按钮7, 4105},    // 标签50 "99"
-                                           ButtonCase{Control::按钮11, 3175},   // 标签60 "7"
-                                           ButtonCase{Control::按钮10, 675}));  // 标签65 "105"
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, AttackButton,
+    ::testing::Values(ButtonCase{Control::HighThrowAttack, 3850},
+                      ButtonCase{Control::HalfThrowAttack, 2425},
+                      ButtonCase{Control::SmallThrowAttack, 1675},
+                      ButtonCase{Control::Power30Attack, 2450},   // Power30Label "58"
+                      ButtonCase{Control::Power45Attack, 1225},   // Power45Label "30"
+                      ButtonCase{Control::Power50Attack, 4105},   // Power50Label "99"
+                      ButtonCase{Control::Power60Attack, 3175},   // Power60Label "7"
+                      ButtonCase{Control::Power65Attack, 675}));  // Power65Label "105"
 
 TEST_F(AttackTest, EveryListedButtonHoldsAndOtherControlsDoNothing) {
     int count = 0;
@@ -134,21 +135,22 @@ TEST_F(AttackTest, NoUsablePowerSendsNoKeyAndSaysWhy) {
     };
     for (const auto& r : rows) {
         ui.log.clear();
-        ui.texts[Control::标签60] = QString::fromUtf8(r.power);
-        click(Control::按钮11);
-        EXPECT_EQ(ui.log, QStringList{QStringLiteral("note 按钮11=") + QString::fromUtf8(r.note)})
+        ui.texts[Control::Power60Label] = QString::fromUtf8(r.power);
+        click(Control::Power60Attack);
+        EXPECT_EQ(ui.log,
+                  QStringList{QStringLiteral("note Power60Attack=") + QString::fromUtf8(r.note)})
             << r.power;
     }
     // Zero and other non-negative numbers still shoot; the throws need no label.
     for (const char* power : {"0", "58", "7.5"}) {
         ui.log.clear();
-        ui.texts[Control::标签60] = QString::fromUtf8(power);
-        click(Control::按钮11);
+        ui.texts[Control::Power60Label] = QString::fromUtf8(power);
+        click(Control::Power60Attack);
         EXPECT_TRUE(ui.log.contains(QStringLiteral("down"))) << power;
     }
-    ui.texts[Control::标签高].clear();
+    ui.texts[Control::HighThrowAngleLabel].clear();
     ui.log.clear();
-    click(Control::按钮4);
+    click(Control::HighThrowAttack);
     EXPECT_EQ(ui.log, hold(3850));
 }
 
@@ -157,15 +159,15 @@ TEST_F(AttackTest, NoUsablePowerSendsNoKeyAndSaysWhy) {
 TEST_F(AttackTest, SecondClickDuringAHoldIsRefusedWithANote) {
     waiter.during = [&] {
         EXPECT_TRUE(gate.holding());
-        ui.texts[Control::标签45] = QStringLiteral("62");
-        click(Control::按钮9);
-        click(Control::按钮4);
+        ui.texts[Control::Power45Label] = QStringLiteral("62");
+        click(Control::Power45Attack);
+        click(Control::HighThrowAttack);
     };
-    click(Control::按钮9);
+    click(Control::Power45Attack);
 
     QStringList expected = hold(1225);
-    expected.insert(3, QStringLiteral("note 按钮9=") + executor::busyNote());
-    expected.insert(4, QStringLiteral("note 按钮4=") + executor::busyNote());
+    expected.insert(3, QStringLiteral("note Power45Attack=") + executor::busyNote());
+    expected.insert(4, QStringLiteral("note HighThrowAttack=") + executor::busyNote());
     EXPECT_EQ(ui.log, expected);
     EXPECT_FALSE(gate.holding());
 }
@@ -188,7 +190,7 @@ TEST_F(AttackTest, GateRunsKeptActionsAfterTheKeyUp) {
         gate.runOrDefer({}, action("press 2"));
         gate.runOrDefer("login", action("login"));
     };
-    click(Control::按钮5);
+    click(Control::HalfThrowAttack);
     QStringList expected = hold(2425);
     expected << "help"
              << "scan"
@@ -204,10 +206,10 @@ TEST_F(AttackTest, KeptActionCanStartAHoldOfItsOwn) {
     waiter.during = [&] {
         gate.runOrDefer("scan", [&] {
             waiter.during = [&] { gate.runOrDefer("help", [&] { ui.log << "help"; }); };
-            click(Control::按钮6);
+            click(Control::SmallThrowAttack);
         });
     };
-    click(Control::按钮4);
+    click(Control::HighThrowAttack);
     QStringList expected = hold(3850);
     expected << hold(1675) << "help";
     EXPECT_EQ(ui.log, expected);
@@ -218,7 +220,7 @@ TEST_F(AttackTest, DroppedActionsNeverRun) {
         gate.runOrDefer("help", [&] { ui.log << "help"; });
         gate.dropDeferred();  // the window is closing
     };
-    click(Control::按钮4);
+    click(Control::HighThrowAttack);
     EXPECT_EQ(ui.log, hold(3850));
 }
 
@@ -233,21 +235,22 @@ TEST_F(AttackTest, HoldCountsFromBeforeTheKeyDownIsSent) {
         }
         void spaceUp() override {}
     } slow;
-    executor::holdSpace(ui, slow, waiter, 50);
+    executor::holdSpace(ui, slow, waiter, std::chrono::milliseconds(50));
     ASSERT_EQ(waiter.starts.size(), 1u);
     EXPECT_GE(slow.sent - waiter.starts[0], std::chrono::milliseconds(5));
 }
 
-TEST(WaitWhilePumping, PassesTheDueTimeAsARelativeWait) {
+TEST(HoldSpace, WaitsTheHoldFromTheKeyDown) {
+    using std::chrono::milliseconds;
     const struct {
-        std::int32_t us;
+        milliseconds hold;
         std::chrono::nanoseconds expected;
     } rows[] = {
-        {2450000, std::chrono::milliseconds(2450)},
-        {1, std::chrono::nanoseconds(1000)},
-        {0, std::chrono::nanoseconds(0)},
-        // A non-negative due time is a moment already passed: no wait.
-        {-7, std::chrono::nanoseconds(0)},
+        {milliseconds(2450), milliseconds(2450)},
+        {milliseconds(1), std::chrono::microseconds(1000)},
+        {milliseconds(0), std::chrono::nanoseconds(0)},
+        // A negative hold is a tap: no wait.
+        {milliseconds(-7), std::chrono::nanoseconds(0)},
     };
     for (const auto& r : rows) {
         struct : platform::PumpingWaiter {
@@ -258,11 +261,15 @@ TEST(WaitWhilePumping, PassesTheDueTimeAsARelativeWait) {
                 from = f;
             }
         } waiter;
-        const auto from = platform::PumpingWaiter::Clock::now() - std::chrono::seconds(1);
-        executor::waitWhilePumping(waiter, r.us, from);
-        ASSERT_TRUE(waiter.got.has_value()) << r.us;
-        EXPECT_EQ(*waiter.got, r.expected) << r.us;
-        EXPECT_EQ(waiter.from, from);
+        RecordingUi ui;
+        QStringList keyLog;
+        RecordingKeys keys(keyLog);
+        const auto before = platform::PumpingWaiter::Clock::now();
+        executor::holdSpace(ui, keys, waiter, r.hold);
+        ASSERT_TRUE(waiter.got.has_value()) << r.hold.count();
+        EXPECT_EQ(*waiter.got, r.expected) << r.hold.count();
+        EXPECT_GE(waiter.from, before);
+        EXPECT_EQ(keyLog, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
     }
 }
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-using executor::dueTime100ns;
 using executor::powerTextToHoldTime;
 using executor::truncToInt32;
 
@@ -22,7 +21,8 @@ struct PowerCase {
 class PowerTextToHoldTime : public ::testing::TestWithParam<PowerCase> {};
 
 TEST_P(PowerTextToHoldTime, UsesFirstAndLastByte) {
-    EXPECT_EQ(powerTextToHoldTime(GetParam().text), GetParam().ms) << GetParam().text.toStdString();
+    EXPECT_EQ(powerTextToHoldTime(GetParam().text).count(), GetParam().ms)
+        << GetParam().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,28 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PowerTextToHoldTimeBytes, ReadsRawGbkBytes) {
     // A trailing lead byte with nothing after it is still one byte of its own.
-    EXPECT_EQ(powerTextToHoldTime(std::string("4\xA3")), 1625);
+    EXPECT_EQ(powerTextToHoldTime(std::string("4\xA3")).count(), 1625);
     EXPECT_EQ(powerTextToHoldTime(std::string("\xA3"
-                                              "6")),
+                                              "6"))
+                  .count(),
               300);
-    EXPECT_EQ(powerTextToHoldTime(std::string_view()), 0);
-}
-
-TEST(DueTime100ns, IsNegativeTenTimesMicroseconds) {
-    const struct {
-        std::int32_t us;
-        std::int64_t due;
-    } rows[] = {
-        {2450000, -24500000},
-        {0, 0},
-        {1, -10},
-        {-5, 50},
-        {std::numeric_limits<std::int32_t>::max(), -21474836470LL},
-        {std::numeric_limits<std::int32_t>::min(), 21474836480LL},
-    };
-    for (const auto& r : rows) {
-        EXPECT_EQ(dueTime100ns(r.us), r.due) << r.us;
-    }
+    EXPECT_EQ(powerTextToHoldTime(std::string_view()).count(), 0);
 }
 
 TEST(TruncToInt32, TruncatesTowardsZeroAndSaturates) {

@@ -24,7 +24,7 @@ public:
     explicit ViewUi(QWebEngineView& view) : view_(view) {}
     void setFocus(Control c) override {
         RecordingUi::setFocus(c);
-        if (c == Control::超文本浏览框1) {
+        if (c == Control::GameView) {
             view_.setFocus();
         }
     }
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(HoldViewTest, OneHoldGivesOneKeydownAndOneKeyupThatFarApart) {
-    executor::holdSpace(ui, keys, waiter, 300);
+    executor::holdSpace(ui, keys, waiter, 300ms);
 
     const QList<PageKey> k = page->keys(2);
     ASSERT_EQ(k.size(), 2);
@@ -80,8 +80,8 @@ TEST_F(HoldViewTest, OneHoldGivesOneKeydownAndOneKeyupThatFarApart) {
 }
 
 TEST_F(HoldViewTest, NestedHoldReleasesFirstThenTheOuterReleasesOnTime) {
-    QTimer::singleShot(100, [&] { executor::holdSpace(ui, keys, waiter, 200); });
-    executor::holdSpace(ui, keys, waiter, 600);
+    QTimer::singleShot(100, [&] { executor::holdSpace(ui, keys, waiter, 200ms); });
+    executor::holdSpace(ui, keys, waiter, 600ms);
 
     const QList<PageKey> k = page->keys(4);
     ASSERT_EQ(k.size(), 4);
@@ -98,7 +98,7 @@ TEST_F(HoldViewTest, NestedHoldReleasesFirstThenTheOuterReleasesOnTime) {
 
 TEST_F(HoldViewTest, CancelledHoldEndsAtOnceAndStillReleases) {
     QTimer::singleShot(100, [&] { canceller.cancel(); });
-    executor::holdSpace(ui, keys, waiter, 5000);
+    executor::holdSpace(ui, keys, waiter, 5000ms);
 
     const QList<PageKey> k = page->keys(2);
     ASSERT_EQ(k.size(), 2);
@@ -108,7 +108,7 @@ TEST_F(HoldViewTest, CancelledHoldEndsAtOnceAndStillReleases) {
     EXPECT_LT(k[1].timeStamp - k[0].timeStamp, 4000.0);
 
     // The program is closing: a hold that starts now ends at once, released too.
-    executor::holdSpace(ui, keys, waiter, 5000);
+    executor::holdSpace(ui, keys, waiter, 5000ms);
     const QList<PageKey> again = page->keys(4);
     ASSERT_EQ(again.size(), 4);
     expectSpace(again[2], "keydown");
@@ -124,7 +124,7 @@ TEST_F(HoldViewTest, EventsKeepBeingHandledDuringTheHold) {
     QObject::connect(&timer, &QTimer::timeout, [&] { ticks << clock.elapsed(); });
     clock.start();
     timer.start();
-    executor::holdSpace(ui, keys, waiter, 300);
+    executor::holdSpace(ui, keys, waiter, 300ms);
     const qint64 end = clock.elapsed();
     timer.stop();
 

@@ -26,7 +26,7 @@ enum class Mode { Frame, Position, Keep };
 // Stands for the eight result-label writes of a refresh with the state after the
 // press; expanded by running the solver on a second double.
 const char* const kRefresh = "<refresh>";
-// Results emptied and 框距 saying the player is missing.
+// Results emptied and the frame width label saying the player is missing.
 const char* const kNoPlayer = "<no player>";
 
 struct Step {
@@ -64,7 +64,7 @@ std::string describe(const AimState& a) {
 
 QStringList refreshWrites(const AimState& a, const QString& wind) {
     testing_support::RecordingUi reference;
-    reference.texts[Control::风力框] = wind;
+    reference.texts[Control::WindBox] = wind;
     solver::refreshShotResults(a, reference);
     return reference.log;
 }
@@ -76,10 +76,12 @@ QStringList expectedLog(const Step& step, const QString& wind) {
             out << refreshWrites(step.after, wind);
         } else if (line == kNoPlayer) {
             for (const char* label :
-                 {"标签高", "标签半", "标签小", "标签60", "标签65", "标签30", "标签45", "标签50"}) {
+                 {"HighThrowAngleLabel", "HalfThrowAngleLabel", "SmallThrowAngleLabel",
+                  "Power60Label", "Power65Label", "Power30Label", "Power45Label", "Power50Label"}) {
                 out << QStringLiteral("text %1=").arg(QString::fromUtf8(label));
             }
-            out << QStringLiteral("text 框距=框距:%1 未找到我方").arg(step.after.boxWidth);
+            out << QStringLiteral("text FrameWidthLabel=框距:%1 未找到我方")
+                       .arg(step.after.boxWidth);
         } else {
             out << QString::fromStdString(line);
         }
@@ -87,11 +89,12 @@ QStringList expectedLog(const Step& step, const QString& wind) {
     return out;
 }
 
-const char* const kFocus = "focus 超文本浏览框1";
-const char* const kToPositionMode[] = {"clear", "checked 单选框1=0", "checked 单选框2=1", kFocus};
+const char* const kFocus = "focus GameView";
+const char* const kToPositionMode[] = {"clear", "checked FrameWidthMode=0",
+                                       "checked PositionMode=1", kFocus};
 
 std::vector<std::string> frameRightLog(const std::string& edge, const std::string& label) {
-    std::vector<std::string> log = {edge, "text 框距=框宽:" + label, "pause 500"};
+    std::vector<std::string> log = {edge, "text FrameWidthLabel=框宽:" + label, "pause 500"};
     log.insert(log.end(), std::begin(kToPositionMode), std::end(kToPositionMode));
     return log;
 }
@@ -153,8 +156,8 @@ const std::vector<Sequence>& sequences() {
               40,
               22,
               aim(45, 0, 40, 22, 90, 25, 50),
-              {"clear", "draw self@34,16", "draw target@84,19", kRefresh, "text 框距=框距:45",
-               kFocus}},
+              {"clear", "draw self@34,16", "draw target@84,19", kRefresh,
+               "text FrameWidthLabel=框距:45", kFocus}},
          }},
         {"FrameEdgesInEitherOrderAndWithoutLeftEdge",
          aim(77, 0, 10, 11, 12, 13, 2),
@@ -232,16 +235,16 @@ TEST_P(MarkingSequence, EachPressWritesStateAndWindowInOrder) {
     ui.pictureNames[locator::edgeMarker()] = QStringLiteral("edge");
     ui.pictureNames[locator::selfMarker()] = QStringLiteral("self");
     ui.pictureNames[locator::targetMarker()] = QStringLiteral("target");
-    ui.texts[Control::风力框] = seq.wind;
-    ui.checked[Control::单选框2] = true;
+    ui.texts[Control::WindBox] = seq.wind;
+    ui.checked[Control::PositionMode] = true;
     AimState state = seq.start;
 
     for (std::size_t i = 0; i < seq.steps.size(); ++i) {
         const Step& step = seq.steps[i];
         SCOPED_TRACE("press " + std::to_string(i + 1));
         if (step.mode != Mode::Keep) {
-            ui.checked[Control::单选框1] = step.mode == Mode::Frame;
-            ui.checked[Control::单选框2] = step.mode == Mode::Position;
+            ui.checked[Control::FrameWidthMode] = step.mode == Mode::Frame;
+            ui.checked[Control::PositionMode] = step.mode == Mode::Position;
         }
         ui.log.clear();
         if (step.button == Button::Left) {

@@ -92,8 +92,8 @@ struct ScanFixture : testing::Test {
         ui.frames[Window::MainWindow] = QRect(100, 50, 1010, 730);
         ui.frames[Window::OverlayWindow] = QRect(810, 168, 300, 120);
         ui.visible[Window::OverlayWindow] = true;
-        ui.checked[Control::单选框2] = true;
-        ui.texts[Control::风力框] = QStringLiteral("0");
+        ui.checked[Control::PositionMode] = true;
+        ui.texts[Control::WindBox] = QStringLiteral("0");
         ui.pictureNames[locator::selfMarker()] = QStringLiteral("self");
         ui.pictureNames[locator::targetMarker()] = QStringLiteral("target");
         ui.pictureNames[locator::edgeMarker()] = QStringLiteral("edge");
@@ -107,7 +107,7 @@ struct ScanFixture : testing::Test {
     QStringList writes() const {
         QStringList out;
         for (const QString& line : ui.log) {
-            if (line.startsWith(QStringLiteral("text 标签"))) {
+            if (RecordingUi::writesResult(line)) {
                 if (out.isEmpty() || out.back() != QStringLiteral("results")) {
                     out << QStringLiteral("results");
                 }
@@ -129,28 +129,28 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
     EXPECT_EQ(ui.pumps, 1);
 
     const QStringList expected = {
-        "text 框距=正在获取...",
+        "text FrameWidthLabel=正在获取...",
         "visible OverlayWindow=0",
         "width OverlayWindow=315",
         "pump",
-        "text 框距=框距:69",
+        "text FrameWidthLabel=框距:69",
         // player: image (151, 51) less the first dark column 12
         "clear",
         "draw self@133,45",
         "draw target@24,34",
         "results",
-        "focus 超文本浏览框1",
+        "focus GameView",
         // target: image (261, 91)
         "clear",
         "draw target@243,85",
         "draw self@133,45",
         "results",
-        "focus 超文本浏览框1",
+        "focus GameView",
         "width OverlayWindow=303",
         "top OverlayWindow=168",
         "left OverlayWindow=807",
         "visible OverlayWindow=1",
-        "focus 超文本浏览框1",
+        "focus GameView",
     };
     EXPECT_EQ(writes(), expected);
     EXPECT_EQ(aim.boxWidth, 69);
@@ -170,14 +170,15 @@ struct OutcomeCase {
     QPoint self;
     QPoint enemy;
     int overlayWidth;
-    const char* label;  // 框距 afterwards
+    const char* label;  // the frame width label afterwards
     bool results;       // the eight result labels hold numbers (else they are empty)
     friend void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-const Control kResultLabels[] = {Control::标签高, Control::标签半, Control::标签小,
-                                 Control::标签60, Control::标签65, Control::标签30,
-                                 Control::标签45, Control::标签50};
+const Control kResultLabels[] = {Control::HighThrowAngleLabel,  Control::HalfThrowAngleLabel,
+                                 Control::SmallThrowAngleLabel, Control::Power60Label,
+                                 Control::Power65Label,         Control::Power30Label,
+                                 Control::Power45Label,         Control::Power50Label};
 
 class ScanOutcomeTest : public ScanFixture, public testing::WithParamInterface<OutcomeCase> {};
 
@@ -192,7 +193,7 @@ TEST_P(ScanOutcomeTest, MarksAndOverlay) {
     EXPECT_EQ(aim.boxWidth, c.boxWidth);
     EXPECT_EQ(QPoint(aim.selfX, aim.selfY), c.self);
     EXPECT_EQ(QPoint(aim.enemyX, aim.enemyY), c.enemy);
-    EXPECT_EQ(ui.text(Control::框距), QString::fromUtf8(c.label));
+    EXPECT_EQ(ui.text(Control::FrameWidthLabel), QString::fromUtf8(c.label));
     for (const Control label : kResultLabels) {
         const QString shown = ui.text(label);
         if (c.results) {
@@ -277,13 +278,13 @@ INSTANTIATE_TEST_SUITE_P(Scan, ScanOutcomeTest,
                          [](const auto& info) { return info.param.name; });
 
 // After a scan that missed the target, a right press on it completes the aim:
-// results appear and 框距 drops its note.
+// results appear and the frame width label drops its note.
 TEST_F(ScanFixture, HandMarkCompletesAnAimTheScanLeftHalfDone) {
     capture.next = withoutDot(false, true);
     f3();
-    ASSERT_EQ(ui.text(Control::框距), QStringLiteral("框距:69 未找到敌方"));
+    ASSERT_EQ(ui.text(Control::FrameWidthLabel), QStringLiteral("框距:69 未找到敌方"));
     locator::overlayRightClick(aim, ui, 249, 91);
-    EXPECT_EQ(ui.text(Control::框距), QStringLiteral("框距:69"));
+    EXPECT_EQ(ui.text(Control::FrameWidthLabel), QStringLiteral("框距:69"));
     EXPECT_EQ(aim.distance, 110);
     for (const Control label : kResultLabels) {
         EXPECT_FALSE(ui.text(label).isEmpty()) << platform::controlName(label).toStdString();
@@ -305,7 +306,7 @@ TEST_F(ScanFixture, SeveralPasses) {
     ui.onPump = [&] {
         EXPECT_TRUE(busy);
         widthsSeen.push_back(aim.boxWidth);
-        EXPECT_EQ(ui.text(Control::框距), QStringLiteral("正在获取..."));
+        EXPECT_EQ(ui.text(Control::FrameWidthLabel), QStringLiteral("正在获取..."));
         const int logSize = int(ui.log.size());
         f3();  // delivered by the pump: ignored
         EXPECT_EQ(int(ui.log.size()), logSize);
@@ -353,7 +354,7 @@ TEST_F(ScanFixture, StopRequestedEndsTheScan) {
 
 // Escape while the frame is not on the screen: the scan stops after the pass,
 // puts back the aim and the overlay as they were (narrowed by the earlier scan),
-// shows it, says so in 框距, and the next F3 is a new scan.
+// shows it, says so in the frame width label, and the next F3 is a new scan.
 TEST_F(ScanFixture, StopRequestEndsAWaitingScanAndRestoresTheOverlay) {
     aim.boxWidth = 84;
     capture.next = QImage();
@@ -369,11 +370,11 @@ TEST_F(ScanFixture, StopRequestEndsAWaitingScanAndRestoresTheOverlay) {
     EXPECT_FALSE(flags.stopRequested);
     EXPECT_EQ(aim.boxWidth, 84);
     EXPECT_EQ(aim.enemyX, 30);
-    EXPECT_EQ(ui.text(Control::框距), locator::scanStoppedText());
+    EXPECT_EQ(ui.text(Control::FrameWidthLabel), locator::scanStoppedText());
     EXPECT_NE(locator::scanStoppedText(), QStringLiteral("正在获取..."));
     EXPECT_EQ(ui.frames[Window::OverlayWindow], QRect(810, 168, 300, 120));
     EXPECT_TRUE(ui.visible[Window::OverlayWindow]);
-    EXPECT_EQ(ui.focus, Control::超文本浏览框1);
+    EXPECT_EQ(ui.focus, Control::GameView);
     // No scan runs now: Escape is not taken.
     EXPECT_FALSE(locator::stopScan(flags));
 
@@ -381,7 +382,7 @@ TEST_F(ScanFixture, StopRequestEndsAWaitingScanAndRestoresTheOverlay) {
     capture.next = toImage(minimap());
     f3();
     EXPECT_EQ(capture.grabs.size(), 4u);
-    EXPECT_EQ(ui.text(Control::框距), QStringLiteral("框距:69"));
+    EXPECT_EQ(ui.text(Control::FrameWidthLabel), QStringLiteral("框距:69"));
 }
 
 // While no frame shows, the scan captures once per display frame: counted over
@@ -469,7 +470,7 @@ TEST_F(ScanFixture, SecondLookIsNotDelayed) {
     EXPECT_EQ(capture.grabs.size(), 3u);
     ASSERT_EQ(waiter.waits.size(), 1u);  // between the second and the third look
     EXPECT_EQ(waiter.waits[0], kFrame60Hz);
-    EXPECT_EQ(ui.text(Control::框距), QStringLiteral("框距:69"));
+    EXPECT_EQ(ui.text(Control::FrameWidthLabel), QStringLiteral("框距:69"));
 
     capture.grabs.clear();
     waiter.waits.clear();
@@ -500,31 +501,31 @@ TEST_F(ScanFixture, NextScanStartsAfresh) {
 
 // In frame-width mode the two dots mark the frame's edges instead.
 TEST_F(ScanFixture, FrameWidthMode) {
-    ui.checked[Control::单选框1] = true;
-    ui.checked[Control::单选框2] = false;
+    ui.checked[Control::FrameWidthMode] = true;
+    ui.checked[Control::PositionMode] = false;
     capture.next = toImage(minimap());
     f3();
 
     const QStringList expected = {
-        "text 框距=正在获取...",
+        "text FrameWidthLabel=正在获取...",
         "visible OverlayWindow=0",
         "width OverlayWindow=315",
         "pump",
-        "text 框距=框距:69",
+        "text FrameWidthLabel=框距:69",
         "clear",
         "draw edge@136,46",
         "draw edge@246,86",
-        "text 框距=框宽:110",
+        "text FrameWidthLabel=框宽:110",
         "pause 500",
         "clear",
-        "checked 单选框1=0",
-        "checked 单选框2=1",
-        "focus 超文本浏览框1",
+        "checked FrameWidthMode=0",
+        "checked PositionMode=1",
+        "focus GameView",
         "width OverlayWindow=303",
         "top OverlayWindow=168",
         "left OverlayWindow=807",
         "visible OverlayWindow=1",
-        "focus 超文本浏览框1",
+        "focus GameView",
     };
     EXPECT_EQ(writes(), expected);
     EXPECT_EQ(aim.boxWidth, 110);

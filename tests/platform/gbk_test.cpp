@@ -29,14 +29,21 @@ TEST(Gbk, CharLengthStepsOverDoubleByteCharacters) {
 TEST(Controls, NamesRoundTrip) {
     int n = 0;
     const platform::Control* all = platform::allControls(&n);
-    ASSERT_EQ(n, 50);
+    ASSERT_EQ(n, 52);
     for (int i = 0; i < n; ++i) {
         platform::Control back{};
-        ASSERT_TRUE(platform::controlFromName(platform::controlName(all[i]), &back));
+        ASSERT_TRUE(platform::controlFromName(platform::windowOf(all[i]),
+                                              platform::controlName(all[i]), &back));
         EXPECT_EQ(back, all[i]);
     }
     platform::Control unused{};
-    EXPECT_FALSE(platform::controlFromName(QStringLiteral("按钮99"), &unused));
+    EXPECT_FALSE(
+        platform::controlFromName(platform::Window::MainWindow, QStringLiteral("按钮99"), &unused));
+    // The help window's controls share design names with the login row's.
+    ASSERT_TRUE(platform::controlFromName(platform::Window::HelpWindow,
+                                          platform::controlName(platform::Control::UserNameBox),
+                                          &unused));
+    EXPECT_EQ(unused, platform::Control::HelpText);
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
         for (const portal::ServerGroup& g : portal::kServerGroups) {
-            ui.itemValues[Control::组合框2] << g.value;
+            ui.itemValues[Control::ServerGroupList] << g.value;
         }
-        ui.indexes[Control::组合框2] = portal::kInitialServerGroup;
+        ui.indexes[Control::ServerGroupList] = portal::kInitialServerGroup;
         useClient(5000);
     }
 
@@ -64,8 +64,8 @@ protected:
     }
 
     void typeCredentials(const QString& name, const QString& password) {
-        ui.texts[Control::编辑框1] = name;
-        ui.texts[Control::编辑框2] = password;
+        ui.texts[Control::UserNameBox] = name;
+        ui.texts[Control::PasswordBox] = password;
     }
 
     QString pagePath() const { return portal::gamePagePath(*services); }
@@ -122,7 +122,7 @@ TEST_F(Portal, SuccessfulLoginPostsTheFormEntersWithTheCookieAndShowsTheSavedPag
     EXPECT_EQ(ui.address, pagePath());
     EXPECT_EQ(ui.shownHtml, saved);
     EXPECT_EQ(ui.log.mid(ui.log.size() - 2), QStringList({"page " + pagePath() + " from " + origin,
-                                                          QStringLiteral("focus 超文本浏览框1")}));
+                                                          QStringLiteral("focus GameView")}));
     EXPECT_TRUE(ui.entries("message").isEmpty());
 
     EXPECT_EQ(modeOf(services->folder), 0700u);
@@ -240,10 +240,10 @@ TEST_F(Portal, RedirectedLoginIsFollowedAndItsCookieKept) {
 }
 
 TEST_F(Portal, SelectingFortyGoesIntoFormAndBothUrlsAndFocusesTheName) {
-    ui.indexes[Control::组合框2] = 6;  // "40区"
+    ui.indexes[Control::ServerGroupList] = 6;  // "40区"
     portal::onServerSelected(ui, state);
     EXPECT_EQ(state.serverNumber, 40);
-    EXPECT_EQ(ui.focus, Control::编辑框1);
+    EXPECT_EQ(ui.focus, Control::UserNameBox);
 
     typeCredentials("u", "p");
     portal::startLogin(ui, state, *services);
@@ -258,7 +258,7 @@ TEST_F(Portal, SelectingFortyGoesIntoFormAndBothUrlsAndFocusesTheName) {
 
 TEST_F(Portal, SelectionOutsideTheListGivesMinusOne) {
     for (const int index : {-1, 15}) {
-        ui.indexes[Control::组合框2] = index;
+        ui.indexes[Control::ServerGroupList] = index;
         portal::onServerSelected(ui, state);
         EXPECT_EQ(state.serverNumber, -1) << index;
     }

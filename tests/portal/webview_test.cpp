@@ -113,8 +113,8 @@ protected:
                          });
         bridge = platform::shareCookiesWithView(&view, http->cookieJar(), {server.portalHost()});
         ui.emplace(page);
-        ui->texts[Control::编辑框1] = QStringLiteral("u");
-        ui->texts[Control::编辑框2] = QStringLiteral("p");
+        ui->texts[Control::UserNameBox] = QStringLiteral("u");
+        ui->texts[Control::PasswordBox] = QStringLiteral("p");
         services.emplace(portal::PortalServices{
             *http, QDir(tmp.path()).filePath("morvath-aid"), server.accountHost(),
             server.portalHost(), [this] { synced = bridge->waitUntilSynced(5000); }});

@@ -23,10 +23,10 @@ AimState aimAt(std::int32_t boxWidth, std::int32_t distance) {
     return aim;
 }
 
-// The label writes of the log, in order, as "标签高=75".
+// The label writes of the log, in order, as "HighThrowAngleLabel=75".
 std::vector<std::string> labelWrites(const RecordingUi& ui) {
     std::vector<std::string> out;
-    for (const QString& line : ui.entries(QStringLiteral("text 标签"))) {
+    for (const QString& line : ui.resultWrites()) {
         out.push_back(line.mid(5).toStdString());
     }
     return out;
@@ -34,8 +34,9 @@ std::vector<std::string> labelWrites(const RecordingUi& ui) {
 
 // Expected writes in the fixed label order from the eight texts.
 std::vector<std::string> inLabelOrder(const std::vector<std::string>& texts) {
-    static const char* const labels[] = {"标签高", "标签半", "标签小", "标签60",
-                                         "标签65", "标签30", "标签45", "标签50"};
+    static const char* const labels[] = {
+        "HighThrowAngleLabel", "HalfThrowAngleLabel", "SmallThrowAngleLabel", "Power60Label",
+        "Power65Label",        "Power30Label",        "Power45Label",         "Power50Label"};
     std::vector<std::string> out;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         out.push_back(std::string(labels[i]) + "=" + texts[i]);
@@ -57,7 +58,7 @@ class RefreshShotResultsTest : public ::testing::TestWithParam<RefreshCase> {};
 TEST_P(RefreshShotResultsTest, WritesAllEightLabelsInOrder) {
     const RefreshCase& c = GetParam();
     RecordingUi ui;
-    ui.texts[Control::风力框] = QString::fromUtf8(c.wind);
+    ui.texts[Control::WindBox] = QString::fromUtf8(c.wind);
 
     solver::refreshShotResults(aimAt(c.boxWidth, c.distance), ui);
 
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RefreshShotResults, RewritesAllLabelsEvenWhenNothingChanged) {
     RecordingUi ui;
-    ui.texts[Control::风力框] = QStringLiteral("0");
+    ui.texts[Control::WindBox] = QStringLiteral("0");
     const AimState aim = aimAt(100, 150);
 
     solver::refreshShotResults(aim, ui);
@@ -146,7 +147,7 @@ class ChangingWindUi : public RecordingUi {
 public:
     explicit ChangingWindUi(QStringList winds) : winds_(std::move(winds)) {}
     QString text(Control c) const override {
-        if (c != Control::风力框) {
+        if (c != Control::WindBox) {
             return RecordingUi::text(c);
         }
         return reads_ < winds_.size() ? winds_[reads_++] : QString();
@@ -200,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ThrowAngle, IsTheNarrowedSum) {
     RecordingUi ui;
-    ui.texts[Control::风力框] = QStringLiteral("0.3");
+    ui.texts[Control::WindBox] = QStringLiteral("0.3");
     const AimState aim = aimAt(100, 150);
     // 90 - 15 + 0.6 in double, then narrowed: 75.6f, not the double 75.6.
     EXPECT_EQ(solver::throwAngle(aim, ui, 10), 75.6f);
@@ -210,9 +211,9 @@ TEST(ThrowAngle, IsTheNarrowedSum) {
 
 TEST(ReadWind, ReadsTheWindBoxText) {
     RecordingUi ui;
-    ui.texts[Control::风力框] = QStringLiteral("-1.5x");
+    ui.texts[Control::WindBox] = QStringLiteral("-1.5x");
     EXPECT_EQ(solver::readWind(ui), -1.5);
-    ui.texts[Control::风力框] = QStringLiteral(" 1e1");
+    ui.texts[Control::WindBox] = QStringLiteral(" 1e1");
     EXPECT_EQ(solver::readWind(ui), 10.0);
 }
 

@@ -16,7 +16,7 @@ using testing_support::RecordingUi;
 // The main window as far as the wind is concerned, wired as the application
 // wires it: every content change of the wind box refreshes the results. With
 // distance 150 and frame width 100 the high-throw angle is 75 + 2 × wind, so
-// 标签高 shows which wind each refresh saw.
+// The high-throw angle shows which wind each refresh saw.
 class WindTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,23 +24,23 @@ protected:
         aim.selfX = 10;
         aim.enemyX = 160;
         aim.distance = 150;
-        ui.texts[Control::风力框] = QStringLiteral("0");
-        ui.sliders[Control::滑块条1] = 1;
+        ui.texts[Control::WindBox] = QStringLiteral("0");
+        ui.sliders[Control::WindSlider] = 1;
         selectTailWind(true);
-        ui.onContentChanged[Control::风力框] = [this] { solver::onWindTextChanged(aim, ui); };
+        ui.onContentChanged[Control::WindBox] = [this] { solver::onWindTextChanged(aim, ui); };
     }
 
     void selectTailWind(bool tail) {
-        ui.checked[Control::顺选] = tail;
-        ui.checked[Control::逆选] = !tail;
+        ui.checked[Control::TailWind] = tail;
+        ui.checked[Control::HeadWind] = !tail;
     }
 
     // Wind box writes, high-throw angles and focus moves, in log order.
     std::vector<std::string> trace() const {
         std::vector<std::string> out;
         for (const QString& line : ui.log) {
-            if (line.startsWith(QStringLiteral("text 风力框=")) ||
-                line.startsWith(QStringLiteral("text 标签高=")) ||
+            if (line.startsWith(QStringLiteral("text WindBox=")) ||
+                line.startsWith(QStringLiteral("text HighThrowAngleLabel=")) ||
                 line.startsWith(QStringLiteral("focus "))) {
                 out.push_back(line.toStdString());
             }
@@ -50,7 +50,7 @@ protected:
 
     // What one content change with `text` leaves in the trace.
     static std::vector<std::string> change(const std::string& text, const std::string& high) {
-        return {"text 风力框=" + text, "text 标签高=" + high, "focus 超文本浏览框1"};
+        return {"text WindBox=" + text, "text HighThrowAngleLabel=" + high, "focus GameView"};
     }
 
     static std::vector<std::string> changes(
@@ -63,7 +63,7 @@ protected:
         return out;
     }
 
-    std::string windText() const { return ui.text(Control::风力框).toStdString(); }
+    std::string windText() const { return ui.text(Control::WindBox).toStdString(); }
 
     AimState aim;
     RecordingUi ui;
@@ -80,15 +80,15 @@ class WindSliderTest : public WindTest, public ::testing::WithParamInterface<Sli
 
 TEST_P(WindSliderTest, WritesStrengthThenDirection) {
     const SliderCase& c = GetParam();
-    ui.texts[Control::风力框] = QStringLiteral("2abc");  // typed before; the slider replaces it
-    ui.sliders[Control::滑块条1] = c.position;
+    ui.texts[Control::WindBox] = QStringLiteral("2abc");  // typed before; the slider replaces it
+    ui.sliders[Control::WindSlider] = c.position;
     selectTailWind(c.tailWind);
 
     solver::onWindSliderChanged(ui);
 
     EXPECT_EQ(trace(), changes(c.writes));
     EXPECT_EQ(windText(), c.writes.back().first);
-    EXPECT_EQ(ui.focus, Control::超文本浏览框1);
+    EXPECT_EQ(ui.focus, Control::GameView);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +114,7 @@ class WindButtonTest : public WindTest, public ::testing::WithParamInterface<Cli
 
 TEST_P(WindButtonTest, EditsTheWindText) {
     const ClickCase& c = GetParam();
-    ui.texts[Control::风力框] = QString::fromUtf8(c.before);
+    ui.texts[Control::WindBox] = QString::fromUtf8(c.before);
 
     if (c.tailWind) {
         solver::onTailWindClicked(ui);
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"－1.5", false, {{"－1.5", "72"}, {"-－1.5", "75"}}}));
 
 TEST_F(WindTest, HeadWindTwiceThenTailWind) {
-    ui.texts[Control::风力框] = QStringLiteral("1.5");
+    ui.texts[Control::WindBox] = QStringLiteral("1.5");
 
     solver::onHeadWindClicked(ui);
     EXPECT_EQ(windText(), "-1.5");
@@ -158,12 +158,12 @@ TEST_F(WindTest, HeadWindTwiceThenTailWind) {
 }
 
 TEST_F(WindTest, TypedTextRefreshesAndFocusesTheGame) {
-    ui.focus = Control::风力框;
-    ui.setText(Control::风力框, QStringLiteral("-"));  // as the box reports a typed key
+    ui.focus = Control::WindBox;
+    ui.setText(Control::WindBox, QStringLiteral("-"));  // as the box reports a typed key
 
     EXPECT_EQ(trace(), change("-", "75"));
-    EXPECT_EQ(ui.entries(QStringLiteral("text 标签")).size(), 8);
-    EXPECT_EQ(ui.focus, Control::超文本浏览框1);
+    EXPECT_EQ(ui.resultWrites().size(), 8);
+    EXPECT_EQ(ui.focus, Control::GameView);
 }
 
 // Without a player or a target there is no aim: a wind change leaves the results
@@ -173,19 +173,19 @@ TEST_F(WindTest, WithoutBothMarksTheResultsStayEmpty) {
         ui.log.clear();
         aim.selfX = self ? 10 : 0;
         aim.enemyX = self ? 0 : 160;
-        ui.texts[Control::标签45] = QStringLiteral("old");
-        ui.setText(Control::风力框, QStringLiteral("2"));
-        const QStringList labels = ui.entries(QStringLiteral("text 标签"));
+        ui.texts[Control::Power45Label] = QStringLiteral("old");
+        ui.setText(Control::WindBox, QStringLiteral("2"));
+        const QStringList labels = ui.resultWrites();
         EXPECT_EQ(labels.size(), 8) << self;
         for (const QString& line : labels) {
             EXPECT_TRUE(line.endsWith(u'=')) << line.toStdString();
         }
-        EXPECT_EQ(ui.focus, Control::超文本浏览框1);
+        EXPECT_EQ(ui.focus, Control::GameView);
     }
 }
 
 TEST_F(WindTest, DirectionFollowsTheSelectedButton) {
-    ui.texts[Control::风力框] = QStringLiteral("-2");
+    ui.texts[Control::WindBox] = QStringLiteral("-2");
     solver::applyWindDirection(ui);
     EXPECT_EQ(windText(), "2");
 

@@ -19,7 +19,8 @@ public:
     using Control = platform::Control;
     using Window = platform::Window;
 
-    // One line per write or operation, e.g. "text 标签高=75", "focus 超文本浏览框1",
+    // One line per write or operation, controls by role, e.g.
+    // "text HighThrowAngleLabel=75", "focus GameView",
     // "clear", "draw edge@3,5".
     QStringList log;
 
@@ -36,7 +37,7 @@ public:
     std::function<void()> onPump;
     // Names given to pictures in the log; unknown pictures log as "picture".
     QMap<QByteArray, QString> pictureNames;
-    Control focus = Control::标签1;
+    Control focus = Control::ServerGroupCaption;
     QString address;  // the saved page shown, with its bytes and origin
     QByteArray shownHtml;
     QUrl shownOrigin;
@@ -45,7 +46,7 @@ public:
     QString text(Control c) const override { return get(texts, c, QString()); }
     void setText(Control c, const QString& t) override {
         texts[c] = t;
-        log << QStringLiteral("text %1=%2").arg(platform::controlName(c), t);
+        log << QStringLiteral("text %1=%2").arg(platform::roleName(c), t);
         if (auto it = onContentChanged.find(c); it != onContentChanged.end() && it->second) {
             it->second();
         }
@@ -53,12 +54,12 @@ public:
     bool isChecked(Control c) const override { return get(checked, c, false); }
     void setChecked(Control c, bool v) override {
         checked[c] = v;
-        log << QStringLiteral("checked %1=%2").arg(platform::controlName(c)).arg(v);
+        log << QStringLiteral("checked %1=%2").arg(platform::roleName(c)).arg(v);
     }
     int currentIndex(Control c) const override { return get(indexes, c, -1); }
     void setCurrentIndex(Control c, int i) override {
         indexes[c] = i;
-        log << QStringLiteral("index %1=%2").arg(platform::controlName(c)).arg(i);
+        log << QStringLiteral("index %1=%2").arg(platform::roleName(c)).arg(i);
     }
     int itemValue(Control c, int i) const override {
         const QList<int> values = get(itemValues, c, QList<int>());
@@ -67,7 +68,7 @@ public:
     int sliderPosition(Control c) const override { return get(sliders, c, 0); }
     void setFocus(Control c) override {
         focus = c;
-        log << QStringLiteral("focus %1").arg(platform::controlName(c));
+        log << QStringLiteral("focus %1").arg(platform::roleName(c));
     }
     void showSavedPage(Control, const QByteArray& html, const QUrl& origin,
                        const QString& savedPath) override {
@@ -117,7 +118,32 @@ public:
     void pause(int ms) override { log << QStringLiteral("pause %1").arg(ms); }
     void messageBox(const QString& t) override { log << QStringLiteral("message %1").arg(t); }
     void showNote(Control c, const QString& t) override {
-        log << QStringLiteral("note %1=%2").arg(platform::controlName(c), t);
+        log << QStringLiteral("note %1=%2").arg(platform::roleName(c), t);
+    }
+
+    // Whether a log line writes one of the eight result labels.
+    static bool writesResult(const QString& line) {
+        static const Control kResults[] = {
+            Control::HighThrowAngleLabel,  Control::HalfThrowAngleLabel,
+            Control::SmallThrowAngleLabel, Control::Power30Label,
+            Control::Power45Label,         Control::Power50Label,
+            Control::Power60Label,         Control::Power65Label};
+        for (const Control c : kResults) {
+            if (line.startsWith(QStringLiteral("text %1=").arg(platform::roleName(c)))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The log lines that write a result label, in order.
+    QStringList resultWrites() const {
+        QStringList out;
+        for (const QString& l : log) {
+            if (writesResult(l)) {
+                out << l;
+            }
+        }
+        return out;
     }
 
     // The log lines that start with `prefix`.
@@ -138,8 +164,15 @@ private:
         return it == m.end() ? fallback : it->second;
     }
     static QString name(Window w) {
-        return w == Window::MainWindow ? QStringLiteral("MainWindow")
-                                       : QStringLiteral("OverlayWindow");
+        switch (w) {
+            case Window::MainWindow:
+                return QStringLiteral("MainWindow");
+            case Window::OverlayWindow:
+                return QStringLiteral("OverlayWindow");
+            case Window::HelpWindow:
+                break;
+        }
+        return QStringLiteral("HelpWindow");
     }
     void moved(Window w) {
         if (w == Window::MainWindow && onMainMoved) {

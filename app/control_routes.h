@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "platform/ui.h"
+
+namespace app {
+
+// The events the windows report for a control.
+enum class ControlEvent {
+    Clicked,         // buttons and radio buttons
+    ContentChanged,  // edit boxes: user edits and program writes
+    ReturnPressed,   // Enter in an edit box
+    SliderMoved,     // every scroll notification of a slider but the end
+    ItemSelected,    // a list item chosen by the user
+};
+
+// The one table from a control's event to its handler. The program lists every
+// route once; each window signal is connected to dispatch() and to nothing else,
+// so an event has exactly one way to its handler.
+class ControlRoutes {
+public:
+    using Handler = std::function<void()>;
+
+    // Adds the handler of `event` on `control`. A pair that already has a route
+    // keeps it and the call returns false.
+    bool add(ControlEvent event, platform::Control control, Handler handler);
+
+    // Runs the handler of `event` on `control` and returns true; false, running
+    // nothing, for an event without a route. Handlers may dispatch nested events
+    // (a write to an edit box reports its change before it returns).
+    bool dispatch(ControlEvent event, platform::Control control) const;
+
+private:
+    std::map<std::pair<ControlEvent, platform::Control>, Handler> routes_;
+};
+
+}  // namespace app
