@@ -391,7 +391,7 @@ TEST_F(RangeScan, FrameWithoutADotShowsNoResultsAndNamesTheMissingMark) {
         bool loaded = false;
         const auto connection = QObject::connect(main->gameView(), &QWebEngineView::loadFinished,
                                                  [&](bool ok) { loaded = ok; });
-        main->gameView()->setUrl(rangeUrl());
+        qobject_cast<platform::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
         ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
         QObject::disconnect(connection);
         RangeOnScreen range;
@@ -472,7 +472,7 @@ TEST_F(RangeScan, EscapeStopsAWaitingScanAndF3StartsAnew) {
     }
 
     // F3 again starts a scan from scratch, which finds the frame once it shows.
-    main->gameView()->setUrl(rangeUrl());
+    qobject_cast<platform::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
     Expected want;
     ASSERT_NO_FATAL_FAILURE(expected(&want));
     ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
