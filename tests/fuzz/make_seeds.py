@@ -30,7 +30,7 @@ write("numbers", {
     "exponent_d": b"1D-2",
     "full_width": gbk("１．５"),
     "ideographic_space": gbk("\u3000-3"),
-    "special": b"-1.#IND",
+    "odd_value": b"-1.#IND",
     "huge": b"1e400",
     "tiny": b"4.940656458412e-324",
     "halves": struct.pack("<d", 2147483646.5),
@@ -75,7 +75,7 @@ def form(server, name, password):
 
 write("login_form", {
     "ascii": form(30, b" player ", b"secret"),
-    "specials": form(40, b"u", b" a&b=c%d+e "),
+    "reserved_chars": form(40, b"u", b" a&b=c%d+e "),
     "gbk": form(1, gbk("登录"), gbk("密码")),
     "full_width_spaces": form(7, gbk("\u3000ab\u3000"), b""),
     "marker": form(30, b"x", b"<html><head><title>" + gbk("用户登录") + b"      </title>"),
@@ -86,7 +86,7 @@ write("hold_time", {
     "one_digit": b"7",
     "three_digits": b"105",
     "sign": b"-3",
-    "special": b"1.#INF",
+    "odd_value": b"1.#INF",
     "full_width": gbk("５８"),
     "lead_byte_end": b"4\xa3",
 })
