@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/portal_double_config.h"
 #include "app/program.h"
 #include "platform/qt_ui.h"
 #include "portal/portal_double.h"
@@ -68,12 +69,7 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir folder;
     portal_testing::PortalDouble server;
-    app::Config config;
-    config.startPage = QUrl(QStringLiteral("about:blank"));
-    config.accountServiceHost = server.accountHost();
-    config.gamePortalHost = server.portalHost();
-    config.testTls = server.clientTls();
-    config.dataFolder = QDir(folder.path()).filePath(QStringLiteral("data"));
+    const app::Config config = app_testing::portalDoubleConfig(server, folder.path());
     app::Program program(config);
     program.start();
     app::MainWindow* main = program.mainWindow();

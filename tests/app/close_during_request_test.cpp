@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
+#include "app/portal_double_config.h"
 #include "app/program.h"
 #include "portal/portal_double.h"
 #include "support/wait.h"
@@ -43,12 +44,7 @@ TEST_P(CloseDuringRequest, EndsTheRequestAndTheProgramExitsZero) {
     server.dripIntervalMs = 500;
     (GetParam().duringLogin ? server.loginHostile : server.gamePageHostile) =
         PortalDouble::Hostile::Drip;
-    app::Config config;
-    config.startPage = QUrl(QStringLiteral("about:blank"));
-    config.accountServiceHost = server.accountHost();
-    config.gamePortalHost = server.portalHost();
-    config.testTls = server.clientTls();
-    config.dataFolder = QDir(folder.path()).filePath(QStringLiteral("data"));
+    const app::Config config = app_testing::portalDoubleConfig(server, folder.path());
     app::Program program(config);
     program.start();
     app::MainWindow* main = program.mainWindow();

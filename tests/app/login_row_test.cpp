@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "app/main_window.h"
+#include "app/portal_double_config.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "app/settings_file.h"
@@ -39,11 +40,7 @@ protected:
     // A program as main() makes it: the settings file below XDG_CONFIG_HOME.
     void start() {
         program.reset();
-        app::Config config = blankPage();
-        config.accountServiceHost = server.accountHost();
-        config.gamePortalHost = server.portalHost();
-        config.testTls = server.clientTls();
-        config.dataFolder = QDir(folder.path()).filePath(QStringLiteral("data"));
+        app::Config config = app_testing::portalDoubleConfig(server, folder.path());
         config.settingsFile = settingsFile();
         ASSERT_NO_FATAL_FAILURE(ProgramTest::start(config));
     }

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/portal_double_config.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "platform/qt_ui.h"
@@ -36,11 +37,7 @@ class PortalInWindow : public app_testing::ProgramTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        app::Config config = blankPage();
-        config.accountServiceHost = server.accountHost();
-        config.gamePortalHost = server.portalHost();
-        config.testTls = server.clientTls();
-        config.dataFolder = QDir(folder.path()).filePath(QStringLiteral("data"));
+        const app::Config config = app_testing::portalDoubleConfig(server, folder.path());
         ASSERT_NO_FATAL_FAILURE(start(config));
     }
     QLineEdit* edit(Control c) { return main->findChild<QLineEdit*>(platform::controlName(c)); }
