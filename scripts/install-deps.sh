@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev zlib1g-dev
+    qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev zlib1g-dev
     libx11-dev libxtst-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool fonts-wqy-microhei openssl valgrind
