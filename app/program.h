@@ -18,8 +18,8 @@ namespace platform {
 class CookieBridge;
 class GlobalHotKey;
 class HoldCanceller;
-class InProgramHotKey;
 class HttpClient;
+class InProgramHotKey;
 class KeySender;
 class PumpingWaiter;
 class QtUi;
