@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
 // Real input through the X server (XTest) and polite window closing, for GUI tests
 // that must go through the window system the way a user does: modality, global
@@ -28,5 +29,20 @@ void xCloseWindow(unsigned long window);
 QRect xWindowGeometry(unsigned long window);
 // Mapped top-level windows whose _NET_WM_PID is `pid`, in stacking order.
 QList<unsigned long> xMappedWindowsOfProcess(qint64 pid);
+
+// A second X client that grabs the key (without modifiers) on the root window, as
+// another program with that global key does, for as long as the object lives.
+class XKeyHeldElsewhere {
+public:
+    explicit XKeyHeldElsewhere(const char* keysym);
+    ~XKeyHeldElsewhere();
+    // The server granted the grab.
+    bool held() const { return held_; }
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+    bool held_ = false;
+};
 
 }  // namespace testing_support
