@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -93,9 +95,9 @@ QImage opaque(const QByteArray& gif) {
 
 class DesktopSmoke : public app_testing::ProgramTest {
 protected:
-    void SetUp() override {
+    void start(const QUrl& page) {
         app::Config config;
-        config.startPage = rangeUrl();
+        config.startPage = page;
         launch(config);
         ASSERT_NO_FATAL_FAILURE(waitUntilShown());
         overlay = program->overlay();
@@ -186,10 +188,49 @@ protected:
         EXPECT_EQ(wrong, 0) << first.toStdString();
     }
 
+    // The same, as the main window shows it with the overlay over the game view:
+    // each picture pixel still covers whole device pixels of one colour, and
+    // pixels of one colour in the picture show in one colour on the view.
+    void expectSharpOverTheView(const QImage& picture, int left, int top) {
+        ASSERT_EQ(overlay->window(), main) << "the overlay is a window of its own";
+        const int r = static_cast<int>(std::round(main->devicePixelRatioF()));
+        const QRect area(overlay->canvas()->mapTo(main, QPoint(left, top)), picture.size());
+        const QImage shown = main->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), picture.size() * r);
+        QHash<QRgb, QRgb> shownFor;  // picture colour -> colour on the view
+        int wrong = 0;
+        QString first;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb drawn = picture.pixel(x, y);
+                const QRgb want = shownFor.value(drawn, shown.pixel(x * r, y * r));
+                shownFor.insert(drawn, want);
+                for (int dy = 0; dy < r; ++dy) {
+                    for (int dx = 0; dx < r; ++dx) {
+                        const QRgb got = shown.pixel(x * r + dx, y * r + dy);
+                        if (got != want && wrong++ == 0) {
+                            first = QStringLiteral("picture pixel %1,%2 (%3): %4 shown, %5 "
+                                                   "elsewhere for the same colour")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(drawn, 6, 16)
+                                        .arg(got, 6, 16)
+                                        .arg(want, 6, 16);
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << first.toStdString();
+        // The marker shows: its colours are not all the view's white.
+        EXPECT_GT(QSet<QRgb>(shownFor.cbegin(), shownFor.cend()).size(), 1);
+    }
+
     app::OverlayWindow* overlay = nullptr;
 };
 
 TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(start(rangeUrl()));
     // The start page: the practice range has drawn the fixed round.
     const std::optional<QVariant> frame = pageValue(QStringLiteral(
         "window.rangeRound === undefined ? null"
@@ -256,6 +297,23 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     EXPECT_GE(hold[1].toDouble(), askedMs - 1.0);
     EXPECT_LE(hold[1].toDouble(), askedMs + 250.0);
     EXPECT_EQ(hold[2].toInt(), 0) << "key repeats reached the page";
+}
+
+// Over a plain white page, so that every pixel under a marker is the same.
+TEST_F(DesktopSmoke, MarkersShowPixelExactOnTheCanvasAndOverTheGameView) {
+    ASSERT_NO_FATAL_FAILURE(start(QUrl(QStringLiteral("about:blank"))));
+    settle(300);
+    click(Control::OverlayToggleButton);
+    ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
+    // Frame-width mode: the edge marker, the picture with the most colours.
+    click(Control::FrameWidthMode);
+    ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::FrameWidthMode); }));
+    click(overlay->canvas(), QPoint(120, 40));
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.boxLeftX == 120; }));
+    settle();
+    const QImage edge = opaque(locator::edgeMarker());
+    expectSharp(edge, 120 - 3, 40 - 5);
+    expectSharpOverTheView(edge, 120 - 3, 40 - 5);
 }
 
 }  // namespace
