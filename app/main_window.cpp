@@ -195,13 +195,6 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     gameView_->setGeometry(0, 90, 1005, 610);
 }
 
-void MainWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) {
-        emit minimisedChanged(isMinimized());
-    }
-    QWidget::changeEvent(event);
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
     emit closing();
     QWidget::closeEvent(event);

@@ -18,11 +18,9 @@ public:
     QWebEngineView* gameView() const { return gameView_; }
 
 signals:
-    void minimisedChanged(bool minimised);
     void closing();  // the user closed the window; it is about to go
 
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;

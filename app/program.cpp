@@ -7,7 +7,7 @@
 
 #include "app/help_window.h"
 #include "app/main_window.h"
-#include "app/overlay_window.h"
+#include "app/overlay_layer.h"
 #include "app/settings_file.h"
 #include "app/shell.h"
 #include "app/startup.h"
@@ -17,11 +17,10 @@
 #include "platform/cookie_bridge.h"
 #include "platform/hotkey.h"
 #include "platform/http_client.h"
-#include "platform/overlay_dock.h"
 #include "platform/precise_wait.h"
 #include "platform/private_files.h"
 #include "platform/qt_ui.h"
-#include "platform/screen_capture.h"
+#include "platform/web_view_capture.h"
 #include "platform/untrusted_page.h"
 #include "platform/webview_key_sender.h"
 #include "portal/server_groups.h"
@@ -114,13 +113,17 @@ locator::ScanServices Program::scanServices() const {
 }
 
 void Program::openOverlay() {
-    overlay_ = new OverlayWindow(main_.get());
+    overlay_ = new OverlayLayer(main_.get());
     ui_->attachOverlay(overlay_);
-    dockOverlay(*ui_);
+    // The scan reads the game view under the overlay; copying that area out of
+    // every frame the view renders makes the first F3 as quick as the next.
+    capture_ = std::make_unique<platform::WebViewCapture>(main_->gameView());
+    connect(overlay_, &OverlayLayer::placed, this,
+            [this] { capture_->watch(overlay_->scanArea()); });
+    capture_->watch(overlay_->scanArea());
 }
 
 void Program::registerHotKey() {
-    capture_ = std::make_unique<platform::QtScreenCapture>();
     hotKey_ = platform::makeGlobalHotKey();
     // Another program may hold F3: then F3 does nothing and all else works.
     hotKey_->registerKey();
@@ -132,20 +135,6 @@ void Program::registerHotKey() {
 }
 
 void Program::wireShell() {
-    platform::QtUi* ui = ui_.get();
-    connect(ui, &platform::QtUi::mainWindowMoved, this, [ui] { dockOverlay(*ui); });
-    connect(main_.get(), &MainWindow::minimisedChanged, this, [this, ui](bool minimised) {
-        // The overlay hides with its owner and comes back, docked, when it is restored.
-        if (minimised) {
-            overlayShownBeforeMinimise_ = ui->isVisible(Window::OverlayWindow);
-            ui->setVisible(Window::OverlayWindow, false);
-        } else {
-            dockOverlay(*ui);
-            if (overlayShownBeforeMinimise_) {
-                ui->setVisible(Window::OverlayWindow, true);
-            }
-        }
-    });
     connect(main_.get(), &MainWindow::closing, this, &Program::onClosing);
 }
 
@@ -293,9 +282,6 @@ void Program::onClosing() {
     }
     if (portal_) {
         portal::removeSavedPage(*portal_);
-    }
-    if (overlay_) {
-        overlay_->close();
     }
 }
 

@@ -22,13 +22,13 @@ class HttpClient;
 class KeySender;
 class PumpingWaiter;
 class QtUi;
-class ScreenCapture;
+class WebViewCapture;
 }  // namespace platform
 
 namespace app {
 
 class MainWindow;
-class OverlayWindow;
+class OverlayLayer;
 
 // The three addresses the program talks to, and where it remembers the login row.
 struct Config {
@@ -68,7 +68,7 @@ public:
     void start();
 
     MainWindow* mainWindow() const { return main_.get(); }
-    OverlayWindow* overlay() const { return overlay_; }
+    OverlayLayer* overlay() const { return overlay_; }
     platform::QtUi& ui() const { return *ui_; }
     ProgramState& state() { return state_; }
     // Keeps what would stretch a running SPACE hold until the key is up.
@@ -98,11 +98,11 @@ private:
     Config config_;
     ProgramState state_;
     std::unique_ptr<MainWindow> main_;
-    OverlayWindow* overlay_ = nullptr;  // owned by the main window
+    OverlayLayer* overlay_ = nullptr;  // owned by the main window
     std::unique_ptr<platform::QtUi> ui_;
     std::unique_ptr<platform::HttpClient> http_;
     std::unique_ptr<portal::PortalServices> portal_;
-    std::unique_ptr<platform::ScreenCapture> capture_;
+    std::unique_ptr<platform::WebViewCapture> capture_;
     std::unique_ptr<platform::GlobalHotKey> hotKey_;
     std::unique_ptr<platform::HoldCanceller> holdCanceller_;
     std::unique_ptr<platform::PumpingWaiter> waiter_;      // holds
@@ -110,7 +110,6 @@ private:
     std::unique_ptr<platform::KeySender> keys_;
     executor::HoldGate holdGate_;
     ControlRoutes routes_;
-    bool overlayShownBeforeMinimise_ = false;
     bool swallowEscapeRelease_ = false;  // its press stopped a scan
 };
 

@@ -5,7 +5,6 @@
 
 #include "locator/marking.h"
 #include "locator/scan_pass.h"
-#include "platform/overlay_dock.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
 
@@ -75,18 +74,12 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
     ui.setVisible(Window::OverlayWindow, false);
     ui.setWidth(Window::OverlayWindow, kScanWidth);
 
-    // Where docking puts an overlay of that width. Fixed for the whole scan, even
-    // if the main window moves meanwhile.
-    const QRect main = ui.frame(Window::MainWindow);
-    const QRect overlay = ui.frame(Window::OverlayWindow);
-    const int left = platform::dockedOverlayLeft(main, overlay.width());
-    const int top = overlay.top();
-    const int right = left + overlay.width();
-    const int bottom = top + overlay.height();
+    // The overlay's docked place at that width, read from the windows as they
+    // are now. Fixed for the whole scan.
+    const QRect area = ui.frame(Window::OverlayWindow);
 
     aim.boxWidth = 0;
     QImage image;
-    int passes = 0;
     while (true) {
         // Closing the program must not wait for a frame that may never show up.
         if (closing) {
@@ -97,7 +90,6 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
             aim.boxWidth = widthBefore;
             ui.setText(Control::FrameWidthLabel, scanStoppedText());
             ui.setWidth(Window::OverlayWindow, overlayWidthBefore);
-            platform::dockOverlay(ui);
             ui.setVisible(Window::OverlayWindow, true);
             flags.busy = false;
             flags.stopRequested = false;
@@ -108,18 +100,14 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
             break;
         }
         const auto passStart = services.waiter.now();
-        image = services.capture.grab(left, top, right, bottom);
-        const QRect area = ui.frame(Window::OverlayWindow);
-        scanPass(viewOf(image), area.width(), area.height(), values);
+        image = services.capture.grab(area);
+        const QRect overlay = ui.frame(Window::OverlayWindow);
+        scanPass(viewOf(image), overlay.width(), overlay.height(), values);
         aim.boxWidth = widthRule(values);
         ui.pumpEvents();
-        // No frame yet: the screen shows nothing new before the next display
-        // frame, so handle events until then instead of capturing again. Not
-        // after the first pass: hiding the overlay changed the screen, and
-        // without a compositor the first capture can see the uncovered area
-        // before the game view has repainted it, which the pump just did.
-        ++passes;
-        if (passes > 1 && aim.boxWidth < kMinFrameWidth && !closing && !flags.stopRequested) {
+        // No frame yet: the view shows nothing new before the next display
+        // frame, so handle events until then instead of reading again.
+        if (aim.boxWidth < kMinFrameWidth && !closing && !flags.stopRequested) {
             services.waiter.waitWhilePumping(services.frameInterval, passStart);
         }
     }
@@ -133,7 +121,6 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
         markPartly(ui, aim, values);
     }
     ui.setWidth(Window::OverlayWindow, ui.frame(Window::OverlayWindow).width() - values.firstDarkX);
-    platform::dockOverlay(ui);
     ui.setVisible(Window::OverlayWindow, true);
     flags.busy = false;
     ui.focusGameView();

@@ -3,16 +3,16 @@
 #include <chrono>
 
 #include "platform/pumping_waiter.h"
-#include "platform/screen_capture.h"
+#include "platform/view_capture.h"
 #include "platform/ui.h"
 #include "solver/aim_state.h"
 
 namespace locator {
 
-// What a scan uses besides the windows: the screen, and the waiter that handles
-// events between passes and paces them.
+// What a scan uses besides the windows: what the game view shows, and the waiter
+// that handles events between passes and paces them.
 struct ScanServices {
-    platform::ScreenCapture& capture;
+    platform::ViewCapture& capture;
     platform::PumpingWaiter& waiter;
     // One display frame: the picture cannot change faster, so a scan that waits
     // for the frame looks at most once per interval.
@@ -29,13 +29,13 @@ struct ScanFlags {
 // The label text of a scan that the user stopped.
 QString scanStoppedText();
 
-// Finds the minimap's frame, the player and the target on the screen under the
-// overlay, by pixel colour: hides the overlay, captures the rectangle it covers
-// until a frame at least 40 pixels wide is found (handling events after each
-// capture, and at most one capture per display frame), stores the width, marks
-// both positions through the hand-marking operations, narrows and re-docks the
-// overlay onto the first dark-grey column, shows it and gives the focus back to
-// the game.
+// Finds the minimap's frame, the player and the target in the game view under
+// the overlay, by pixel colour: hides the overlay, reads the view's pixels in the
+// rectangle it covers at full width until a frame at least 40 pixels wide is
+// found (handling events after each pass, and at most one pass per display frame
+// while none is found), stores the width, marks both positions through the
+// hand-marking operations, narrows the overlay (which keeps its right edge) onto
+// the first dark-grey column, shows it and gives the focus back to the game.
 //
 // A mark that is not on the minimap is not made up: the result labels are
 // emptied and the frame width label says which one is missing, next to the

@@ -59,8 +59,16 @@ QImage Canvas::image() const {
     return resized(image_, canvasSize());
 }
 
+void Canvas::setOpacity(qreal opacity) {
+    opacity_ = opacity;
+    // A translucent canvas lets what lies below show through.
+    setAttribute(Qt::WA_OpaquePaintEvent, opacity_ >= 1.0);
+    update();
+}
+
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    painter.setOpacity(opacity_);
     painter.drawImage(event->rect(), image_, event->rect());
 }
 

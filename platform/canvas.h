@@ -24,6 +24,8 @@ public:
     void drawPicture(const QByteArray& gif, int x, int y);
     // The retained image, as large as the canvas.
     QImage image() const;
+    // Paints the image with this opacity over what lies below (1: opaque).
+    void setOpacity(qreal opacity);
 
 signals:
     // A mouse press, at the press position in logical pixels of the canvas.
@@ -42,6 +44,7 @@ private:
     const QImage& opaquePicture(const QByteArray& gif);
 
     QImage image_;
+    qreal opacity_ = 1.0;
     QHash<QByteArray, QImage> pictures_;
 };
 

@@ -1,24 +1,24 @@
 #pragma once
 
-#include <QRect>
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
 
-#include "platform/ui.h"
-
-// Where the overlay sits on the main window. The shell keeps it there when the main
-// window moves; the minimap scan captures that place and re-docks after narrowing.
+// Where the overlay sits on the main window: 118 pixels below the main window's
+// outer top, right edges together. The overlay is a layer of the main window, so
+// this place moves, minimises and restores with it; only a change of the
+// overlay's size or of the window manager's frame places it anew.
 namespace platform {
 
-// 118 pixels below the main window's top.
+// 118 pixels below the main window's outer top.
 inline constexpr int kOverlayDockDrop = 118;
 
-// The left edge that puts an overlay of `overlayWidth` with its right edge on the
-// main window's right edge.
-inline int dockedOverlayLeft(const QRect& mainFrame, int overlayWidth) {
-    return mainFrame.left() + mainFrame.width() - overlayWidth;
+// The overlay's top-left corner in the main window's client area. `frame` is the
+// main window's frame (title bar and borders) around a client area of
+// `clientSize`. A layer cannot reach into the frame, so with a right border the
+// right edges meet at the client area's right edge instead.
+inline QPoint dockedOverlayPos(const QMargins& frame, QSize clientSize, QSize overlaySize) {
+    return {clientSize.width() - overlaySize.width(), kOverlayDockDrop - frame.top()};
 }
-
-// Moves the overlay to its docked place: 118 pixels below the main window's top,
-// right edges equal.
-void dockOverlay(Ui& ui);
 
 }  // namespace platform

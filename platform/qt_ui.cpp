@@ -22,7 +22,6 @@ namespace platform {
 
 QtUi::QtUi(QWidget* mainWindow, QObject* parent) : QObject(parent), main_(mainWindow) {
     index(mainWindow, Window::MainWindow);
-    mainWindow->installEventFilter(this);
 }
 
 void QtUi::attachOverlay(QWidget* overlay) {
@@ -62,13 +61,6 @@ void QtUi::hook(Control c, QWidget* w) {
     } else if (auto* list = qobject_cast<QComboBox*>(w)) {
         connect(list, &QComboBox::activated, this, [this, c] { emit itemSelected(c); });
     }
-}
-
-bool QtUi::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == main_ && event->type() == QEvent::Move) {
-        emit mainWindowMoved();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 QWidget* QtUi::widget(Control c) const {
@@ -200,24 +192,24 @@ void QtUi::setCaption(Window w, const QString& text) {
 
 QRect QtUi::frame(Window w) const {
     QWidget* win = window(w);
-    return win ? win->frameGeometry() : QRect();
+    if (!win) {
+        return {};
+    }
+    // A layer (the overlay) has no frame: its own rectangle, on the screen.
+    return win->isWindow() ? win->frameGeometry()
+                           : QRect(win->mapToGlobal(QPoint(0, 0)), win->size());
 }
 
 void QtUi::setLeft(Window w, int left) {
-    if (QWidget* win = window(w)) {
+    // A layer's place is kept by its window.
+    if (QWidget* win = window(w); win && win->isWindow()) {
         win->move(left, win->pos().y());
-        if (w == Window::MainWindow) {
-            emit mainWindowMoved();
-        }
     }
 }
 
 void QtUi::setTop(Window w, int top) {
-    if (QWidget* win = window(w)) {
+    if (QWidget* win = window(w); win && win->isWindow()) {
         win->move(win->pos().x(), top);
-        if (w == Window::MainWindow) {
-            emit mainWindowMoved();
-        }
     }
 }
 
@@ -238,14 +230,26 @@ void setOuterWidth(QWidget* win, int width) {
 }  // namespace
 
 void QtUi::setWidth(Window w, int width) {
-    if (QWidget* win = window(w)) {
+    QWidget* win = window(w);
+    if (!win) {
+        return;
+    }
+    if (win->isWindow()) {
         setOuterWidth(win, width);
+    } else {
+        // A layer is docked at its right edge: it stays there, as docking would
+        // put it. Set at once, also while hidden, so the new place is current.
+        win->setGeometry(win->x() + win->width() - width, win->y(), width, win->height());
     }
 }
 
 bool QtUi::isVisible(Window w) const {
     QWidget* win = window(w);
-    return win && win->isVisible();
+    if (!win) {
+        return false;
+    }
+    // A layer counts as shown when it is, even while its window is minimised.
+    return win->isWindow() ? win->isVisible() : win->isVisibleTo(win->parentWidget());
 }
 
 void QtUi::setVisible(Window w, bool visible) {

@@ -59,12 +59,10 @@ signals:
     void sliderChanged(platform::Control c);   // every scroll notification but the end
     void itemSelected(platform::Control c);    // a list item chosen by the user
     void canvasPressed(Qt::MouseButton button, int x, int y);
-    void mainWindowMoved();  // every move of MainWindow, by the program or the user
 
 private:
     void index(QWidget* root, Window window);
     void hook(Control c, QWidget* w);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QWidget> main_;
     QPointer<QWidget> overlay_;

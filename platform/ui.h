@@ -120,8 +120,9 @@ public:
     virtual void showSavedPage(Control view, const QByteArray& html, const QUrl& origin,
                                const QString& savedPath) = 0;
 
-    // Windows: caption, outer rectangle in screen coordinates, visibility. Moving
-    // MainWindow runs its position-changed handler before the write returns.
+    // Windows: caption, outer rectangle in screen coordinates, visibility. The
+    // overlay is a layer of the main window that stays docked on it by itself:
+    // writes of its left and top are ignored, and a new width keeps its right edge.
     virtual void setCaption(Window w, const QString& text) = 0;
     virtual QRect frame(Window w) const = 0;
     virtual void setLeft(Window w, int left) = 0;

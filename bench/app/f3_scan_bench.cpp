@@ -6,9 +6,10 @@
 //
 // 1. F3 pressed through XTest N times with the practice range shown: time from
 //    the key press to the end of the scan, whose last label write is the 50° power.
-// 2. The same scan called directly N times through a capture that times itself:
-//    the capture's share of a scan, and passes per scan.
-// 3. One capture of the 315 x 120 rectangle on its own, N times.
+// 2. The same scan called directly N times through a reader that times itself:
+//    the read's share of a scan, and passes per scan.
+// 3. One read of the game view's 315 x 120 rectangle on its own, N times: from
+//    the latest frame, and by rendering the view again.
 // 4. A scan on a blank page, where no frame ever shows, for S seconds: process
 //    CPU time over wall time, passes per second, and the X server's CPU share
 //    when its process id is given. Once called directly (to count the passes),
@@ -37,11 +38,12 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/overlay_layer.h"
 #include "app/program.h"
 #include "locator/minimap_scan.h"
 #include "platform/precise_wait.h"
 #include "platform/qt_ui.h"
-#include "platform/screen_capture.h"
+#include "platform/web_view_capture.h"
 #include "support/wait.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
@@ -103,12 +105,16 @@ double otherProcessCpuMs(long pid) {
     return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Counts the captures of a scan and the time spent in them.
-class TimedCapture : public platform::ScreenCapture {
+// Counts the reads of a scan and the time spent in them.
+class TimedCapture : public platform::ViewCapture {
 public:
-    QImage grab(int left, int top, int right, int bottom) override {
+    explicit TimedCapture(platform::WebViewCapture& inner) : inner_(inner) {}
+    QImage grab(const QRect& area) override {
         const auto start = Clock::now();
-        QImage image = inner_.grab(left, top, right, bottom);
+        QImage image = inner_.grab(area);
+        if (inner_.lastSource() == platform::WebViewCapture::Source::RenderedAgain) {
+            ++renderedAgain;
+        }
         lastEnd = Clock::now();
         ms += msSince(start, lastEnd);
         if (count++ == 0) {
@@ -118,10 +124,11 @@ public:
     }
     double ms = 0;
     int count = 0;
+    int renderedAgain = 0;  // reads that had to render the view again
     Clock::time_point firstStart, lastEnd;
 
 private:
-    platform::QtScreenCapture inner_;
+    platform::WebViewCapture& inner_;
 };
 
 class Bench {
@@ -202,9 +209,13 @@ public:
     void scanParts(int scans) {
         std::vector<double> totals, captures, before, after;
         int passes = 0;
+        int renderedAgain = 0;
         double captureSum = 0, totalSum = 0;
+        platform::WebViewCapture view(main_->gameView());
+        view.watch(program_->overlay()->scanArea());
+        settle(200);
         for (int i = 0; i < scans; ++i) {
-            TimedCapture capture;
+            TimedCapture capture(view);
             solver::AimState aim;
             locator::ScanFlags flags;
             const bool closing = false;
@@ -222,35 +233,42 @@ public:
             totalSum += total;
             captureSum += capture.ms;
             passes += capture.count;
+            renderedAgain += capture.renderedAgain;
             settle(150);
         }
         std::printf(
             "scan called directly: n=%d median %.2f ms, of which capture median %.2f ms;\n"
-            "  capture share %.0f %%, %.2f passes per scan; median %.2f ms before the first\n"
-            "  capture, %.2f ms from the end of the last one (pass, pumping, marking,\n"
-            "  docking, showing)\n",
+            "  capture share %.0f %%, %.2f passes per scan (%d reads rendered the view\n"
+            "  again); median %.2f ms before the first capture, %.2f ms from the end of\n"
+            "  the last one (pass, pumping, marking, narrowing, showing)\n",
             scans, median(totals), median(captures), 100.0 * captureSum / totalSum,
-            static_cast<double>(passes) / scans, median(before), median(after));
+            static_cast<double>(passes) / scans, renderedAgain, median(before), median(after));
     }
 
-    // One capture of the scan's rectangle.
+    // One read of the scan's rectangle: from the latest frame (the view has
+    // rendered since the area was watched), and by rendering the view again (a
+    // new reader, which has not seen a frame yet).
     void captureAlone(int grabs) {
-        const QRect m = program_->ui().frame(Window::MainWindow);
-        const QRect o = program_->ui().frame(Window::OverlayWindow);
-        const int left = m.left() + m.width() - 315;
-        platform::QtScreenCapture capture;
-        std::vector<double> times;
+        const QRect area = program_->overlay()->scanArea();
+        std::vector<double> latest, again;
         for (int i = 0; i < grabs; ++i) {
-            const auto start = Clock::now();
-            const QImage image = capture.grab(left, o.top(), left + 315, o.top() + o.height());
-            times.push_back(msSince(start));
+            platform::WebViewCapture fresh(main_->gameView());
+            auto start = Clock::now();
+            QImage image = fresh.grab(area);
+            again.push_back(msSince(start));
+            start = Clock::now();
+            image = fresh.grab(area);
+            latest.push_back(msSince(start));
             if (image.isNull()) {
-                std::fprintf(stderr, "capture gave no image\n");
+                std::fprintf(stderr, "the read gave no image\n");
                 return;
             }
         }
-        std::printf("capture of 315 x %d alone: n=%d median %.2f ms, max %.2f ms\n", o.height(),
-                    grabs, median(times), maxOf(times));
+        std::printf(
+            "read of %d x %d alone: n=%d; from the latest frame median %.3f ms, max %.3f ms;\n"
+            "  rendering the view again median %.2f ms, max %.2f ms\n",
+            area.width(), area.height(), grabs, median(latest), maxOf(latest), median(again),
+            maxOf(again));
     }
 
     // A scan that never finds a frame, stopped after `seconds`.
@@ -283,7 +301,9 @@ public:
             }
         }
 
-        TimedCapture capture;
+        platform::WebViewCapture view(main_->gameView());
+        view.watch(program_->overlay()->scanArea());
+        TimedCapture capture(view);
         solver::AimState aim;
         locator::ScanFlags flags;
         const bool closing = false;

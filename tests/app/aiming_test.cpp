@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "app/main_window.h"
-#include "app/overlay_window.h"
+#include "app/overlay_layer.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "platform/canvas.h"
@@ -37,7 +37,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(start(blankPage()));
         program->ui().setVisible(Window::OverlayWindow, true);
         overlay = program->overlay();
-        ASSERT_TRUE(waitFor([&] { return overlay->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
         settle();
     }
     QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
@@ -69,7 +69,7 @@ protected:
         return overlay->canvas()->image().pixelColor(x, y) == QColor(Qt::white);
     }
 
-    app::OverlayWindow* overlay = nullptr;
+    app::OverlayLayer* overlay = nullptr;
 };
 
 TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {

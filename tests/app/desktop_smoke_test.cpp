@@ -27,7 +27,7 @@
 #include <ostream>
 
 #include "app/main_window.h"
-#include "app/overlay_window.h"
+#include "app/overlay_layer.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "executor/hold_time.h"
@@ -226,7 +226,7 @@ protected:
         EXPECT_GT(QSet<QRgb>(shownFor.cbegin(), shownFor.cend()).size(), 1);
     }
 
-    app::OverlayWindow* overlay = nullptr;
+    app::OverlayLayer* overlay = nullptr;
 };
 
 TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "app/main_window.h"
-#include "app/overlay_window.h"
+#include "app/overlay_layer.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "support/wait.h"

@@ -1,6 +1,6 @@
 // The F3 minimap scan inside the real program, on the bundled practice range with
 // a fixed round: the key goes through the X server to the global hot key, the scan
-// captures the real screen, and the results are read from the windows. Every
+// reads the game view's own rendering, and the results are read from the windows. Every
 // expected value follows from the round in the page address and from where the
 // windows and the page's minimap are on the screen.
 //
@@ -21,7 +21,7 @@
 #include <ostream>
 
 #include "app/main_window.h"
-#include "app/overlay_window.h"
+#include "app/overlay_layer.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "locator/minimap_scan.h"
@@ -108,15 +108,14 @@ struct Expected {
     QStringList results;
 };
 
-// The scan captures kScanWidth columns ending at the main window's right edge,
-// from the docked overlay's top. In that image the first dark-grey triple is in
+// The scan reads the view under the overlay at its full width, kScanWidth
+// columns ending at the main window's right edge. In that image the first dark-grey triple is in
 // the frame's left line; the first blue 2 x 2 block found column by column has
 // its top-left pixel at the dot's first column and row, so its lower-right pixel
 // is one further in both directions. Canvas x is image x less firstDarkX.
-Expected expectedScan(const QRect& mainFrame, int overlayTop, const RangeOnScreen& range) {
-    const int captureLeft = mainFrame.left() + mainFrame.width() - kScanWidth;
-    auto imageX = [&](int column) { return range.minimap.x() + column - captureLeft; };
-    auto imageY = [&](int row) { return range.minimap.y() + row - overlayTop; };
+Expected expectedScan(const QRect& scanArea, const RangeOnScreen& range) {
+    auto imageX = [&](int column) { return range.minimap.x() + column - scanArea.left(); };
+    auto imageY = [&](int row) { return range.minimap.y() + row - scanArea.top(); };
 
     Expected e;
     e.firstDarkX = imageX(kView);
@@ -183,7 +182,8 @@ protected:
         const QRect m = program->ui().frame(Window::MainWindow);
         const QRect o = program->ui().frame(Window::OverlayWindow);
         ASSERT_EQ(o.top(), m.top() + kDockDrop);
-        *out = expectedScan(m, o.top(), range);
+        ASSERT_EQ(overlay->scanArea(), QRect(m.right() + 1 - kScanWidth, o.top(), kScanWidth, 120));
+        *out = expectedScan(overlay->scanArea(), range);
         // The whole frame and both dots lie in the scanned rectangle.
         ASSERT_GT(out->firstDarkX, 0);
         ASSERT_LT(out->firstDarkX + kFrame + 1, kScanWidth);
@@ -196,7 +196,7 @@ protected:
 
     void showOverlay() {
         program->ui().setVisible(Window::OverlayWindow, true);
-        ASSERT_TRUE(waitFor([&] { return overlay->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
         settle();
     }
 
@@ -243,7 +243,7 @@ protected:
     // screen column of the frame's left dark-grey line.
     void expectNarrowedAndDocked(const Expected& want) {
         const QRect m = main->frameGeometry();
-        const QRect o = overlay->frameGeometry();
+        const QRect o = program->ui().frame(Window::OverlayWindow);
         EXPECT_TRUE(overlay->isVisible());
         EXPECT_EQ(o.width(), want.overlayWidth);
         EXPECT_EQ(o.left() + o.width(), m.left() + m.width());
@@ -251,7 +251,7 @@ protected:
         EXPECT_EQ(o.left(), want.minimap.x() + kView);
     }
 
-    app::OverlayWindow* overlay = nullptr;
+    app::OverlayLayer* overlay = nullptr;
 };
 
 TEST_F(RangeScan, F3FindsTheFrameMarksBothDotsAndDocksTheNarrowedOverlay) {
@@ -435,7 +435,7 @@ TEST_F(RangeScan, EscapeStopsAWaitingScanAndF3StartsAnew) {
     ASSERT_NO_FATAL_FAILURE(start(QUrl(QStringLiteral("about:blank"))));
     settle(500);
     ASSERT_NO_FATAL_FAILURE(showOverlay());
-    const QRect overlayBefore = overlay->frameGeometry();
+    const QRect overlayBefore = program->ui().frame(Window::OverlayWindow);
 
     for (const char* focus : {"game view", "name box"}) {
         SCOPED_TRACE(focus);
@@ -468,7 +468,7 @@ TEST_F(RangeScan, EscapeStopsAWaitingScanAndF3StartsAnew) {
         EXPECT_TRUE(escapeSent);
         EXPECT_FALSE(program->state().scan.busy);
         EXPECT_TRUE(waitFor([&] { return overlay->isVisible(); }));
-        EXPECT_EQ(overlay->frameGeometry(), overlayBefore);
+        EXPECT_EQ(program->ui().frame(Window::OverlayWindow), overlayBefore);
     }
 
     // F3 again starts a scan from scratch, which finds the frame once it shows.

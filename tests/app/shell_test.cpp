@@ -3,7 +3,6 @@
 #include "app/hex_text.h"
 #include "app/shell.h"
 #include "platform/gbk.h"
-#include "platform/overlay_dock.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -39,14 +38,11 @@ TEST(Caption, DecodesToTheProgramName) {
 TEST(InitMainWindow, RunsTheStepsInOrder) {
     RecordingUi ui;
     ui.frames[Window::MainWindow] = QRect(7, 20, 1010, 730);
-    ui.frames[Window::OverlayWindow] = QRect(0, 0, 315, 120);
-    ui.onMainMoved = [&ui] { platform::dockOverlay(ui); };
+    // The overlay layer, docked on the main window: it moves with it.
+    ui.frames[Window::OverlayWindow] = QRect(7 + 695, 20 + 118, 315, 120);
     QStringList steps;
     app::ShellHooks hooks;
-    hooks.openOverlay = [&] {
-        steps << "overlay";
-        platform::dockOverlay(ui);
-    };
+    hooks.openOverlay = [&] { steps << "overlay"; };
     hooks.registerHotKey = [&] { steps << "hotkey"; };
     int serverNumber = 0;
 
@@ -58,11 +54,11 @@ TEST(InitMainWindow, RunsTheStepsInOrder) {
     EXPECT_EQ(steps, (QStringList{"overlay", "hotkey"}));
     EXPECT_EQ(serverNumber, 30);
     EXPECT_EQ(ui.frames[Window::OverlayWindow].topLeft(), QPoint(7 + 1010 - 315, 5 + 118));
-    // Caption first, then the move (which docks), then the list.
+    // Caption first, then the move, then the list.
     ASSERT_GE(ui.log.size(), 3);
     EXPECT_TRUE(ui.log[0].startsWith("caption MainWindow="));
     EXPECT_EQ(ui.log[1], "top MainWindow=5");
-    EXPECT_EQ(ui.log.indexOf("index ServerGroupList=4"), ui.log.size() - 3);
+    EXPECT_EQ(ui.log.indexOf("index ServerGroupList=4"), ui.log.size() - 1);
 }
 
 TEST(ToggleOverlay, ShowsThenHides) {

@@ -16,7 +16,7 @@
 #include <ostream>
 
 #include "app/main_window.h"
-#include "app/overlay_window.h"
+#include "app/overlay_layer.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "platform/qt_ui.h"
@@ -121,7 +121,7 @@ protected:
         EXPECT_EQ(o.left() + o.width(), m.left() + m.width());
     }
 
-    app::OverlayWindow* overlay = nullptr;
+    app::OverlayLayer* overlay = nullptr;
 };
 
 TEST_F(WindowManager, MinimisingAndRestoringAfterF3BringsBackTheWindowAndTheOverlay) {

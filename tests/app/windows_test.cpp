@@ -22,7 +22,7 @@
 
 #include "app/help_window.h"
 #include "app/main_window.h"
-#include "app/overlay_window.h"
+#include "app/overlay_layer.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "platform/qt_ui.h"
@@ -123,23 +123,46 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     }
 }
 
-TEST_F(Windows, OverlayOpensHiddenDockedTranslucentAndRounded) {
-    app::OverlayWindow* overlay = program->overlay();
+// What the X server shows at a screen point.
+QColor onScreen(QPoint p) {
+    return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
+}
+
+TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
+    app::OverlayLayer* overlay = program->overlay();
     ASSERT_TRUE(overlay);
     EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->isWindow());
     EXPECT_EQ(overlay->parentWidget(), main);
-    const Qt::WindowFlags flags = overlay->windowFlags();
-    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
-    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);  // no taskbar entry
-    EXPECT_DOUBLE_EQ(overlay->windowOpacity(), 100.0 / 255.0);
+    EXPECT_EQ(overlay->focusPolicy(), Qt::NoFocus);
 
+    // 118 below the main window's top, right edges together (no frame here).
     const QRect m = main->frameGeometry();
-    EXPECT_EQ(overlay->frameGeometry(), QRect(m.left() + 695, m.top() + 118, 315, 120));
+    EXPECT_EQ(program->ui().frame(Window::OverlayWindow),
+              QRect(m.right() + 1 - 315, m.top() + 118, 315, 120));
+
+    // A blue page: under the overlay the screen shows white at 100 / 255 over
+    // it, composed by Qt without any compositing manager.
+    main->gameView()->page()->runJavaScript(
+        QStringLiteral("document.documentElement.style.background='#0033cc'"));
+    const QPoint inside = overlay->mapToGlobal(QPoint(150, 60));
+    const QPoint left = inside - QPoint(200, 0);
+    ASSERT_TRUE(waitFor([&] { return onScreen(left) == QColor(0, 51, 204); }));
+    EXPECT_EQ(onScreen(inside), QColor(0, 51, 204));  // hidden
+    program->ui().setVisible(Window::OverlayWindow, true);
+    const QColor blended(100, 100 + 51 * 155 / 255, 100 + 204 * 155 / 255);
+    EXPECT_TRUE(waitFor([&] { return near(onScreen(inside), blended); }))
+        << onScreen(inside).name().toStdString();
+    // The corners are cut round: the page shows there unchanged.
+    EXPECT_EQ(onScreen(overlay->mapToGlobal(QPoint(0, 0))), QColor(0, 51, 204));
+    EXPECT_TRUE(near(onScreen(overlay->mapToGlobal(QPoint(12, 0))), blended));
 
     EXPECT_EQ(app::outlineCornerDiameter(QSize(315, 120)), 24);
-    overlay->show();
-    ASSERT_TRUE(waitFor([&] { return overlay->windowHandle()->isExposed(); }));
     const QRegion outline = overlay->mask();
     EXPECT_FALSE(outline.contains(QPoint(0, 0)));
     EXPECT_FALSE(outline.contains(QPoint(314, 119)));
@@ -147,16 +170,17 @@ TEST_F(Windows, OverlayOpensHiddenDockedTranslucentAndRounded) {
     EXPECT_TRUE(outline.contains(QPoint(0, 60)));
     EXPECT_TRUE(outline.contains(QPoint(157, 60)));
 
-    // Recomputed from the new size when the overlay is narrowed.
+    // Narrowed: the right edge stays, and the outline follows the new size.
     program->ui().setWidth(Window::OverlayWindow, 100);
-    EXPECT_EQ(overlay->width(), 100);
+    EXPECT_EQ(program->ui().frame(Window::OverlayWindow),
+              QRect(m.right() + 1 - 100, m.top() + 118, 100, 120));
     settle();
     EXPECT_TRUE(overlay->mask().contains(QPoint(99, 60)));
     EXPECT_FALSE(overlay->mask().contains(QPoint(99, 0)));
 }
 
 TEST_F(Windows, HideButtonTogglesTheOverlay) {
-    app::OverlayWindow* overlay = program->overlay();
+    app::OverlayLayer* overlay = program->overlay();
     QPushButton* hide = child<QPushButton>("按钮2");
     testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
     EXPECT_TRUE(waitFor([&] { return overlay->isVisible(); }));
@@ -165,42 +189,34 @@ TEST_F(Windows, HideButtonTogglesTheOverlay) {
     EXPECT_TRUE(waitFor([&] { return !overlay->isVisible(); }));
 }
 
-TEST_F(Windows, MovingTheMainWindowDocksTheOverlayShownOrHidden) {
-    app::OverlayWindow* overlay = program->overlay();
-    platform::QtUi& ui = program->ui();
-    for (bool shown : {false, true}) {
-        ui.setVisible(Window::OverlayWindow, shown);
-        const QRect before = main->frameGeometry();
-        ui.setLeft(Window::MainWindow, before.left() - 40);
-        // The overlay has followed before the write returned.
-        EXPECT_EQ(overlay->pos(), QPoint(before.left() - 40 + 695, before.top() + 118));
-        ui.setTop(Window::MainWindow, before.top() + 10);
-        EXPECT_EQ(overlay->pos(), QPoint(before.left() - 40 + 695, before.top() + 10 + 118));
-        settle();
-        EXPECT_EQ(overlay->pos(), QPoint(before.left() - 40 + 695, before.top() + 10 + 118));
-    }
-}
-
-TEST_F(Windows, MinimisingHidesTheOverlayAndRestoringBringsItBackDocked) {
-    app::OverlayWindow* overlay = program->overlay();
+// The overlay is part of the main window: it moves, minimises and comes back
+// with it, in place, shown or hidden as before.
+TEST_F(Windows, OverlayMovesMinimisesAndRestoresWithTheMainWindow) {
     platform::QtUi& ui = program->ui();
     for (bool shown : {true, false}) {
         ui.setVisible(Window::OverlayWindow, shown);
-        settle();
+        const QRect before = main->frameGeometry();
+        ui.setLeft(Window::MainWindow, before.left() - 40);
+        ui.setTop(Window::MainWindow, before.top() + 10);
+        ASSERT_TRUE(waitFor([&] { return main->frameGeometry().topLeft() ==
+                                         before.topLeft() + QPoint(-40, 10); }));
+        const QRect moved = main->frameGeometry();
+        EXPECT_EQ(ui.frame(Window::OverlayWindow).topLeft(),
+                  QPoint(moved.right() + 1 - 315, moved.top() + 118));
+
         main->showMinimized();
         ASSERT_TRUE(waitFor([&] { return main->isMinimized(); }));
-        EXPECT_TRUE(waitFor([&] { return !overlay->isVisible(); }));
         main->showNormal();
         ASSERT_TRUE(waitFor([&] { return !main->isMinimized(); }));
-        EXPECT_TRUE(waitFor([&] { return overlay->isVisible() == shown; })) << shown;
         settle();
-        const QRect m = main->frameGeometry();
-        EXPECT_EQ(overlay->pos(), QPoint(m.left() + 695, m.top() + 118));
+        EXPECT_EQ(ui.isVisible(Window::OverlayWindow), shown);
+        EXPECT_EQ(ui.frame(Window::OverlayWindow).topLeft(),
+                  QPoint(main->frameGeometry().right() + 1 - 315, main->frameGeometry().top() + 118));
     }
 }
 
 TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
-    app::OverlayWindow* overlay = program->overlay();
+    app::OverlayLayer* overlay = program->overlay();
     QPushButton* helpButton = child<QPushButton>("按钮3");
     QPushButton* hide = child<QPushButton>("按钮2");
 

@@ -62,13 +62,13 @@ constexpr std::chrono::nanoseconds kFrame60Hz(16'666'667);
 // Hands out whatever image the test puts in `next` and remembers each rectangle.
 // A scan that never finds the frame would capture forever; past 100 captures the
 // capture asks it to stop, so a broken scan fails instead of hanging.
-struct SceneCapture : platform::ScreenCapture {
+struct SceneCapture : platform::ViewCapture {
     explicit SceneCapture(bool& stop) : stop(stop) {}
     bool& stop;
     QImage next;
-    std::vector<QRect> grabs;  // left, top, right, bottom as x1, y1, x2, y2
-    QImage grab(int left, int top, int right, int bottom) override {
-        grabs.push_back(QRect(QPoint(left, top), QPoint(right, bottom)));
+    std::vector<QRect> grabs;
+    QImage grab(const QRect& area) override {
+        grabs.push_back(area);
         if (grabs.size() > 100) {
             ADD_FAILURE() << "the scan does not end";
             stop = true;
@@ -123,9 +123,9 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
     capture.next = toImage(minimap());
     f3();
 
-    // One capture of where docking puts a 315-wide overlay, one pump.
+    // One read of where the overlay sits at 315 wide, one pump.
     ASSERT_EQ(capture.grabs.size(), 1u);
-    EXPECT_EQ(capture.grabs[0], QRect(QPoint(795, 168), QPoint(1110, 288)));
+    EXPECT_EQ(capture.grabs[0], QRect(795, 168, 315, 120));
     EXPECT_EQ(ui.pumps, 1);
 
     const QStringList expected = {
@@ -147,8 +147,6 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
         "results",
         "focus GameView",
         "width OverlayWindow=303",
-        "top OverlayWindow=168",
-        "left OverlayWindow=807",
         "visible OverlayWindow=1",
         "focus GameView",
     };
@@ -322,12 +320,12 @@ TEST_F(ScanFixture, SeveralPasses) {
     EXPECT_EQ(widthsSeen, (std::vector<int>{0, 0, 69}));
     ASSERT_EQ(capture.grabs.size(), 3u);
     for (const QRect& r : capture.grabs) {
-        EXPECT_EQ(r, QRect(QPoint(795, 168), QPoint(1110, 288)));
+        EXPECT_EQ(r, QRect(795, 168, 315, 120));
     }
     EXPECT_EQ(aim.boxWidth, 69);
     EXPECT_EQ(QPoint(aim.selfX, aim.selfY), QPoint(51 - 12, 61));
     EXPECT_EQ(QPoint(aim.enemyX, aim.enemyY), QPoint(261 - 12, 91));
-    // Docked to where the main window is now.
+    // The overlay moved with the main window.
     EXPECT_EQ(ui.frames[Window::OverlayWindow].left(), 140 + 1010 - 303);
     EXPECT_FALSE(busy);
 }
@@ -409,14 +407,14 @@ TEST_P(ScanPacing, CapturesPerSimulatedSecond) {
     bool closing = false;
     SimulatedWaiter waiter;
 
-    struct TimedCapture : platform::ScreenCapture {
+    struct TimedCapture : platform::ViewCapture {
         SimulatedWaiter& clock;
         std::chrono::nanoseconds cost;
         bool& closing;
         std::vector<platform::PumpingWaiter::Clock::time_point> at;
         TimedCapture(SimulatedWaiter& clock, std::chrono::nanoseconds cost, bool& closing)
             : clock(clock), cost(cost), closing(closing) {}
-        QImage grab(int, int, int, int) override {
+        QImage grab(const QRect&) override {
             at.push_back(clock.t);
             clock.t += cost;
             // An unpaced scan would never let simulated time pass: end it.
@@ -456,10 +454,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PacingCase{"ZeroCost", kFrame60Hz, 0ns, 0ns, 60}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Hiding the overlay changes the screen: the second look follows the first
-// without waiting for a display frame, so a frame that shows once the game view
-// has repainted is found at once. Only later looks are paced.
-TEST_F(ScanFixture, SecondLookIsNotDelayed) {
+// Each look that finds no frame is followed by a wait of one display frame,
+// the first included: the overlay is not in the view's own frame, so hiding it
+// changes nothing there.
+TEST_F(ScanFixture, EveryLookWithoutTheFrameWaitsADisplayFrame) {
     int pumps = 0;
     ui.onPump = [&] {
         if (++pumps == 2) {
@@ -468,17 +466,14 @@ TEST_F(ScanFixture, SecondLookIsNotDelayed) {
     };
     f3();
     EXPECT_EQ(capture.grabs.size(), 3u);
-    ASSERT_EQ(waiter.waits.size(), 1u);  // between the second and the third look
-    EXPECT_EQ(waiter.waits[0], kFrame60Hz);
+    EXPECT_EQ(waiter.waits, (std::vector<std::chrono::nanoseconds>{kFrame60Hz, kFrame60Hz}));
     EXPECT_EQ(ui.text(Control::FrameWidthLabel), QStringLiteral("框距:69"));
 
     capture.grabs.clear();
     waiter.waits.clear();
-    pumps = 0;
-    ui.onPump = [&] { capture.next = toImage(minimap()); };
-    capture.next = QImage();
+    capture.next = toImage(minimap());
     f3();
-    EXPECT_EQ(capture.grabs.size(), 2u);
+    EXPECT_EQ(capture.grabs.size(), 1u);
     EXPECT_TRUE(waiter.waits.empty());
 }
 
@@ -522,8 +517,6 @@ TEST_F(ScanFixture, FrameWidthMode) {
         "checked PositionMode=1",
         "focus GameView",
         "width OverlayWindow=303",
-        "top OverlayWindow=168",
-        "left OverlayWindow=807",
         "visible OverlayWindow=1",
         "focus GameView",
     };

@@ -82,18 +82,28 @@ public:
         log << QStringLiteral("caption %1=%2").arg(name(w), t);
     }
     QRect frame(Window w) const override { return get(frames, w, QRect()); }
+    // The overlay is a layer of the main window, as in the program: it moves with
+    // it, keeps its right edge when its width changes, and ignores writes of its
+    // place.
     void setLeft(Window w, int v) override {
-        frames[w].moveLeft(v);
         log << QStringLiteral("left %1=%2").arg(name(w)).arg(v);
-        moved(w);
+        if (w != Window::OverlayWindow) {
+            moveBy(w, v - frames[w].left(), 0);
+        }
     }
     void setTop(Window w, int v) override {
-        frames[w].moveTop(v);
         log << QStringLiteral("top %1=%2").arg(name(w)).arg(v);
-        moved(w);
+        if (w != Window::OverlayWindow) {
+            moveBy(w, 0, v - frames[w].top());
+        }
     }
     void setWidth(Window w, int v) override {
-        frames[w].setWidth(v);
+        QRect& f = frames[w];
+        if (w == Window::OverlayWindow) {
+            f.setLeft(f.right() + 1 - v);
+        } else {
+            f.setWidth(v);
+        }
         log << QStringLiteral("width %1=%2").arg(name(w)).arg(v);
     }
     bool isVisible(Window w) const override { return get(visible, w, false); }
@@ -174,9 +184,15 @@ private:
         }
         return QStringLiteral("HelpWindow");
     }
-    void moved(Window w) {
-        if (w == Window::MainWindow && onMainMoved) {
-            onMainMoved();
+    void moveBy(Window w, int dx, int dy) {
+        frames[w].translate(dx, dy);
+        if (w == Window::MainWindow) {
+            if (frames.count(Window::OverlayWindow)) {
+                frames[Window::OverlayWindow].translate(dx, dy);
+            }
+            if (onMainMoved) {
+                onMainMoved();
+            }
         }
     }
 };

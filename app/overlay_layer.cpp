@@ -1,0 +1,85 @@
+#include "app/overlay_layer.h"
+
+#include <QEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+#include "platform/canvas.h"
+#include "platform/overlay_dock.h"
+#include "platform/ui.h"
+
+namespace app {
+namespace {
+
+// The frame the window manager (or Qt's own decoration) draws around `window`.
+QMargins frameOf(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - outer.left(), client.top() - outer.top(),
+            outer.right() - client.right(), outer.bottom() - client.bottom()};
+}
+
+}  // namespace
+
+int outlineCornerDiameter(QSize size) {
+    return std::min(size.width() / 5, size.height() / 5);
+}
+
+QRegion roundedOutline(QSize size) {
+    const int d = outlineCornerDiameter(size);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, size.width(), size.height()), d / 2.0, d / 2.0);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+OverlayLayer::OverlayLayer(QWidget* mainWindow) : QWidget(mainWindow) {
+    setObjectName(QStringLiteral("OverlayWindow"));
+    setFocusPolicy(Qt::NoFocus);
+    canvas_ = new platform::Canvas(this);
+    canvas_->setObjectName(platform::controlName(platform::Control::OverlayCanvas));
+    canvas_->setOpacity(kOpacity);
+    canvas_->setGeometry(0, 0, kSize.width(), kSize.height());
+    resize(kSize);
+    raise();
+    hide();
+    mainWindow->installEventFilter(this);
+    dock();
+}
+
+QRect OverlayLayer::scanArea() const {
+    const QPoint topRight = mapToGlobal(QPoint(width() - 1, 0));
+    return QRect(topRight.x() - kSize.width() + 1, topRight.y(), kSize.width(), height());
+}
+
+bool OverlayLayer::eventFilter(QObject* watched, QEvent* event) {
+    // Moves and resizes of the main window come with any change of its frame.
+    if (watched == parentWidget() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Show)) {
+        dock();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OverlayLayer::resizeEvent(QResizeEvent* event) {
+    setMask(roundedOutline(event->size()));
+    QWidget::resizeEvent(event);
+    dock();
+}
+
+void OverlayLayer::dock() {
+    QWidget* main = parentWidget();
+    if (!main) {
+        return;
+    }
+    const QPoint place = platform::dockedOverlayPos(frameOf(main), main->size(), size());
+    if (place != pos()) {
+        move(place);
+    }
+    emit placed();
+}
+
+}  // namespace app

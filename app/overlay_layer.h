@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+namespace platform {
+class Canvas;
+}
+
+namespace app {
+
+// The translucent layer over the game's minimap: a child of the main window,
+// stacked over the game view's top-right corner. Qt composes its opacity and its
+// rounded outline itself, so it looks the same with or without a compositing
+// window manager, and it moves, minimises and restores with the main window. It
+// keeps its docked place by itself: 118 pixels below the main window's outer
+// top, right edges together, whatever its width. It never takes the keyboard
+// focus, so clicks on it leave the game view focused.
+class OverlayLayer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kSize{315, 120};
+    static constexpr double kOpacity = 100.0 / 255.0;
+
+    explicit OverlayLayer(QWidget* mainWindow);
+    platform::Canvas* canvas() const { return canvas_; }
+
+    // Where a scan looks: the docked place of the layer at its full width, in
+    // logical screen coordinates.
+    QRect scanArea() const;
+
+signals:
+    // The docked place changed (a new width, or the window manager's frame).
+    void placed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void dock();
+
+    platform::Canvas* canvas_ = nullptr;
+};
+
+// The layer's outline: a rectangle whose corners are rounded with a d × d
+// ellipse, d = min(width / 5, height / 5) in whole pixels.
+int outlineCornerDiameter(QSize size);
+QRegion roundedOutline(QSize size);
+
+}  // namespace app
