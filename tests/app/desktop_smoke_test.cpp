@@ -56,8 +56,6 @@ constexpr int kTarget = 130;
 constexpr int kFrame = 60;
 constexpr int kView = 30;
 
-constexpr int kDockDrop = 118;  // the overlay's top below the main window's
-
 const Control kResultLabels[] = {Control::HighThrowAngleLabel,  Control::HalfThrowAngleLabel,
                                  Control::SmallThrowAngleLabel, Control::Power60Label,
                                  Control::Power65Label,         Control::Power30Label,
@@ -144,19 +142,6 @@ protected:
         return out;
     }
 
-    // The overlay is drawn in the main window's own surface (no window system
-    // places a separate window exactly, and a Wayland compositor places none at
-    // all where asked), docked: its top 118 below the main window's outer top,
-    // its right edge on the main window's inside right edge (a layer cannot
-    // reach into a frame the window manager or Qt's decoration draws).
-    void expectDocked() {
-        EXPECT_EQ(overlay->window(), main) << "the overlay is a window of its own";
-        const QRect m = program->ui().frame(Window::MainWindow);
-        const QRect o = program->ui().frame(Window::OverlayWindow);
-        EXPECT_EQ(o.top(), m.top() + kDockDrop);
-        EXPECT_EQ(o.left() + o.width(), main->mapToGlobal(QPoint(main->width(), 0)).x());
-    }
-
     // `picture` drawn at (left, top) of the canvas, as the screen shows it: each
     // picture pixel covers whole device pixels of one colour (no blur, no seam),
     // and pixels of one colour in the picture show in one colour. `shown` is a
@@ -224,7 +209,7 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     ASSERT_FALSE(overlay->isVisible());
     click(Control::OverlayToggleButton);
     ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
-    expectDocked();
+    expectOverlayDocked();
 
     // A left press on the overlay marks the player and draws its ring there; the
     // ring's anchor (6, 6) is on the pressed pixel.
@@ -256,7 +241,7 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     const QStringList want = resultsFor(kFrame, kTarget - kPlayer);
     EXPECT_EQ(results(), want);
     EXPECT_TRUE(overlay->isVisible());
-    expectDocked();
+    expectOverlayDocked();
 
     // The 45° attack holds SPACE: the page sees one keydown and, the asked time
     // later, one keyup. (How close the hold comes is the attack tests' and the

@@ -35,8 +35,6 @@ using testing_support::waitFor;
 using platform::Control;
 using platform::Window;
 
-constexpr int kDockDrop = 118;  // the overlay's top below the main window's
-
 class WindowManager : public app_testing::ProgramTest {
 protected:
     void start(const QString& page) {
@@ -111,14 +109,9 @@ protected:
             .contains(static_cast<unsigned long>(main->winId()));
     }
 
-    // The overlay is shown, docked: right edges equal, its top 118 below the main
-    // window's.
     void expectOverlayShownAndDocked() {
         EXPECT_TRUE(overlay->isVisible());
-        const QRect m = program->ui().frame(Window::MainWindow);
-        const QRect o = program->ui().frame(Window::OverlayWindow);
-        EXPECT_EQ(o.top(), m.top() + kDockDrop);
-        EXPECT_EQ(o.left() + o.width(), m.left() + m.width());
+        expectOverlayDocked();
     }
 
     app::OverlayLayer* overlay = nullptr;
