@@ -96,18 +96,21 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
             ui.focusGameView();
             return;
         }
-        if (aim.boxWidth >= kMinFrameWidth) {
-            break;
-        }
         const auto passStart = services.waiter.now();
         image = services.capture.grab(area);
         const QRect overlay = ui.frame(Window::OverlayWindow);
         scanPass(viewOf(image), overlay.width(), overlay.height(), values);
         aim.boxWidth = widthRule(values);
+        // Found: the last pass's events are handled once the results are out,
+        // so the window paints once, with them, instead of first repainting the
+        // state it is about to leave.
+        if (aim.boxWidth >= kMinFrameWidth) {
+            break;
+        }
         ui.pumpEvents();
         // No frame yet: the view shows nothing new before the next display
         // frame, so handle events until then instead of reading again.
-        if (aim.boxWidth < kMinFrameWidth && !closing && !flags.stopRequested) {
+        if (!closing && !flags.stopRequested) {
             services.waiter.waitWhilePumping(services.frameInterval, passStart);
         }
     }
@@ -122,6 +125,8 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
     }
     ui.setWidth(Window::OverlayWindow, ui.frame(Window::OverlayWindow).width() - values.firstDarkX);
     ui.setVisible(Window::OverlayWindow, true);
+    // Still busy: an F3 handled here must not start a scan inside this one.
+    ui.pumpEvents();
     flags.busy = false;
     ui.focusGameView();
 }

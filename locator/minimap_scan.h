@@ -32,8 +32,8 @@ QString scanStoppedText();
 // Finds the minimap's frame, the player and the target in the game view under
 // the overlay, by pixel colour: hides the overlay, reads the view's pixels in the
 // rectangle it covers at full width until a frame at least 40 pixels wide is
-// found (handling events after each pass, and at most one pass per display frame
-// while none is found), stores the width, marks both positions through the
+// found (handling events after each pass, after the last one once the overlay
+// is shown again, and at most one pass per display frame while none is found), stores the width, marks both positions through the
 // hand-marking operations, narrows the overlay (which keeps its right edge) onto
 // the first dark-grey column, shows it and gives the focus back to the game.
 //

@@ -131,6 +131,27 @@ private:
     platform::WebViewCapture& inner_;
 };
 
+// When a label last got a non-empty text.
+class LabelWriteWatch : public QObject {
+public:
+    explicit LabelWriteWatch(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    void reset() { written_ = {}; }
+    Clock::time_point written() const { return written_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == label_ && event->type() == QEvent::ToolTipChange &&
+            !label_->text().isEmpty() && written_ == Clock::time_point{}) {
+            written_ = Clock::now();
+        }
+        return false;
+    }
+
+private:
+    QLabel* label_;
+    Clock::time_point written_{};
+};
+
 class Bench {
 public:
     bool open() {
@@ -170,7 +191,11 @@ public:
     bool pressF3(int presses) {
         QLabel* last =
             main_->findChild<QLabel*>(platform::controlName(platform::Control::Power50Label));
-        std::vector<double> times;
+        std::vector<double> times, ends;
+        // The window interface sets a label's tool tip right after its text (to the
+        // whole text when it is cut off), and a widget reports each tool tip write
+        // at once: that is the moment the result is written.
+        LabelWriteWatch watch(last);
         for (int i = 0; i < presses; ++i) {
             // Clear the label well before the press: its repaint (the whole window,
             // game view included, in software GL) would otherwise run first.
@@ -181,6 +206,7 @@ public:
             guard.setSingleShot(true);
             QObject::connect(&guard, &QTimer::timeout, [&] { program_->state().closing = true; });
             guard.start(10000);
+            watch.reset();
             const auto start = Clock::now();
             XTestFakeKeyEvent(display_, f3_, True, CurrentTime);
             XTestFakeKeyEvent(display_, f3_, False, CurrentTime);
@@ -194,11 +220,14 @@ public:
                 std::fprintf(stderr, "press %d: the scan did not end\n", i + 1);
                 return false;
             }
-            times.push_back(msSince(start, end));
+            times.push_back(msSince(start, watch.written()));
+            ends.push_back(msSince(start, end));
             settle(150);  // painting and the key release settle
         }
-        std::printf("F3 -> Power50Label written (scan end): n=%zu median %.2f ms, max %.2f ms\n",
-                    times.size(), median(times), maxOf(times));
+        std::printf("F3 -> Power50Label written: n=%zu median %.2f ms, max %.2f ms\n", times.size(),
+                    median(times), maxOf(times));
+        std::printf("F3 -> scan end (window painted with the results): median %.2f ms, max %.2f ms\n",
+                    median(ends), maxOf(ends));
         std::printf("  results: FrameWidthLabel \"%s\", Power50Label \"%s\"\n",
                     qPrintable(program_->ui().text(Control::FrameWidthLabel)),
                     qPrintable(last->text()));

@@ -1,10 +1,11 @@
 // The real program, started as its own process on the bundled practice range with
 // a round fixed by the start page's address, driven only from outside: keys and
-// clicks through the X server, window places read from the X server, and the
-// page's state read through the web engine's debugging protocol.
+// clicks through the X server, window places and screen pixels read from the X
+// server, and the page's state read through the web engine's debugging protocol.
 //
-// It shows that F3 finds the minimap's frame on the real screen and docks the
-// narrowed overlay, that the five attack buttons hold SPACE for the powers the
+// It shows that F3 finds the minimap's frame in the game view and shows the
+// narrowed overlay in its docked place (seen on the screen as white at 100/255
+// over what was there), that the five attack buttons hold SPACE for the powers the
 // solver gives for that round (so the labels hold those values and each button is
 // wired to its label), that an automatic-attack button holds its fixed time, and
 // that closing the main window ends the program with code 0.
@@ -14,12 +15,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <QScreen>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -174,15 +179,11 @@ protected:
             "true);"));
     }
 
-    // Mapped windows of the program that are as high as the overlay.
-    QList<unsigned long> overlayWindows() {
-        QList<unsigned long> out;
-        for (unsigned long w : testing_support::xMappedWindowsOfProcess(aid.processId())) {
-            if (w != mainWindow && testing_support::xWindowGeometry(w).height() == kOverlayHeight) {
-                out << w;
-            }
-        }
-        return out;
+    // What the X server shows around `r`, with a margin of 2 pixels.
+    static QImage screenAround(const QRect& r) {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, r.x() - 2, r.y() - 2, r.width() + 4, r.height() + 4)
+            .toImage();
     }
 
     int holdCount() {
@@ -199,8 +200,6 @@ protected:
 
 TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(overlayWindows().isEmpty()) << "the overlay is shown before F3";
-
     // --- F3: the scan finds the frame and docks the narrowed overlay ---------------
     const int mainRight = mainClient.x() + mainClient.width();  // exclusive
     const int scanLeft = mainRight - kScanWidth;
@@ -209,23 +208,60 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
                             QSize(kScanWidth - (darkColumn - scanLeft), kOverlayHeight));
     ASSERT_GT(darkColumn, scanLeft) << "the frame lies outside the scanned rectangle";
 
+    // The overlay is a layer inside the main window: it shows on the screen as
+    // white at 100/255 over the game view, exactly inside its rectangle.
+    // First the minimap as the screen shows it, with the frame's dark-grey line
+    // in the overlay's left column.
+    QImage before;
+    const QPoint origin = wantOverlay.topLeft() - QPoint(2, 2);
+    ASSERT_TRUE(waitFor([&] {
+        before = screenAround(wantOverlay);
+        for (int y = 0; y < before.height(); ++y) {
+            if (before.pixelColor(2, y) == QColor(102, 102, 102)) {
+                return true;
+            }
+        }
+        return false;
+    }, 10000)) << "the minimap's frame is not on the screen at " << show(wantOverlay).toStdString();
     testing_support::xKey("F3");
-    unsigned long overlay = 0;
+    QImage after;
+    auto blended = [&](QPoint p) {
+        const QColor was = before.pixelColor(p - origin);
+        const QColor is = after.pixelColor(p - origin);
+        auto near = [](int got, int under) { return std::abs(got - (under * 155 / 255 + 100)) <= 3; };
+        return near(is.red(), was.red()) && near(is.green(), was.green()) &&
+               near(is.blue(), was.blue());
+    };
+    auto unchanged = [&](QPoint p) {
+        return before.pixelColor(p - origin) == after.pixelColor(p - origin);
+    };
+    const QPoint middle = wantOverlay.center();
     ASSERT_TRUE(waitFor(
         [&] {
-            const QList<unsigned long> found = overlayWindows();
-            overlay = found.isEmpty() ? 0 : found.first();
-            return overlay != 0;
+            after = screenAround(wantOverlay);
+            return blended(QPoint(middle.x(), wantOverlay.top() + 2));
         },
         30000))
         << "no overlay shown after F3 (hot key not registered, or the frame not found)";
-    // The window may be mapped a moment before its final place reaches the server.
-    waitFor([&] { return testing_support::xWindowGeometry(overlay) == wantOverlay; }, 3000);
-    const QRect gotOverlay = testing_support::xWindowGeometry(overlay);
-    EXPECT_EQ(show(gotOverlay), show(wantOverlay))
-        << "main window " << show(mainClient).toStdString();
-    EXPECT_EQ(gotOverlay.x() + gotOverlay.width(), mainRight);
-    EXPECT_EQ(gotOverlay.y(), mainClient.y() + kDockDrop);
+    settle(200);
+    after = screenAround(wantOverlay);
+    // Along each edge, away from the rounded corners: inside blended, outside as
+    // before. Markers may cover a few inside points, so most must hold.
+    int inside = 0, outside = 0, samples = 0;
+    for (int y = wantOverlay.top() + 20; y < wantOverlay.bottom() - 20; y += 4) {
+        inside += blended({wantOverlay.left(), y}) + blended({wantOverlay.right(), y});
+        outside += unchanged({wantOverlay.left() - 1, y}) + unchanged({wantOverlay.right() + 1, y});
+        samples += 2;
+    }
+    for (int x = wantOverlay.left() + 20; x < wantOverlay.right() - 20; x += 4) {
+        inside += blended({x, wantOverlay.top()}) + blended({x, wantOverlay.bottom()});
+        outside += unchanged({x, wantOverlay.top() - 1}) + unchanged({x, wantOverlay.bottom() + 1});
+        samples += 2;
+    }
+    EXPECT_GE(inside, samples * 9 / 10) << "overlay not at " << show(wantOverlay).toStdString()
+                                        << " in main window " << show(mainClient).toStdString();
+    EXPECT_EQ(outside, samples) << "overlay reaches beyond " << show(wantOverlay).toStdString();
+    EXPECT_EQ(wantOverlay.x() + wantOverlay.width(), mainRight);
 
     // --- attack buttons ----------------------------------------------------------------
     const testing_support::RecordingUi results = expectedResults();

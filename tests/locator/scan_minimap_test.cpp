@@ -132,7 +132,6 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
         "text FrameWidthLabel=正在获取...",
         "visible OverlayWindow=0",
         "width OverlayWindow=315",
-        "pump",
         "text FrameWidthLabel=框距:69",
         // player: image (151, 51) less the first dark column 12
         "clear",
@@ -148,6 +147,8 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
         "focus GameView",
         "width OverlayWindow=303",
         "visible OverlayWindow=1",
+        // The pass's events, handled once the results are out and the overlay is back.
+        "pump",
         "focus GameView",
     };
     EXPECT_EQ(writes(), expected);
@@ -304,7 +305,8 @@ TEST_F(ScanFixture, SeveralPasses) {
     ui.onPump = [&] {
         EXPECT_TRUE(busy);
         widthsSeen.push_back(aim.boxWidth);
-        EXPECT_EQ(ui.text(Control::FrameWidthLabel), QStringLiteral("正在获取..."));
+        EXPECT_EQ(ui.text(Control::FrameWidthLabel),
+                  aim.boxWidth >= 40 ? QStringLiteral("框距:69") : QStringLiteral("正在获取..."));
         const int logSize = int(ui.log.size());
         f3();  // delivered by the pump: ignored
         EXPECT_EQ(int(ui.log.size()), logSize);
@@ -505,7 +507,6 @@ TEST_F(ScanFixture, FrameWidthMode) {
         "text FrameWidthLabel=正在获取...",
         "visible OverlayWindow=0",
         "width OverlayWindow=315",
-        "pump",
         "text FrameWidthLabel=框距:69",
         "clear",
         "draw edge@136,46",
@@ -518,6 +519,8 @@ TEST_F(ScanFixture, FrameWidthMode) {
         "focus GameView",
         "width OverlayWindow=303",
         "visible OverlayWindow=1",
+        // The pass's events, handled once the results are out and the overlay is back.
+        "pump",
         "focus GameView",
     };
     EXPECT_EQ(writes(), expected);
