@@ -102,28 +102,7 @@ protected:
         ASSERT_TRUE(overlay);
     }
 
-    // The value of a page expression; nullopt when the page gave none in time.
-    std::optional<QVariant> pageValue(const QString& expression, int ms = 30000) {
-        std::optional<QVariant> value;
-        QElapsedTimer t;
-        t.start();
-        while (!value && t.elapsed() < ms) {
-            bool answered = false;
-            main->gameView()->page()->runJavaScript(expression, [&](const QVariant& v) {
-                answered = true;
-                if (v.isValid() && !v.isNull()) {
-                    value = v;
-                }
-            });
-            waitFor([&] { return answered; }, 2000);
-            if (!value) {
-                settle(100);
-            }
-        }
-        return value;
-    }
-
-    // A click with the left button at `pos` of `w`, entering through the window.
+    // A click at `pos` of `w`, entering through its window as a real one does.
     void click(QWidget* w, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
         QWidget* top = w->window();
         QTest::mouseClick(top->windowHandle(), button, Qt::NoModifier, w->mapTo(top, pos));

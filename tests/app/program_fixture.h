@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
@@ -54,6 +59,31 @@ protected:
         launch(std::move(config));
         ASSERT_NO_FATAL_FAILURE(waitUntilShown());
         ASSERT_NO_FATAL_FAILURE(activate());
+    }
+
+    // The value of a page expression; nullopt when the page gave none (null or
+    // undefined) within `ms`. Each answer lands in a shared record, so that one
+    // arriving late has somewhere to go.
+    std::optional<QVariant> pageValue(const QString& expression, int ms = 30000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            struct Answer {
+                bool arrived = false;
+                QVariant value;
+            };
+            auto answer = std::make_shared<Answer>();
+            main->gameView()->page()->runJavaScript(expression, [answer](const QVariant& v) {
+                answer->arrived = true;
+                answer->value = v;
+            });
+            testing_support::waitFor([&] { return answer->arrived; }, 2000);
+            if (answer->value.isValid() && !answer->value.isNull()) {
+                return answer->value;
+            }
+            testing_support::settle(100);
+        }
+        return std::nullopt;
     }
 
     // The overlay lies on its docked place, drawn in the main window's own

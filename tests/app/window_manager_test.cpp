@@ -45,26 +45,6 @@ protected:
         ASSERT_TRUE(overlay);
     }
 
-    // The value of a page expression; nullopt when the page gave none in time.
-    std::optional<QVariant> pageValue(const QString& expression, int ms = 30000) {
-        std::optional<QVariant> value;
-        QElapsedTimer t;
-        t.start();
-        while (!value && t.elapsed() < ms) {
-            bool answered = false;
-            main->gameView()->page()->runJavaScript(expression, [&](const QVariant& v) {
-                answered = true;
-                if (v.isValid() && !v.isNull()) {
-                    value = v;
-                }
-            });
-            waitFor([&] { return answered; }, 2000);
-            if (!value) {
-                settle(100);
-            }
-        }
-        return value;
-    }
     // The round the practice range shows, once it has drawn one: its number and
     // frame width.
     std::optional<std::pair<int, int>> round() {
