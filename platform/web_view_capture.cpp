@@ -1,5 +1,6 @@
 #include "platform/web_view_capture.h"
 
+#include <QEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
@@ -43,7 +44,27 @@ QImage placedInArea(const QImage& part, QPoint offset, QSize size, qreal ratio) 
 }  // namespace
 
 WebViewCapture::WebViewCapture(QWebEngineView* view, QObject* parent)
-    : QObject(parent), view_(view) {}
+    : QObject(parent), view_(view) {
+    if (view) {
+        view->installEventFilter(this);
+    }
+}
+
+bool WebViewCapture::eventFilter(QObject* watched, QEvent* event) {
+    // A navigation can give the view a new render widget: follow it once it is
+    // in place, so the watched area comes from its first frames already.
+    if (watched == view_ && event->type() == QEvent::ChildAdded) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (renderWidget() && !watched_.isEmpty() && copy_.isNull()) {
+                    hooked_->quickWindow()->update();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 QQuickWidget* WebViewCapture::renderWidget() {
     auto* widget = view_ ? qobject_cast<QQuickWidget*>(view_->focusProxy()) : nullptr;

@@ -34,6 +34,9 @@ public:
     enum class Source { None, LatestFrame, RenderedAgain };
     Source lastSource() const { return lastSource_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QQuickWidget* renderWidget();
     // The device-pixel rectangle of `area` in the render widget, and its ratio.

@@ -137,4 +137,21 @@ TEST_F(ViewCapture, WatchedAreaIsReadFromTheNextFrame) {
     }));
 }
 
+// A navigation may give the view a new render widget; reads follow it and come
+// from its frames again without rendering the view for them.
+TEST_F(ViewCapture, ReadsFollowTheViewToItsNextPage) {
+    const QRect area = viewArea(QRect(60, 20, 10, 5));
+    capture->watch(area);
+    QWidget* before = view->focusProxy();
+    bool loaded = false;
+    QObject::connect(view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    view->setHtml(QStringLiteral("<body style='margin:0;background:#999'></body>"));
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    ASSERT_TRUE(waitFor([&] {
+        const QImage image = capture->grab(area);
+        return capture->lastSource() == Source::LatestFrame &&
+               at(image, 0, 0) == QColor(153, 153, 153);
+    })) << "render widget " << (view->focusProxy() == before ? "kept" : "replaced");
+}
+
 }  // namespace
