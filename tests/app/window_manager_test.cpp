@@ -118,6 +118,10 @@ TEST_F(WindowManager, MinimisingAndRestoringAfterF3BringsBackTheWindowAndTheOver
     EXPECT_FALSE(main->isMinimized());
     EXPECT_TRUE(mainMappedOnServer());
     expectOverlayShownAndDocked();
+    // The overlay is no window of its own that the window manager could keep
+    // minimised or float above other programs: the main window is all there is.
+    EXPECT_EQ(testing_support::xMappedWindowsOfProcess(QCoreApplication::applicationPid()),
+              QList<unsigned long>{static_cast<unsigned long>(main->winId())});
 
     // And the aid works on as before.
     EXPECT_EQ(pressF3(), QStringLiteral("框距:60"));
