@@ -42,7 +42,8 @@ display=:$(head -n 1 "$work/display")
 xauth -q -f "$work/auth" add "$display" . "$cookie"
 export DISPLAY=$display XAUTHORITY=$work/auth
 
-openbox >"$work/openbox.log" 2>&1 &
+# The stock configuration, not the user's own.
+openbox --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
 pids+=($!)
 # openbox is managing once it has announced itself on the root window.
 for _ in $(seq 100); do
