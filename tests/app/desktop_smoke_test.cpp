@@ -11,12 +11,11 @@
 // pixel covers whole device pixels of one colour.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QHash>
-#include <QSet>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -146,8 +145,9 @@ protected:
                     for (int dx = 0; dx < r; ++dx) {
                         const QRgb got = shown.pixel(x * r + dx, y * r + dy);
                         if (got != want && wrong++ == 0) {
-                            first = QStringLiteral("picture pixel %1,%2 (%3): %4 shown, %5 "
-                                                   "elsewhere for the same colour")
+                            first = QStringLiteral(
+                                        "picture pixel %1,%2 (%3): %4 shown, %5 "
+                                        "elsewhere for the same colour")
                                         .arg(x)
                                         .arg(y)
                                         .arg(drawn, 6, 16)
@@ -176,9 +176,9 @@ protected:
 TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     ASSERT_NO_FATAL_FAILURE(start(rangeUrl()));
     // The start page: the practice range has drawn the fixed round.
-    const std::optional<QVariant> frame = pageValue(QStringLiteral(
-        "window.rangeRound === undefined ? null"
-        " : Number(document.getElementById('minimap').dataset.frame)"));
+    const std::optional<QVariant> frame =
+        pageValue(QStringLiteral("window.rangeRound === undefined ? null"
+                                 " : Number(document.getElementById('minimap').dataset.frame)"));
     ASSERT_TRUE(frame) << "the practice range did not draw its round";
     EXPECT_EQ(frame->toInt(), kFrame);
     EXPECT_TRUE(main->isVisible());
@@ -230,10 +230,10 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     ASSERT_FALSE(power.isEmpty());
     const double askedMs = static_cast<double>(executor::powerTextToHoldTime(power).count());
     click(Control::Power45Attack);
-    const std::optional<QVariant> held = pageValue(
-        QStringLiteral("window.holds.length ? [window.holds.length, window.holds[0].ms,"
-                       " window.holds[0].repeats] : null"),
-        15000);
+    const std::optional<QVariant> held =
+        pageValue(QStringLiteral("window.holds.length ? [window.holds.length, window.holds[0].ms,"
+                                 " window.holds[0].repeats] : null"),
+                  15000);
     ASSERT_TRUE(held) << "the page saw no SPACE hold";
     const QVariantList hold = held->toList();
     ASSERT_EQ(hold.size(), 3);
