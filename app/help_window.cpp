@@ -49,7 +49,7 @@ HelpWindow::HelpWindow(QWidget* owner)
     setWindowTitle(QStringLiteral("使用帮助"));
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_DeleteOnClose);
-    platform::fixOuterSize(this, kOuterSize);
+    platform::fixOuterSize(this, kOuterSize, kMinimumClient);
 
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(platform::controlName(platform::Control::HelpText));
@@ -67,7 +67,7 @@ HelpWindow::HelpWindow(QWidget* owner)
 }
 
 void HelpWindow::showEvent(QShowEvent* event) {
-    platform::fixOuterSize(this, kOuterSize);
+    platform::fixOuterSize(this, kOuterSize, kMinimumClient);
     // Centred on the screen when it opens.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();

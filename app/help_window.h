@@ -13,6 +13,8 @@ class HelpWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr QSize kOuterSize{502, 332};
+    // The text and the button whole, whatever frame the window manager draws.
+    static constexpr QSize kMinimumClient{490, 295};
 
     explicit HelpWindow(QWidget* owner);
 

@@ -125,6 +125,9 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
         }
         case Kind::Button:
             w = new QPushButton(text, parent);
+            // SPACE is the game's fire key: a clicked button that kept the focus
+            // would take it and press itself again.
+            w->setFocusPolicy(Qt::NoFocus);
             break;
         case Kind::Edit:
         case Kind::Password: {
@@ -141,6 +144,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
             break;
         case Kind::Radio:
             w = new QRadioButton(text, parent);
+            w->setFocusPolicy(Qt::NoFocus);  // as buttons
             break;
         case Kind::List: {
             auto* list = new QComboBox(parent);
@@ -148,6 +152,9 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
                 list->addItem(QString::fromUtf8(g.text), g.value);
             }
             list->setCurrentIndex(-1);
+            // A click opens the list without keeping the focus, which SPACE would
+            // use to open it again; Tab still reaches it.
+            list->setFocusPolicy(Qt::TabFocus);
             w = list;
             break;
         }
@@ -176,7 +183,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    platform::fixOuterSize(this, kOuterSize);
+    platform::fixOuterSize(this, kOuterSize, kMinimumClient);
 
     std::map<Control, QWidget*> made;
     for (const ControlSpec& spec : kControls) {
@@ -192,7 +199,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     gameView_ = new QWebEngineView(this);
     gameView_->setObjectName(platform::controlName(Control::GameView));
     gameView_->setPage(new platform::UntrustedPage(gameView_));
-    gameView_->setGeometry(0, 90, 1005, 610);
+    gameView_->setGeometry(kGameViewGeometry);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -202,12 +209,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     // The window manager's frame is known by the time the window has moved.
-    platform::fixOuterSize(this, kOuterSize);
+    platform::fixOuterSize(this, kOuterSize, kMinimumClient);
     QWidget::moveEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-    platform::fixOuterSize(this, kOuterSize);
+    platform::fixOuterSize(this, kOuterSize, kMinimumClient);
     QWidget::showEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 class QWebEngineView;
@@ -13,6 +14,11 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize kOuterSize{1010, 730};
+    // The game view's place; the client area always holds it whole, growing the
+    // window beyond kOuterSize if the window manager's frame is too thick.
+    static constexpr QRect kGameViewGeometry{0, 90, 1005, 610};
+    static constexpr QSize kMinimumClient{kGameViewGeometry.right() + 1,
+                                          kGameViewGeometry.bottom() + 1};
 
     explicit MainWindow(QWidget* parent = nullptr);
     QWebEngineView* gameView() const { return gameView_; }

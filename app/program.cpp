@@ -17,6 +17,7 @@
 #include "platform/cookie_bridge.h"
 #include "platform/hotkey.h"
 #include "platform/http_client.h"
+#include "platform/in_program_hotkey.h"
 #include "platform/precise_wait.h"
 #include "platform/private_files.h"
 #include "platform/qt_ui.h"
@@ -55,6 +56,7 @@ Program::Program(Config config, QObject* parent) : QObject(parent), config_(std:
 Program::~Program() {
     qApp->removeEventFilter(this);
     hotKey_.reset();
+    inProgramKey_.reset();
     if (portal_) {
         portal::removeSavedPage(*portal_);
     }
@@ -79,7 +81,7 @@ void Program::start() {
     }
     ShellHooks hooks;
     hooks.openOverlay = [this] { openOverlay(); };
-    hooks.registerHotKey = [this] { registerHotKey(); };
+    hooks.registerHotKey = [this] { return registerHotKey(); };
     initMainWindow(*ui_, hooks, state_.portal.serverNumber);
     restoreLoginRow();
 
@@ -123,14 +125,21 @@ void Program::openOverlay() {
     capture_->watch(overlay_->scanArea());
 }
 
-void Program::registerHotKey() {
+bool Program::registerHotKey() {
+    // While a window of the program has the focus, F3 is taken in the program
+    // (the global grab, when granted, takes it first; the scan's busy flag would
+    // make a second delivery of one press do nothing anyway).
+    inProgramKey_ = std::make_unique<platform::InProgramHotKey>(qApp);
+    connect(inProgramKey_.get(), &platform::InProgramHotKey::activated, this, &Program::onF3);
     hotKey_ = platform::makeGlobalHotKey();
-    // Another program may hold F3: then F3 does nothing and all else works.
-    hotKey_->registerKey();
-    connect(hotKey_.get(), &platform::GlobalHotKey::activated, this, [this] {
-        holdGate_.runOrDefer(deferred::kScan, [this] {
-            locator::onF3(*ui_, state_.aim, state_.scan, scanServices(), state_.closing);
-        });
+    connect(hotKey_.get(), &platform::GlobalHotKey::activated, this, &Program::onF3);
+    // Another program or a second copy may hold F3, or there is no X server.
+    return hotKey_->registerKey();
+}
+
+void Program::onF3() {
+    holdGate_.runOrDefer(deferred::kScan, [this] {
+        locator::onF3(*ui_, state_.aim, state_.scan, scanServices(), state_.closing);
     });
 }
 
@@ -266,6 +275,13 @@ void Program::openHelp() {
     // A fresh window each time; exec() handles events until it closes.
     auto* help = new HelpWindow(main_.get());
     help->exec();
+    // Back to the game: SPACE and the game's other keys go to the page again, not
+    // to the help button. The main window takes the input again first, also where
+    // no window manager hands it back.
+    if (!state_.closing) {
+        main_->activateWindow();
+        ui_->focusGameView();
+    }
 }
 
 void Program::onClosing() {

@@ -19,6 +19,7 @@ class CookieBridge;
 class GlobalHotKey;
 class HoldCanceller;
 class HttpClient;
+class InProgramHotKey;
 class KeySender;
 class PumpingWaiter;
 class QtUi;
@@ -86,7 +87,10 @@ private:
     void wirePortal();
     void restoreLoginRow();
     void rememberLoginRow(const QString& userName);
-    void registerHotKey();
+    // F3 from both sources; false when the global key was not granted.
+    bool registerHotKey();
+    // The one handler of F3, however the press arrived.
+    void onF3();
     void wireAttacks();
     // Every control event of the windows to its handler, in one table.
     void routeControlEvents();
@@ -104,6 +108,7 @@ private:
     std::unique_ptr<portal::PortalServices> portal_;
     std::unique_ptr<platform::WebViewCapture> capture_;
     std::unique_ptr<platform::GlobalHotKey> hotKey_;
+    std::unique_ptr<platform::InProgramHotKey> inProgramKey_;
     std::unique_ptr<platform::HoldCanceller> holdCanceller_;
     std::unique_ptr<platform::PumpingWaiter> waiter_;      // holds
     std::unique_ptr<platform::PumpingWaiter> scanWaiter_;  // scan passes

@@ -16,8 +16,8 @@ void initMainWindow(platform::Ui& ui, const ShellHooks& hooks, int& serverNumber
     if (hooks.openOverlay) {
         hooks.openOverlay();
     }
-    if (hooks.registerHotKey) {
-        hooks.registerHotKey();
+    if (hooks.registerHotKey && !hooks.registerHotKey()) {
+        ui.setText(Control::AimingPanel, QString::fromUtf8(kInProgramF3Caption));
     }
     serverNumber = portal::kServerGroups[portal::kInitialServerGroup].value;
 }

@@ -16,7 +16,9 @@ public:
     ~GlobalHotKey() override = default;
 
     // Takes F3 for this program. False when the window system refuses, e.g.
-    // because another program holds F3; the key then does nothing.
+    // because another program holds F3, or offers no global keys at all (a
+    // session without X); F3 then counts only inside the program's windows
+    // (InProgramHotKey).
     virtual bool registerKey() = 0;
 
 signals:

@@ -2,11 +2,13 @@
 
 #include <QWidget>
 
+#include "platform/client_size.h"
+
 namespace platform {
 
-void fixOuterSize(QWidget* window, QSize outer) {
+void fixOuterSize(QWidget* window, QSize outer, QSize minimumClient) {
     const QSize frame = window->frameGeometry().size() - window->geometry().size();
-    const QSize client = outer - frame;
+    const QSize client = clientSizeFor(outer, frame, minimumClient);
     if (window->size() != client || window->minimumSize() != client ||
         window->maximumSize() != client) {
         window->setFixedSize(client);

@@ -43,7 +43,10 @@ TEST(InitMainWindow, RunsTheStepsInOrder) {
     QStringList steps;
     app::ShellHooks hooks;
     hooks.openOverlay = [&] { steps << "overlay"; };
-    hooks.registerHotKey = [&] { steps << "hotkey"; };
+    hooks.registerHotKey = [&] {
+        steps << "hotkey";
+        return true;
+    };
     int serverNumber = 0;
 
     app::initMainWindow(ui, hooks, serverNumber);
@@ -59,6 +62,30 @@ TEST(InitMainWindow, RunsTheStepsInOrder) {
     EXPECT_TRUE(ui.log[0].startsWith("caption MainWindow="));
     EXPECT_EQ(ui.log[1], "top MainWindow=5");
     EXPECT_EQ(ui.log.indexOf("index ServerGroupList=4"), ui.log.size() - 1);
+}
+
+// Without the global key the panel's caption tells the user, once, where F3
+// still works; with it the designed caption stays.
+TEST(InitMainWindow, CaptionSaysWhereF3WorksWhenNoGlobalKeyWasGranted) {
+    for (const bool granted : {true, false}) {
+        RecordingUi ui;
+        ui.texts[Control::AimingPanel] = QStringLiteral("辅助瞄准参数 请按F3自动定位");
+        app::ShellHooks hooks;
+        int registrations = 0;
+        hooks.registerHotKey = [&] {
+            ++registrations;
+            return granted;
+        };
+        int serverNumber = 0;
+        app::initMainWindow(ui, hooks, serverNumber);
+        EXPECT_EQ(registrations, 1);
+        EXPECT_EQ(
+            ui.text(Control::AimingPanel),
+            granted ? QStringLiteral("辅助瞄准参数 请按F3自动定位")
+                    : QStringLiteral("辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"))
+            << granted;
+        EXPECT_EQ(ui.log.filter("AimingPanel").size(), granted ? 0 : 1) << granted;
+    }
 }
 
 TEST(ToggleOverlay, ShowsThenHides) {

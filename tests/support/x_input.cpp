@@ -240,3 +240,51 @@ void xActivate(unsigned long window) {
 }
 
 }  // namespace testing_support
+
+namespace testing_support {
+namespace {
+
+bool grabRefused = false;
+
+int noteRefusal(Display*, XErrorEvent* e) {
+    if (e->error_code == BadAccess) {
+        grabRefused = true;
+    }
+    return 0;
+}
+
+}  // namespace
+
+struct XKeyHeldElsewhere::Connection {
+    DisplayPtr display;
+    KeyCode code = 0;
+};
+
+XKeyHeldElsewhere::XKeyHeldElsewhere(const char* keysym)
+    : connection_(std::make_unique<Connection>()) {
+    connection_->display = open();
+    Display* d = connection_->display.get();
+    if (!d) {
+        return;
+    }
+    connection_->code = XKeysymToKeycode(d, XStringToKeysym(keysym));
+    if (connection_->code == 0) {
+        return;
+    }
+    XSync(d, False);
+    grabRefused = false;
+    auto* previous = XSetErrorHandler(noteRefusal);
+    XGrabKey(d, connection_->code, 0, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    held_ = !grabRefused;
+}
+
+XKeyHeldElsewhere::~XKeyHeldElsewhere() {
+    if (Display* d = connection_->display.get(); d && held_) {
+        XUngrabKey(d, connection_->code, 0, DefaultRootWindow(d));
+        XSync(d, False);
+    }
+}
+
+}  // namespace testing_support

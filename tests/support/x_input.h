@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
 // Real input through the X server (XTest) and polite window closing, for GUI tests
 // that must go through the window system the way a user does: modality, global
@@ -36,5 +37,20 @@ void xMinimise(unsigned long window);
 // Asks the window manager to restore, raise and focus the window, as a click on
 // its taskbar entry does (_NET_ACTIVE_WINDOW from a pager).
 void xActivate(unsigned long window);
+
+// A second X client that grabs the key (without modifiers) on the root window, as
+// another program with that global key does, for as long as the object lives.
+class XKeyHeldElsewhere {
+public:
+    explicit XKeyHeldElsewhere(const char* keysym);
+    ~XKeyHeldElsewhere();
+    // The server granted the grab.
+    bool held() const { return held_; }
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+    bool held_ = false;
+};
 
 }  // namespace testing_support

@@ -1,0 +1,14 @@
+#include "platform/client_size.h"
+
+#include <algorithm>
+
+namespace platform {
+
+QSize clientSizeFor(QSize outer, QSize frame, QSize minimumClient) {
+    const int width = outer.width() - std::max(frame.width(), 0);
+    const int height = outer.height() - std::max(frame.height(), 0);
+    return {std::max({width, minimumClient.width(), 0}),
+            std::max({height, minimumClient.height(), 0})};
+}
+
+}  // namespace platform

@@ -1,0 +1,285 @@
+// F3 and SPACE in the real program. F3 is the program's own key in each of its
+// windows and never reaches the game page, also when another program holds the
+// global F3; SPACE is the game's fire key, so no clicked control keeps the focus
+// and no closed dialog leaves it on a button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include "app/help_window.h"
+#include "app/main_window.h"
+#include "app/overlay_layer.h"
+#include "app/program.h"
+#include "app/program_fixture.h"
+#include "app/shell.h"
+#include "locator/minimap_scan.h"
+#include "platform/qt_ui.h"
+#include "support/wait.h"
+#include "support/x_input.h"
+
+namespace {
+
+using testing_support::settle;
+using testing_support::waitFor;
+
+using platform::Control;
+using platform::Window;
+
+// Records the key events the page sees; it has no minimap, so a scan waits.
+const char kKeyPage[] =
+    "data:text/html,<html><body><script>window.keys=[];"
+    "for(const t of ['keydown','keyup'])addEventListener(t,e=>keys.push("
+    "{type:e.type,key:e.key}),true);</script>keys</body></html>";
+
+struct PageKey {
+    QString type, key;
+};
+
+const QString kWaiting = QStringLiteral("正在获取...");
+
+class Keys : public app_testing::ProgramTest {
+protected:
+    void startOnKeyPage() {
+        app::Config config;
+        config.startPage = QUrl(QString::fromUtf8(kKeyPage));
+        launch(config);
+        bool loaded = false;
+        QObject::connect(main->gameView(), &QWebEngineView::loadFinished,
+                         [&](bool ok) { loaded = ok; });
+        ASSERT_TRUE(waitFor([&] { return loaded && main->windowHandle()->isExposed(); }, 30000));
+        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(focusTheGame());
+        watchScans();
+    }
+
+    void focusTheGame() {
+        program->ui().focusGameView();
+        ASSERT_TRUE(waitFor([&] { return eval("document.hasFocus()").toBool(); }));
+    }
+
+    QVariant eval(const char* script) {
+        QVariant result;
+        bool done = false;
+        main->gameView()->page()->runJavaScript(QString::fromUtf8(script), [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        waitFor([&] { return done; });
+        return result;
+    }
+
+    QList<PageKey> pageKeys() {
+        QList<PageKey> out;
+        const QString json = eval("JSON.stringify(window.keys)").toString();
+        for (const QJsonValue& e : QJsonDocument::fromJson(json.toUtf8()).array()) {
+            out.append({e.toObject()["type"].toString(), e.toObject()["key"].toString()});
+        }
+        return out;
+    }
+
+    // Waits until the page has seen a keydown and a keyup of `key`.
+    bool pageSees(const QString& key) {
+        return waitFor(
+            [&] {
+                bool down = false, up = false;
+                for (const PageKey& k : pageKeys()) {
+                    down |= k.type == "keydown" && k.key == key;
+                    up |= k.type == "keyup" && k.key == key;
+                }
+                return down && up;
+            },
+            5000);
+    }
+
+    bool pageSawF3() {
+        for (const PageKey& k : pageKeys()) {
+            if (k.key == "F3") {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A key press and release as the window system hands them to the focused
+    // window, inside the process: with F3 grabbed by another client, X input
+    // cannot reach the program's window.
+    void keyIntoTheWindow(Qt::Key key, const QString& text = {}) {
+        QWindow* window = QGuiApplication::focusWindow();
+        ASSERT_TRUE(window);
+        QCoreApplication::postEvent(window,
+                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(window,
+                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+
+    QString frameWidthLabel() const { return program->ui().text(Control::FrameWidthLabel); }
+    bool scanning() const { return program->state().scan.busy; }
+
+    // Counts the scans that start and stops each once it waits for a frame (the
+    // page has none). It runs from the scan's own event pumping, where a scan
+    // keeps the test's waiting loop.
+    void watchScans() {
+        scanWatch.setInterval(20);
+        QObject::connect(&scanWatch, &QTimer::timeout, [this] {
+            if (!program || !scanning()) {
+                inScan = false;
+                return;
+            }
+            if (!inScan && frameWidthLabel() == kWaiting) {
+                inScan = true;
+                ++scansStarted;
+                testing_support::xKey("Escape");
+            }
+        });
+        scanWatch.start();
+    }
+
+    // One scan started, was stopped, and no other followed.
+    void expectOneScan() {
+        ASSERT_TRUE(waitFor([&] { return scansStarted >= 1 && !scanning(); }, 15000))
+            << scansStarted;
+        EXPECT_EQ(frameWidthLabel(), locator::scanStoppedText());
+        settle(500);
+        EXPECT_EQ(scansStarted, 1);
+        EXPECT_FALSE(scanning());
+        scansStarted = 0;
+    }
+
+    QTimer scanWatch;
+    bool inScan = false;
+    int scansStarted = 0;
+
+    QWidget* widget(Control c) const { return program->ui().widget(c); }
+
+    void clickOn(Control c) {
+        QWidget* w = widget(c);
+        const QPoint p = w->mapToGlobal(w->rect().center());
+        testing_support::xClick(p.x(), p.y());
+    }
+};
+
+TEST_F(Keys, F3IntoTheGameViewStartsOneScanAndNeverReachesThePage) {
+    ASSERT_NO_FATAL_FAILURE(startOnKeyPage());
+    EXPECT_EQ(program->ui().text(Control::AimingPanel),
+              QStringLiteral("辅助瞄准参数 请按F3自动定位"));
+
+    // Through the X server, to the focused window: the global grab has it first.
+    testing_support::xKey("F3");
+    ASSERT_NO_FATAL_FAILURE(expectOneScan());
+
+    // The same key handed to the window inside the program, as where the global
+    // key is not granted.
+    ASSERT_NO_FATAL_FAILURE(focusTheGame());
+    ASSERT_NO_FATAL_FAILURE(keyIntoTheWindow(Qt::Key_F3));
+    ASSERT_NO_FATAL_FAILURE(expectOneScan());
+
+    // Other keys reach the page both ways; F3 did not.
+    ASSERT_NO_FATAL_FAILURE(focusTheGame());
+    ASSERT_NO_FATAL_FAILURE(keyIntoTheWindow(Qt::Key_B, QStringLiteral("b")));
+    testing_support::xKey("a");
+    EXPECT_TRUE(pageSees(QStringLiteral("b")));
+    EXPECT_TRUE(pageSees(QStringLiteral("a")));
+    EXPECT_FALSE(pageSawF3());
+}
+
+TEST_F(Keys, F3WorksInsideTheProgramWhileAnotherClientHoldsTheGlobalKey) {
+    testing_support::XKeyHeldElsewhere other("F3");
+    ASSERT_TRUE(other.held());
+    ASSERT_NO_FATAL_FAILURE(startOnKeyPage());
+
+    // The user is told where F3 works, in the panel's caption; no box opened.
+    EXPECT_EQ(program->ui().text(Control::AimingPanel),
+              QString::fromUtf8(app::kInProgramF3Caption));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(w->isVisible() && w->isModal()) << w->objectName().toStdString();
+    }
+
+    // F3 from the X server goes to the other program.
+    testing_support::xKey("F3");
+    settle(500);
+    EXPECT_EQ(scansStarted, 0);
+
+    // F3 in the program's focused window starts a scan.
+    ASSERT_NO_FATAL_FAILURE(keyIntoTheWindow(Qt::Key_F3));
+    ASSERT_NO_FATAL_FAILURE(expectOneScan());
+
+    ASSERT_NO_FATAL_FAILURE(focusTheGame());
+    ASSERT_NO_FATAL_FAILURE(keyIntoTheWindow(Qt::Key_B, QStringLiteral("b")));
+    EXPECT_TRUE(pageSees(QStringLiteral("b")));
+    EXPECT_FALSE(pageSawF3());
+    // The caption still says it: it was written once, at the start.
+    EXPECT_EQ(program->ui().text(Control::AimingPanel),
+              QString::fromUtf8(app::kInProgramF3Caption));
+}
+
+// A click on a control that has no keyboard use leaves the focus in the game, so
+// the next SPACE fires there and presses nothing in the window.
+TEST_F(Keys, SpaceAfterAClickGoesToTheGame) {
+    ASSERT_NO_FATAL_FAILURE(startOnKeyPage());
+    app::OverlayLayer* overlay = program->overlay();
+    const Control clicked[] = {Control::OverlayToggleButton, Control::FrameWidthMode,
+                               Control::PositionMode, Control::OverlayToggleButton};
+    for (const Control c : clicked) {
+        const std::string name = platform::roleName(c).toStdString();
+        eval("window.keys = []; 0");
+        const bool overlayShown = overlay->isVisible();
+        clickOn(c);
+        if (c == Control::OverlayToggleButton) {
+            ASSERT_TRUE(waitFor([&] { return overlay->isVisible() != overlayShown; })) << name;
+        } else {
+            ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(c); })) << name;
+        }
+        settle();
+        const bool shownAfterClick = overlay->isVisible();
+        const bool frameMode = program->ui().isChecked(Control::FrameWidthMode);
+
+        testing_support::xKey("space");
+        EXPECT_TRUE(pageSees(QStringLiteral(" "))) << name;
+        settle();
+        EXPECT_EQ(overlay->isVisible(), shownAfterClick) << name;
+        EXPECT_EQ(program->ui().isChecked(Control::FrameWidthMode), frameMode) << name;
+        EXPECT_NE(QApplication::focusWidget(), widget(c)) << name;
+    }
+}
+
+TEST_F(Keys, SpaceAfterHelpClosedWithEscapeGoesToTheGame) {
+    ASSERT_NO_FATAL_FAILURE(startOnKeyPage());
+    int helpsOpened = 0;
+    // Runs inside the help window's own event loop: Escape closes it.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* help = qobject_cast<app::HelpWindow*>(QApplication::activeModalWidget());
+        if (!help || !help->windowHandle() || !help->windowHandle()->isExposed() ||
+            !help->isActiveWindow() || help->property("counted").toBool()) {
+            return;
+        }
+        help->setProperty("counted", true);
+        ++helpsOpened;
+        testing_support::xKey("Escape");
+    });
+    poll.start();
+
+    clickOn(Control::HelpButton);
+    ASSERT_TRUE(
+        waitFor([&] { return helpsOpened == 1 && !QApplication::activeModalWidget(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+    EXPECT_TRUE(waitFor([&] { return eval("document.hasFocus()").toBool(); }));
+
+    testing_support::xKey("space");
+    EXPECT_TRUE(pageSees(QStringLiteral(" ")));
+    settle(500);
+    EXPECT_EQ(helpsOpened, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace
