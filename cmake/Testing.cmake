@@ -1,7 +1,33 @@
-# Test helpers: every test is labelled "unit" (no display) or "gui" (needs an X server).
+# Test helpers. Every test carries one label that says what it needs:
+#   unit     no display;
+#   gui      an X server (scripts/test.sh: Xvfb);
+#   wm       an X server with a window manager and a compositor (scripts/with-wm.sh);
+#   wayland  a Wayland compositor, no X (scripts/with-weston.sh);
+#   hidpi    an X server large enough for scale factor 2 (scripts/test.sh).
 find_package(GTest REQUIRED)
 
-# morvath_test(<name> LABEL unit|gui [QT_MAIN] SOURCES ... LIBS ...)
+# The environment a test of `label` runs with, as a list in `out`; `extra` entries
+# (VAR=value) are added after it.
+function(morvath_test_environment out label extra)
+    if(label STREQUAL "unit")
+        set(env "QT_QPA_PLATFORM=offscreen")
+    else()
+        # The web engine refuses to start as root with its sandbox on; tests only.
+        set(env "QTWEBENGINE_DISABLE_SANDBOX=1")
+        if(label STREQUAL "wayland")
+            list(APPEND env "QT_QPA_PLATFORM=wayland")
+        else()
+            list(APPEND env "QT_QPA_PLATFORM=xcb")
+        endif()
+        if(label STREQUAL "hidpi")
+            list(APPEND env "QT_SCALE_FACTOR=2")
+        endif()
+    endif()
+    list(APPEND env ${extra})
+    set(${out} "${env}" PARENT_SCOPE)
+endfunction()
+
+# morvath_test(<name> LABEL unit|gui|wm|wayland|hidpi [QT_MAIN] SOURCES ... LIBS ...)
 # QT_MAIN: the test runs inside a QApplication (tests/support/qt_test_main.cpp).
 function(morvath_test name)
     cmake_parse_arguments(T "QT_MAIN" "LABEL" "SOURCES;LIBS" ${ARGN})
@@ -14,17 +40,28 @@ function(morvath_test name)
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL})
+    morvath_test_environment(env ${T_LABEL} "")
+    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}")
     if(T_LABEL STREQUAL "unit")
+        set_tests_properties(${name} PROPERTIES TIMEOUT 120)
         # Collected into the target "unit_tests" (tests/CMakeLists.txt).
         set_property(GLOBAL APPEND PROPERTY MORVATH_UNIT_TEST_TARGETS ${name})
-    endif()
-    if(T_LABEL STREQUAL "gui")
-        # The web engine refuses to start as root with its sandbox on; tests only.
-        set_tests_properties(${name} PROPERTIES
-            ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1;QT_QPA_PLATFORM=xcb"
-            TIMEOUT 300)
     else()
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 300)
     endif()
+endfunction()
+
+# morvath_test_again(<name> TEST <test target> LABEL wm|wayland|hidpi [FILTER <gtest filter>]
+#                    [ENV VAR=value ...])
+# Runs a built GUI test once more on another desktop, e.g. the aiming tests at scale
+# factor 2, or the smoke test under Wayland.
+function(morvath_test_again name)
+    cmake_parse_arguments(T "" "TEST;LABEL;FILTER" "ENV" ${ARGN})
+    set(args)
+    if(T_FILTER)
+        set(args "--gtest_filter=${T_FILTER}")
+    endif()
+    add_test(NAME ${name} COMMAND ${T_TEST} ${args})
+    morvath_test_environment(env ${T_LABEL} "${T_ENV}")
+    set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()

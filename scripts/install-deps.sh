@@ -4,11 +4,16 @@
 set -euo pipefail
 
 packages=(
+    # Building and running the program (qt6-wayland: native Wayland sessions).
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev zlib1g-dev
+    qt6-wayland
     libx11-dev libxtst-dev
+    # Tests, benchmarks and packaging: a virtual X server, and the desktops the
+    # program is tried on (a window manager, a compositing manager, weston).
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool fonts-wqy-microhei openssl valgrind
+    xvfb xauth x11-utils xdotool fonts-wqy-microhei openssl valgrind
+    openbox xcompmgr weston
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev
 )

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 #include "app/main_window.h"
+#include "app/overlay_layer.h"
 #include "app/program.h"
+#include "platform/qt_ui.h"
 #include "support/wait.h"
 
 // The real program with its windows on the X server, for tests that drive it the
@@ -52,6 +59,45 @@ protected:
         launch(std::move(config));
         ASSERT_NO_FATAL_FAILURE(waitUntilShown());
         ASSERT_NO_FATAL_FAILURE(activate());
+    }
+
+    // The value of a page expression; nullopt when the page gave none (null or
+    // undefined) within `ms`. Each answer lands in a shared record, so that one
+    // arriving late has somewhere to go.
+    std::optional<QVariant> pageValue(const QString& expression, int ms = 30000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            struct Answer {
+                bool arrived = false;
+                QVariant value;
+            };
+            auto answer = std::make_shared<Answer>();
+            main->gameView()->page()->runJavaScript(expression, [answer](const QVariant& v) {
+                answer->arrived = true;
+                answer->value = v;
+            });
+            testing_support::waitFor([&] { return answer->arrived; }, 2000);
+            if (answer->value.isValid() && !answer->value.isNull()) {
+                return answer->value;
+            }
+            testing_support::settle(100);
+        }
+        return std::nullopt;
+    }
+
+    // The overlay lies on its docked place, drawn in the main window's own
+    // surface (no window system places a separate window exactly, and a Wayland
+    // compositor places none where asked): its top 118 below the main window's
+    // outer top, its right edge on the main window's inside right edge (a layer
+    // cannot reach into a frame that the window manager or Qt's decoration draws).
+    void expectOverlayDocked() {
+        const app::OverlayLayer* overlay = program->overlay();
+        EXPECT_EQ(overlay->window(), main) << "the overlay is a window of its own";
+        const QRect m = program->ui().frame(platform::Window::MainWindow);
+        const QRect o = program->ui().frame(platform::Window::OverlayWindow);
+        EXPECT_EQ(o.top(), m.top() + 118);
+        EXPECT_EQ(o.left() + o.width(), main->mapToGlobal(QPoint(main->width(), 0)).x());
     }
 
     std::unique_ptr<app::Program> program;

@@ -1,5 +1,8 @@
 #include "support/x_input.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -115,7 +118,11 @@ void xClick(int x, int y, int button) {
     if (!d) {
         return;
     }
-    XTestFakeMotionEvent(d.get(), -1, x, y, CurrentTime);
+    // Qt's pixels are the server's divided by the scale factor; the test screens
+    // have one screen, at the origin.
+    const qreal ratio =
+        qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
+    XTestFakeMotionEvent(d.get(), -1, qRound(x * ratio), qRound(y * ratio), CurrentTime);
     XTestFakeButtonEvent(d.get(), static_cast<unsigned>(button), True, CurrentTime);
     XTestFakeButtonEvent(d.get(), static_cast<unsigned>(button), False, CurrentTime);
     XSync(d.get(), False);
@@ -203,6 +210,33 @@ QList<unsigned long> xMappedWindowsOfProcess(qint64 pid) {
     XSync(d.get(), False);
     XSetErrorHandler(previous);
     return out;
+}
+
+void xMinimise(unsigned long window) {
+    DisplayPtr d = open();
+    if (!d) {
+        return;
+    }
+    XIconifyWindow(d.get(), window, DefaultScreen(d.get()));
+    XSync(d.get(), False);
+}
+
+void xActivate(unsigned long window) {
+    DisplayPtr d = open();
+    if (!d) {
+        return;
+    }
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(d.get(), "_NET_ACTIVE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 2;  // the request comes from a pager or taskbar
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d.get(), DefaultRootWindow(d.get()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(d.get(), False);
 }
 
 }  // namespace testing_support

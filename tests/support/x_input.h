@@ -13,6 +13,8 @@
 namespace testing_support {
 
 // Moves the pointer to the screen position and clicks the button (1 left, 3 right).
+// The position is in Qt's pixels (as mapToGlobal gives it); at a scale factor
+// other than 1 it is turned into the X server's pixels.
 void xClick(int x, int y, int button = 1);
 // Presses and releases the key named by its keysym name, e.g. "F3", "space", "Right".
 void xKey(const char* keysym);
@@ -29,6 +31,12 @@ void xCloseWindow(unsigned long window);
 QRect xWindowGeometry(unsigned long window);
 // Mapped top-level windows whose _NET_WM_PID is `pid`, in stacking order.
 QList<unsigned long> xMappedWindowsOfProcess(qint64 pid);
+// Asks the window manager to minimise the window, as a taskbar or the title
+// bar's button does (ICCCM WM_CHANGE_STATE to IconicState).
+void xMinimise(unsigned long window);
+// Asks the window manager to restore, raise and focus the window, as a click on
+// its taskbar entry does (_NET_ACTIVE_WINDOW from a pager).
+void xActivate(unsigned long window);
 
 // A second X client that grabs the key (without modifiers) on the root window, as
 // another program with that global key does, for as long as the object lives.

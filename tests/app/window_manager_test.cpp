@@ -1,0 +1,157 @@
+// The real program under a real desktop's window manager and compositing manager
+// (run by scripts/with-wm.sh): what the window manager does to the windows must
+// not lose the main window, move the overlay off its place or leave F3 with a
+// scan that never ends. Input goes through the X server, the window manager's
+// requests as a taskbar sends them.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <optional>
+#include <ostream>
+
+#include "app/main_window.h"
+#include "app/overlay_layer.h"
+#include "app/program.h"
+#include "app/program_fixture.h"
+#include "platform/qt_ui.h"
+#include "support/wait.h"
+#include "support/x_input.h"
+
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+using testing_support::settle;
+using testing_support::waitFor;
+
+using platform::Control;
+using platform::Window;
+
+class WindowManager : public app_testing::ProgramTest {
+protected:
+    void start(const QString& page) {
+        app::Config config;
+        config.startPage = QUrl(page);
+        ASSERT_NO_FATAL_FAILURE(ProgramTest::start(config));
+        overlay = program->overlay();
+        ASSERT_TRUE(overlay);
+    }
+
+    // The round the practice range shows, once it has drawn one: its number and
+    // frame width.
+    std::optional<std::pair<int, int>> round() {
+        const std::optional<QVariant> v = pageValue(
+            QStringLiteral("window.rangeRound === undefined ? null : [window.rangeRound.number,"
+                           " Number(document.getElementById('minimap').dataset.frame)]"));
+        if (!v || v->toList().size() != 2) {
+            return std::nullopt;
+        }
+        return std::make_pair(v->toList()[0].toInt(), v->toList()[1].toInt());
+    }
+
+    QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
+
+    // Presses F3 through the X server and waits for the scan to end with the
+    // frame width label, which it returns. A scan still running after `ms` is
+    // stopped (as closing the window does) and gives an empty text.
+    QString pressF3(int ms = 20000) {
+        program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] { program->state().closing = true; });
+        deadline.start(ms);
+        testing_support::xKey("F3");
+        const bool ended = waitFor(
+            [&] {
+                return !program->state().scan.busy &&
+                       label(Control::FrameWidthLabel).startsWith(QStringLiteral("框距:"));
+            },
+            ms + 2000);
+        if (!ended || program->state().closing) {
+            program->state().closing = false;
+            return {};
+        }
+        return label(Control::FrameWidthLabel);
+    }
+
+    // Whether the X server shows the main window: the window manager has it
+    // mapped (a minimised window is unmapped).
+    bool mainMappedOnServer() {
+        return testing_support::xMappedWindowsOfProcess(QCoreApplication::applicationPid())
+            .contains(static_cast<unsigned long>(main->winId()));
+    }
+
+    void expectOverlayShownAndDocked() {
+        EXPECT_TRUE(overlay->isVisible());
+        expectOverlayDocked();
+    }
+
+    app::OverlayLayer* overlay = nullptr;
+};
+
+TEST_F(WindowManager, MinimisingAndRestoringAfterF3BringsBackTheWindowAndTheOverlay) {
+    ASSERT_NO_FATAL_FAILURE(
+        start(QStringLiteral("qrc:/start/index.html?player=40&target=130&frame=60&view=30")));
+    ASSERT_TRUE(round());
+    settle(300);  // the page's first frame is shown
+    program->ui().setVisible(Window::OverlayWindow, true);
+    ASSERT_EQ(pressF3(), QStringLiteral("框距:60"));
+
+    testing_support::xMinimise(main->winId());
+    ASSERT_TRUE(waitFor([&] { return main->isMinimized() && !mainMappedOnServer(); }))
+        << "the window manager did not minimise the main window";
+
+    testing_support::xActivate(main->winId());
+    ASSERT_TRUE(waitFor([&] {
+        return !main->isMinimized() && mainMappedOnServer() && main->windowHandle()->isExposed();
+    })) << "the main window did not come back";
+    // It stays back: nothing minimises it again once it is restored.
+    settle(1000);
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_TRUE(mainMappedOnServer());
+    expectOverlayShownAndDocked();
+    // The overlay is no window of its own that the window manager could keep
+    // minimised or float above other programs: the main window is all there is.
+    EXPECT_EQ(testing_support::xMappedWindowsOfProcess(QCoreApplication::applicationPid()),
+              QList<unsigned long>{static_cast<unsigned long>(main->winId())});
+
+    // And the aid works on as before.
+    EXPECT_EQ(pressF3(), QStringLiteral("框距:60"));
+    expectOverlayShownAndDocked();
+}
+
+TEST_F(WindowManager, EveryF3AfterNewRoundsFindsTheRoundsFrame) {
+    // A fixed series of rounds: the frame width changes every few rounds and the
+    // minimap's view follows the player.
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("qrc:/start/index.html?round=1")));
+    std::optional<std::pair<int, int>> shown = round();
+    ASSERT_TRUE(shown);
+    program->ui().setVisible(Window::OverlayWindow, true);
+    program->ui().focusGameView();
+    constexpr int kRounds = 15;
+    for (int i = 0; i < kRounds; ++i) {
+        SCOPED_TRACE(i);
+        // 新一局 by its key, in the game view (where every scan leaves the focus).
+        const int before = shown->first;
+        testing_support::xKey("n");
+        ASSERT_TRUE(waitFor([&] { return (shown = round()) && shown->first == before + 1; }))
+            << "the page did not start a new round";
+        settle(300);  // the new round's first frame is shown
+
+        const QString got = pressF3();
+        ASSERT_FALSE(got.isEmpty()) << "the scan did not end in round " << shown->first;
+        // The width, then perhaps the name of a dot the round keeps off the minimap.
+        EXPECT_EQ(got.section(QLatin1Char(' '), 0, 0), QStringLiteral("框距:%1").arg(shown->second))
+            << "round " << shown->first;
+        expectOverlayShownAndDocked();
+    }
+}
+
+}  // namespace
