@@ -49,10 +49,14 @@ struct ViewCapture : testing::Test {
         cover->setGeometry(0, 30, 120, 60);
         cover->raise();
         bool loaded = false;
-        QObject::connect(view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+        // Only for this load: a later one must not write to this frame's `loaded`.
+        const QMetaObject::Connection once = QObject::connect(
+            view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
         view->setHtml(QString::fromUtf8(kPage));
         window.show();
-        ASSERT_TRUE(waitFor([&] { return loaded; }));
+        const bool ok = waitFor([&] { return loaded; });
+        QObject::disconnect(once);
+        ASSERT_TRUE(ok);
         capture = std::make_unique<platform::WebViewCapture>(view);
         // The page shows once the view has rendered it.
         ASSERT_TRUE(waitFor([&] {
