@@ -118,7 +118,10 @@ protected:
         services.emplace(portal::PortalServices{
             *http, QDir(tmp.path()).filePath("morvath-aid"), server.accountHost(),
             server.portalHost(), [this] { synced = bridge->waitUntilSynced(5000); }});
-        QObject::connect(&view, &QWebEngineView::loadFinished, [this](bool ok) { loaded = ok; });
+        QObject::connect(&view, &QWebEngineView::loadFinished, [this](bool ok) {
+            loaded = ok;
+            ++loadsEnded;
+        });
         QObject::connect(&view, &QWebEngineView::urlChanged, [this](const QUrl& u) { urls << u; });
     }
 
@@ -165,6 +168,7 @@ protected:
     portal::PortalState state;
     bool synced = false;
     bool loaded = false;
+    int loadsEnded = 0;  // main-frame loads that ended, well or not
     QList<QUrl> urls;
     QList<QUrl> openedExternally;
     QList<QByteArray> storeCookies;
@@ -411,6 +415,7 @@ TEST_F(GameView, NavigatesOnlyToTheWebAndTheStartPage) {
                           "const f = document.createElement('iframe'); f.src = '%1';"
                           "document.body.appendChild(f);")
                           .arg(QString::fromLatin1(r.url));
+            const int loadsBefore = loadsEnded;
             page->runJavaScript(script);
             const QUrl url(QString::fromLatin1(r.url));
             // Some schemes the engine refuses itself before asking.
@@ -422,7 +427,12 @@ TEST_F(GameView, NavigatesOnlyToTheWebAndTheStartPage) {
             const bool isStartPage = r.url.startsWith("qrc:/start/index.html");
             EXPECT_EQ(*page->decisionFor(url), r.allowed && !(isStartPage && how[0] == 'f'));
             if (*page->decisionFor(url)) {
-                // Back to a page of the portal for the next row.
+                // Back to a page of the portal for the next row, once the page's
+                // own navigation has ended: it would otherwise end after the
+                // shown page's load, or win over it.
+                if (how[0] == 't') {
+                    waitFor([&] { return loadsEnded > loadsBefore; }, 30000);
+                }
                 showHtml("<html><body>again</body></html>");
             }
         }
