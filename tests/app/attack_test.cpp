@@ -51,14 +51,7 @@ struct KeyEvent {
 class Attack : public app_testing::ProgramTest {
 public:
     void SetUp() override {
-        app::Config config;
-        config.startPage = QUrl(QString::fromUtf8(kKeyPage));
-        launch(config);
-        bool loaded = false;
-        QObject::connect(main->gameView(), &QWebEngineView::loadFinished,
-                         [&](bool ok) { loaded = ok; });
-        ASSERT_TRUE(waitFor([&] { return loaded && main->windowHandle()->isExposed(); }, 30000));
-        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QString::fromUtf8(kKeyPage))));
     }
     QList<KeyEvent> keys() {
         QList<KeyEvent> out;

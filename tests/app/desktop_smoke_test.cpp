@@ -33,16 +33,13 @@
 #include "locator/markers.h"
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
-#include "solver/shot_solver.h"
-#include "support/recording_ui.h"
+#include "support/result_labels.h"
+#include "support/qstring_print.h"
 #include "support/wait.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
+using testing_support::kResultLabels;
 using testing_support::settle;
 using testing_support::waitFor;
 
@@ -54,11 +51,6 @@ constexpr int kPlayer = 40;
 constexpr int kTarget = 130;
 constexpr int kFrame = 60;
 constexpr int kView = 30;
-
-const Control kResultLabels[] = {Control::HighThrowAngleLabel,  Control::HalfThrowAngleLabel,
-                                 Control::SmallThrowAngleLabel, Control::Power60Label,
-                                 Control::Power65Label,         Control::Power30Label,
-                                 Control::Power45Label,         Control::Power50Label};
 
 QUrl rangeUrl() {
     return QUrl(QStringLiteral("qrc:/start/index.html?player=%1&target=%2&frame=%3&wind=0"
@@ -75,14 +67,7 @@ QStringList resultsFor(int boxWidth, int distance) {
     solver::AimState aim;
     aim.boxWidth = boxWidth;
     aim.distance = distance;
-    testing_support::RecordingUi solverUi;
-    solverUi.texts[Control::WindBox] = QStringLiteral("0");
-    solver::refreshShotResults(aim, solverUi);
-    QStringList out;
-    for (const Control c : kResultLabels) {
-        out << solverUi.text(c);
-    }
-    return out;
+    return testing_support::resultsFor(aim);
 }
 
 // The picture as the canvas draws it: opaque, its transparent pixels white.

@@ -48,14 +48,7 @@ const QString kWaiting = QStringLiteral("正在获取...");
 class Keys : public app_testing::ProgramTest {
 protected:
     void startOnKeyPage() {
-        app::Config config;
-        config.startPage = QUrl(QString::fromUtf8(kKeyPage));
-        launch(config);
-        bool loaded = false;
-        QObject::connect(main->gameView(), &QWebEngineView::loadFinished,
-                         [&](bool ok) { loaded = ok; });
-        ASSERT_TRUE(waitFor([&] { return loaded && main->windowHandle()->isExposed(); }, 30000));
-        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QString::fromUtf8(kKeyPage))));
         ASSERT_NO_FATAL_FAILURE(focusTheGame());
         watchScans();
     }

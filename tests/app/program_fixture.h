@@ -61,6 +61,23 @@ protected:
         ASSERT_NO_FATAL_FAILURE(activate());
     }
 
+    // Launches the program on `page` and waits until the page has loaded and the
+    // main window is shown and active.
+    void startOnPage(const QUrl& page) {
+        app::Config config;
+        config.startPage = page;
+        launch(std::move(config));
+        bool loaded = false;
+        // Only this load: a later one must not write to this frame's `loaded`.
+        const QMetaObject::Connection once = QObject::connect(
+            main->gameView(), &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+        const bool shown = testing_support::waitFor(
+            [&] { return loaded && main->windowHandle()->isExposed(); }, 30000);
+        QObject::disconnect(once);
+        ASSERT_TRUE(shown);
+        ASSERT_NO_FATAL_FAILURE(activate());
+    }
+
     // The value of a page expression; nullopt when the page gave none (null or
     // undefined) within `ms`. Each answer lands in a shared record, so that one
     // arriving late has somewhere to go.

@@ -28,18 +28,15 @@
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
 #include "platform/untrusted_page.h"
-#include "solver/shot_solver.h"
-#include "support/recording_ui.h"
+#include "support/result_labels.h"
+#include "support/qstring_print.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
-// Readable failure messages for texts and lists of texts.
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
+using testing_support::kResultLabels;
+using testing_support::resultsFor;
 using testing_support::settle;
 using testing_support::waitFor;
 
@@ -54,11 +51,6 @@ constexpr int kView = 30;     // left dark-grey line; the right one is at kView+
 
 constexpr int kScanWidth = 315;  // the overlay's width while scanning
 constexpr int kDockDrop = 118;   // the docked overlay's top below the main window's
-
-const Control kResultLabels[] = {Control::HighThrowAngleLabel,  Control::HalfThrowAngleLabel,
-                                 Control::SmallThrowAngleLabel, Control::Power60Label,
-                                 Control::Power65Label,         Control::Power30Label,
-                                 Control::Power45Label,         Control::Power50Label};
 
 QUrl rangeUrl() {
     return QUrl(QStringLiteral("qrc:/start/index.html?player=%1&target=%2&frame=%3&wind=-1.5"
@@ -86,18 +78,6 @@ struct RangeOnScreen {
     int playerRow = 0;
     int targetRow = 0;
 };
-
-// The eight result labels as the solver writes them for `aim` with no wind.
-QStringList resultsFor(const solver::AimState& aim) {
-    testing_support::RecordingUi solverUi;
-    solverUi.texts[Control::WindBox] = QStringLiteral("0");
-    solver::refreshShotResults(aim, solverUi);
-    QStringList out;
-    for (const Control c : kResultLabels) {
-        out << solverUi.text(c);
-    }
-    return out;
-}
 
 // What one scan in position mode must leave behind.
 struct Expected {

@@ -19,12 +19,9 @@
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "platform/qt_ui.h"
+#include "support/qstring_print.h"
 #include "support/wait.h"
 #include "support/x_input.h"
-
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 

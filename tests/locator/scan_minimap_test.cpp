@@ -17,6 +17,7 @@
 #include "locator/scan_pass.h"
 #include "platform/pumping_waiter.h"
 #include "support/recording_ui.h"
+#include "support/result_labels.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using platform::Control;
 using platform::Window;
 using scan_testing::PixelImage;
 using testing_support::RecordingUi;
+using testing_support::kResultLabels;
 
 constexpr std::int32_t kDark = locator::kDarkGrey;
 constexpr std::int32_t kLight = locator::kLightGrey;
@@ -173,11 +175,6 @@ struct OutcomeCase {
     bool results;       // the eight result labels hold numbers (else they are empty)
     friend void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 };
-
-const Control kResultLabels[] = {Control::HighThrowAngleLabel,  Control::HalfThrowAngleLabel,
-                                 Control::SmallThrowAngleLabel, Control::Power60Label,
-                                 Control::Power65Label,         Control::Power30Label,
-                                 Control::Power45Label,         Control::Power50Label};
 
 class ScanOutcomeTest : public ScanFixture, public testing::WithParamInterface<OutcomeCase> {};
 

@@ -24,6 +24,22 @@ DisplayPtr open() {
     return DisplayPtr(XOpenDisplay(nullptr));
 }
 
+// A 32-bit client message about `window`, carrying `atom` and then `first` and the
+// current time, sent to `target`.
+void sendClientMessage(Display* d, ::Window window, ::Window target, const char* atom, long first,
+                       long mask) {
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(d, atom, False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = first;
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, target, False, mask, &ev);
+    XSync(d, False);
+}
+
 QString windowTitle(Display* d, ::Window w) {
     Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
     Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
@@ -168,16 +184,9 @@ void xCloseWindow(unsigned long window) {
     if (!d) {
         return;
     }
-    XEvent ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = window;
-    ev.xclient.message_type = XInternAtom(d.get(), "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d.get(), "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d.get(), window, False, NoEventMask, &ev);
-    XSync(d.get(), False);
+    sendClientMessage(d.get(), window, window, "WM_PROTOCOLS",
+                      static_cast<long>(XInternAtom(d.get(), "WM_DELETE_WINDOW", False)),
+                      NoEventMask);
 }
 
 QRect xWindowGeometry(unsigned long window) {
@@ -226,17 +235,9 @@ void xActivate(unsigned long window) {
     if (!d) {
         return;
     }
-    XEvent ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = window;
-    ev.xclient.message_type = XInternAtom(d.get(), "_NET_ACTIVE_WINDOW", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 2;  // the request comes from a pager or taskbar
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d.get(), DefaultRootWindow(d.get()), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    XSync(d.get(), False);
+    // 2: the request comes from a pager or taskbar.
+    sendClientMessage(d.get(), window, DefaultRootWindow(d.get()), "_NET_ACTIVE_WINDOW", 2,
+                      SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 }  // namespace testing_support
