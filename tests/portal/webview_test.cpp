@@ -602,7 +602,12 @@ TEST_F(GameView, BlankWindowsCloseWhenTheNextPageIsShown) {
     showHtml(beaconingWindows(portalUrl("")));
     ASSERT_TRUE(
         waitFor([&] { return !server.portalRequestsTo("/report/tick5").isEmpty(); }, 15000));
-    const QList<portal_testing::Received> beacons = server.portalRequestsTo("/beacon/");
+    // Windows the engine refused may beacon briefly before they go; from then on
+    // only the few kept ones do.
+    const qsizetype early = server.portalRequestsTo("/beacon/").size();
+    ASSERT_TRUE(
+        waitFor([&] { return !server.portalRequestsTo("/report/tick15").isEmpty(); }, 15000));
+    const QList<portal_testing::Received> beacons = server.portalRequestsTo("/beacon/").mid(early);
     ASSERT_FALSE(beacons.isEmpty());
     QSet<QByteArray> windows;
     for (const auto& b : beacons) {
@@ -662,12 +667,21 @@ TEST_F(GameView, FilePickersAreRefusedWithoutADialog) {
     ASSERT_GE(clickUntilReported(view, server, "/report/click"), 1);
     for (const QByteArray what : {"open", "save", "directory"}) {
         SCOPED_TRACE(what.toStdString());
-        const QByteArray path = "/report/" + what + "?";
-        ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo(path).isEmpty(); }, 15000));
-        EXPECT_FALSE(server.portalRequestsTo(path)[0].requestLine.contains("granted"));
+        const QByteArray path = "/report/" + what;
+        ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo(path).isEmpty(); }, 15000))
+            << "pickers asked for: " << page->filePickers << "; reports: " << [&] {
+                   QByteArray lines;
+                   for (const auto& r : server.portalRequestsTo("/report/")) {
+                       lines += r.requestLine + ' ';
+                   }
+                   return lines.toStdString();
+               }();
+        // The picker ended as a user's cancel does.
+        EXPECT_TRUE(server.portalRequestsTo(path)[0].requestLine.contains("?AbortError"))
+            << server.portalRequestsTo(path)[0].requestLine.toStdString();
     }
     // The input's picker and the three of the API, each answered with no file.
-    EXPECT_GE(page->filePickers, 4);
+    EXPECT_EQ(page->filePickers, 4);
     EXPECT_TRUE(page->pickedFiles.isEmpty());
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_TRUE(!w->isVisible() || w == &view) << w->metaObject()->className();
