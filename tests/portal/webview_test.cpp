@@ -536,15 +536,20 @@ class PagePopups : public GameView {
 protected:
     void SetUp() override {
         GameView::SetUp();
-        const QString bin = QDir(tmp.path()).filePath("bin");
-        ASSERT_TRUE(QDir().mkpath(bin));
+        // Qt finds the opener once per process and keeps using it: the stand-in lives
+        // as long as the process, and each test gives it its own log.
+        static QTemporaryDir bin;
+        ASSERT_TRUE(bin.isValid());
+        QFile opener(QDir(bin.path()).filePath("xdg-open"));
+        if (!opener.exists()) {
+            ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+            opener.write("#!/bin/sh\necho \"$1\" >> \"$MORVATH_TEST_OPENER_LOG\"\n");
+            opener.close();
+            opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("PATH", QFile::encodeName(bin.path()) + ':' + qgetenv("PATH"));
+        }
         log = QDir(tmp.path()).filePath("opener.log");
-        QFile opener(QDir(bin).filePath("xdg-open"));
-        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-        opener.write("#!/bin/sh\necho \"$1\" >> '" + QFile::encodeName(log) + "'\n");
-        opener.close();
-        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+        qputenv("MORVATH_TEST_OPENER_LOG", QFile::encodeName(log));
         // The program's own opener: the desktop's default browser.
         page->setExternalOpener([](const QUrl& url) { QDesktopServices::openUrl(url); });
     }
@@ -558,26 +563,44 @@ protected:
     QString log;
 };
 
-// Twenty pop-ups on load start the browser opener 0 times; a click that opens two
-// windows starts it exactly once, for the first.
-TEST_F(PagePopups, OnlyAClickOpensAWindowAndOnlyOne) {
-    const QByteArray first = portalUrl("/game/first");
-    showHtml(reportingPage(portalUrl(""),
-                           "for (let i = 0; i < 20; ++i) window.open(portal + '/game/load' + i);\n"
-                           "b.onclick = () => { report('click');\n"
-                           "  window.open('" +
-                               first +
-                               "'); window.open(portal + '/game/second'); };\n"
-                               "requestAnimationFrame(() => report('shown'));\n"));
+// What a click in the page does, and the one address that goes to the browser.
+struct ClickCase {
+    const char* name;
+    const char* onClick;  // script; `portal` is the double's address
+};
+
+class PagePopupsOnClick : public PagePopups, public testing::WithParamInterface<ClickCase> {};
+
+// Twenty pop-ups on load start the browser opener 0 times; a click starts it exactly
+// once, for the first address, whether the window gets it at once or later.
+TEST_P(PagePopupsOnClick, OnlyAClickOpensAWindowAndOnlyOne) {
+    showHtml(
+        reportingPage(portalUrl(""), QByteArray("for (let i = 0; i < 20; ++i) window.open(portal + "
+                                                "'/game/load' + i);\n"
+                                                "b.onclick = () => { report('click');\n") +
+                                         GetParam().onClick +
+                                         "};\n"
+                                         "requestAnimationFrame(() => report('shown'));\n"));
     ASSERT_TRUE(
         waitFor([&] { return !server.portalRequestsTo("/report/shown").isEmpty(); }, 15000));
     const int clicks = clickUntilReported(view, server, "/report/click");
     ASSERT_GE(clicks, 1);
     ASSERT_TRUE(waitFor([&] { return started().size() >= clicks; }, 15000));
     testing_support::settle(500);
-    EXPECT_EQ(started(), QStringList(clicks, QString::fromLatin1(first)));
+    EXPECT_EQ(started(), QStringList(clicks, QString::fromLatin1(portalUrl("/game/first"))));
     EXPECT_TRUE(server.portalRequestsTo("/game/").isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PagePopupsOnClick,
+    testing::Values(
+        ClickCase{"TwoAddresses",
+                  "window.open(portal + '/game/first'); window.open(portal + '/game/second');"},
+        // A blank window the opener then sends somewhere, twice over.
+        ClickCase{"BlankWindowsGivenAnAddress",
+                  "const w = window.open(''); w.location = portal + '/game/first';\n"
+                  "const v = window.open(''); v.location = portal + '/game/second';"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Blank windows the page opens and writes a beacon into: `lifetime` is how long
 // they may wait for an address.
