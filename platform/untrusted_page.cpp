@@ -42,6 +42,16 @@ public:
         : QWebEnginePage(profile, parent), opener_(std::move(opener)), mayOpen_(mayOpen) {
         QTimer::singleShot(lifetime, this, &QObject::deleteLater);
         connect(this, &QWebEnginePage::windowCloseRequested, this, &QObject::deleteLater);
+        // While it waits it runs the opener's script: it gets no more rights than the
+        // page (a download nobody accepts is cancelled by the engine).
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl& origin, Feature feature) {
+                    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+                });
+        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+                [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     }
 
 protected:
