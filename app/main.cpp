@@ -9,6 +9,7 @@
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "platform/privileges.h"
+#include "platform/quit_signals.h"
 
 int main(int argc, char** argv) {
     // Parsed before any application object exists: help, version and a bad command
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
     config.settingsFile = settingsFile;
 
     app::Program program(config);
+    // Log-out (SIGTERM), Ctrl+C and a closed terminal end the program as a close
+    // does: the saved page and the login dump are deleted, the exit is normal.
+    const platform::QuitSignals quitSignals([&program] { program.endOnRequest(); });
     program.start();
     application.exec();
     return 0;

@@ -21,8 +21,8 @@
 #include "platform/precise_wait.h"
 #include "platform/private_files.h"
 #include "platform/qt_ui.h"
-#include "platform/web_view_capture.h"
 #include "platform/untrusted_page.h"
+#include "platform/web_view_capture.h"
 #include "platform/webview_key_sender.h"
 #include "portal/server_groups.h"
 #include "solver/wind.h"
@@ -58,7 +58,7 @@ Program::~Program() {
     hotKey_.reset();
     inProgramKey_.reset();
     if (portal_) {
-        portal::removeSavedPage(*portal_);
+        portal::removeLoginFiles(*portal_);
     }
     ui_.reset();
     main_.reset();
@@ -284,6 +284,16 @@ void Program::openHelp() {
     }
 }
 
+void Program::endOnRequest() {
+    if (main_) {
+        main_->close();  // runs onClosing: holds, scans and requests end
+    }
+    onClosing();
+    // Every running event loop ends, the nested ones of a message box or the help
+    // window too; main() then returns normally.
+    QCoreApplication::exit(0);
+}
+
 void Program::onClosing() {
     state_.closing = true;
     // Nothing kept for a hold's key-up may open or start once the window is gone.
@@ -297,7 +307,7 @@ void Program::onClosing() {
         http_->cancel();
     }
     if (portal_) {
-        portal::removeSavedPage(*portal_);
+        portal::removeLoginFiles(*portal_);
     }
 }
 

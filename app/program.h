@@ -68,6 +68,11 @@ public:
     // Creates the main window (centred, then initialised) and shows it.
     void start();
 
+    // The system asks the program to end (log-out, Ctrl+C, a closed terminal): it
+    // ends as after a close of the main window, also from inside a message box or
+    // the help window, and the event loop ends.
+    void endOnRequest();
+
     MainWindow* mainWindow() const { return main_.get(); }
     OverlayLayer* overlay() const { return overlay_; }
     platform::QtUi& ui() const { return *ui_; }

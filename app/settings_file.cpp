@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "platform/local_file.h"
 #include "portal/server_groups.h"
 
 namespace app {
@@ -39,7 +40,10 @@ std::optional<QString> textOf(const QVariant& v) {
     }
 }
 
-QString unreadable(const QString& file, QSettings::Status status) {
+QString unreadable(const QString& file, QSettings::Status status, bool notRegular) {
+    if (notRegular) {
+        return QStringLiteral("设置文件 %1 不是普通文件，其中的设置都未采用。").arg(file);
+    }
     return status == QSettings::FormatError
                ? QStringLiteral("设置文件 %1 格式有误，其中的设置都未采用。").arg(file)
                : QStringLiteral("设置文件 %1 无法读取，其中的设置都未采用。").arg(file);
@@ -52,6 +56,24 @@ QString badEntry(const QString& file, const QString& key, const QString& value,
         .arg(file, group, key.section(u'/', 1), shownValue(value), reason);
 }
 
+// Unknown keys are named in one line, however many there are: the first few only.
+QString unknownKeys(const QString& file, const QStringList& keys) {
+    constexpr int kNamed = 3;
+    QStringList named;
+    for (const QString& key : keys.mid(0, kNamed)) {
+        named << shownValue(key);
+    }
+    if (keys.size() == 1) {
+        return QStringLiteral("设置文件 %1 中的 [portal] %2 不是已知的设置项，已忽略。")
+            .arg(file, named.first());
+    }
+    return QStringLiteral("设置文件 %1 中的 [portal] 有 %2 个不是已知的设置项（%3%4），已忽略。")
+        .arg(file)
+        .arg(keys.size())
+        .arg(named.join(QStringLiteral("、")),
+             keys.size() > kNamed ? QStringLiteral("……") : QString());
+}
+
 // QSettings keeps the entries it parsed from a file for the rest of the process and
 // reports a format error only to the first reader; later readers of the unchanged
 // file get the entries it could read and NoError. Each read here therefore parses a
@@ -59,16 +81,20 @@ QString badEntry(const QString& file, const QString& key, const QString& value,
 class Snapshot {
 public:
     explicit Snapshot(const QString& file) {
-        QFile source(file);
-        if (!source.exists()) {
+        // Whatever lies under the name is read with care: a FIFO would block the
+        // start, a link to a device would never end.
+        const platform::LocalFileRead read = platform::readLocalFile(file, kMaxFileSize);
+        using Read = platform::LocalFileRead::Status;
+        if (read.status == Read::Missing) {
             return;
         }
         exists_ = true;
-        if (!source.open(QIODevice::ReadOnly) || source.size() > kMaxFileSize) {
+        if (read.status != Read::Read) {
             status_ = QSettings::AccessError;
+            notRegular_ = read.status == Read::NotRegular;
             return;
         }
-        const QByteArray bytes = source.readAll();
+        const QByteArray& bytes = read.bytes;
         if (!copy_.open() || copy_.write(bytes) != bytes.size() || !copy_.flush()) {
             status_ = QSettings::AccessError;
             return;
@@ -77,6 +103,8 @@ public:
         status_ = settings_->status();
     }
     bool exists() const { return exists_; }
+    // Something other than a file (a FIFO, a device, a folder) has the name.
+    bool notRegular() const { return notRegular_; }
     QSettings::Status status() const { return status_; }
     // Only when the file exists and could be read.
     QSettings* settings() const {
@@ -87,6 +115,7 @@ private:
     // A settings file is a few lines; anything this big is not one.
     static constexpr qint64 kMaxFileSize = 1 << 20;
     bool exists_ = false;
+    bool notRegular_ = false;
     QSettings::Status status_ = QSettings::NoError;
     QTemporaryFile copy_;
     std::unique_ptr<QSettings> settings_;
@@ -117,18 +146,17 @@ FileAddresses readAddressSettings(const QString& file) {
         return result;
     }
     if (!snapshot.settings()) {
-        result.problems << unreadable(file, snapshot.status());
+        result.problems << unreadable(file, snapshot.status(), snapshot.notRegular());
         return result;
     }
     QSettings& settings = *snapshot.settings();
     settings.beginGroup(kPortalGroup);
+    QStringList unknown;
     for (const QString& key : settings.childKeys()) {
         const QString fullKey = kPortalGroup + u'/' + key;
         const std::optional<QString> text = textOf(settings.value(key));
         if (key != kStartPage && key != kAccountHost && key != kPortalHost) {
-            result.problems << QStringLiteral(
-                                   "设置文件 %1 中的 [portal] %2 不是已知的设置项，已忽略。")
-                                   .arg(file, shownValue(key));
+            unknown << key;
             continue;
         }
         if (!text) {
@@ -152,6 +180,9 @@ FileAddresses readAddressSettings(const QString& file) {
         } else {
             result.addresses.gamePortalHost = host.value;
         }
+    }
+    if (!unknown.isEmpty()) {
+        result.problems << unknownKeys(file, unknown);
     }
     return result;
 }

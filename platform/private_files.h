@@ -7,13 +7,17 @@
 // login answer live in a folder of their own with owner-only permissions.
 namespace platform {
 
-// $XDG_RUNTIME_DIR/morvath-aid when XDG_RUNTIME_DIR is set, else the program's
-// cache folder. Only names the folder; ensurePrivateFolder makes it.
+// $XDG_RUNTIME_DIR/morvath-aid when XDG_RUNTIME_DIR is an absolute path, else
+// /tmp/runtime-<user>/morvath-aid ($TMPDIR when absolute in place of /tmp): a folder
+// that does not outlive the session's disk. Only names the folder;
+// ensurePrivateFolder makes it.
 QString privateFolderPath();
 
-// Creates `path` with mode 0700 when missing (parents as usual) and checks that it is
-// a real directory, not a symlink, owned by this user; tightens its mode to 0700.
-// False when the folder cannot be made or is not safe to use.
+// Creates `path` with mode 0700 when missing (missing parents 0700 as well) and checks
+// that it is a real directory, not a symlink, owned by this user, in a folder that no
+// one else can swap it in (this user's or root's, sticky when others may write in
+// it); tightens its mode to 0700. False for a relative path, or when the folder
+// cannot be made or is not safe to use.
 bool ensurePrivateFolder(const QString& path);
 
 // Replaces `path` with a new file of mode 0600 holding exactly `bytes`: the old name

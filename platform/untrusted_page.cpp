@@ -1,11 +1,16 @@
 #include "platform/untrusted_page.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <utility>
 
 namespace platform {
 namespace {
@@ -20,31 +25,60 @@ bool isWeb(const QUrl& url) {
 constexpr qsizetype kMaxUrlLength = 2 * 1024 * 1024;
 const QString kHtml = QStringLiteral("text/html");
 
-// Stands in for a window the page opens: it hands the address to the default
-// browser and loads nothing itself.
-class ExternalWindowPage : public QWebEnginePage {
+bool isBlank(const QUrl& url) {
+    return url.isEmpty() || url.scheme() == QLatin1String("about");
+}
+
+// A window the page opened without an address: it loads nothing itself and waits
+// for the address the opener gives it (window.open('') and then a location), which
+// goes to the default browser when the opening click allows it. It is closed once it
+// has one, when the page closes it, or when its time is up: script written into it
+// by the opener must not keep running.
+class WaitingWindowPage : public QWebEnginePage {
 public:
-    ExternalWindowPage(QWebEngineProfile* profile, QObject* parent,
-                       UntrustedPage::ExternalOpener opener)
-        : QWebEnginePage(profile, parent), opener_(std::move(opener)) {}
+    WaitingWindowPage(QWebEngineProfile* profile, QObject* parent,
+                      UntrustedPage::ExternalOpener opener, bool mayOpen,
+                      std::chrono::milliseconds lifetime)
+        : QWebEnginePage(profile, parent), opener_(std::move(opener)), mayOpen_(mayOpen) {
+        QTimer::singleShot(lifetime, this, &QObject::deleteLater);
+        connect(this, &QWebEnginePage::windowCloseRequested, this, &QObject::deleteLater);
+        // While it waits it runs the opener's script: it gets no more rights than the
+        // page (a download nobody accepts is cancelled by the engine).
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl& origin, Feature feature) {
+                    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+                });
+        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+                [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        // A window opened without an address starts blank; wait for a real one.
-        if (!isMainFrame || url.isEmpty() || url.scheme() == QLatin1String("about")) {
+        if (!isMainFrame || isBlank(url)) {
             return false;
         }
-        if (isWeb(url) && !handedOver_) {
-            handedOver_ = true;
+        if (isWeb(url) && mayOpen_) {
+            mayOpen_ = false;
             opener_(url);
         }
         deleteLater();
         return false;
     }
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override {
+        return {};
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
+        return false;
+    }
 
 private:
     UntrustedPage::ExternalOpener opener_;
-    bool handedOver_ = false;
+    bool mayOpen_;
 };
 
 }  // namespace
@@ -78,6 +112,12 @@ void UntrustedPage::applyPolicy() {
             });
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) { onNewWindow(request); });
+    // The windows the old page opened belong to it.
+    connect(this, &QWebEnginePage::loadStarted, this, &UntrustedPage::closeWaitingWindows);
+    // Clicks are told from other input where they arrive: at the view.
+    QCoreApplication::instance()->installEventFilter(this);
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
             [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
     // Downloads are profile-wide; this page refuses its own.
@@ -90,6 +130,7 @@ void UntrustedPage::applyPolicy() {
 }
 
 void UntrustedPage::showStartPage(const QUrl& url) {
+    closeWaitingWindows();
     startPage_ = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
     savedFile_.clear();
     setUrl(url);
@@ -104,6 +145,7 @@ bool UntrustedPage::fitsInMemory(const QByteArray& html) {
 
 void UntrustedPage::showSavedPage(const QByteArray& html, const QUrl& origin,
                                   const QString& savedPath) {
+    closeWaitingWindows();
     if (fitsInMemory(html) && isWeb(origin)) {
         savedFile_.clear();
         contentPending_ = true;
@@ -140,7 +182,55 @@ bool UntrustedPage::acceptNavigationRequest(const QUrl& url, NavigationType, boo
 }
 
 QWebEnginePage* UntrustedPage::createWindow(WebWindowType) {
-    return new ExternalWindowPage(profile(), this, openExternally_);
+    // No page of the program's own: the engine then asks through newWindowRequested,
+    // which says whether a user's action opened the window and where it goes.
+    return nullptr;
+}
+
+void UntrustedPage::onNewWindow(QWebEngineNewWindowRequest& request) {
+    const QUrl url = request.requestedUrl();
+    // Without a user's action nothing opens; a window the request does not open in
+    // a page is refused.
+    const bool clicked = request.isUserInitiated() && takeClick();
+    if (!isBlank(url)) {
+        if (clicked && isWeb(url)) {
+            openExternally_(url);
+        }
+        return;
+    }
+    waitingWindows_.removeIf([](const QPointer<QWebEnginePage>& w) { return w.isNull(); });
+    if (waitingWindows_.size() >= kMaxWaitingWindows) {
+        return;
+    }
+    auto* window = new WaitingWindowPage(profile(), this, openExternally_, clicked, blankLifetime_);
+    waitingWindows_ << window;
+    request.openIn(window);
+}
+
+bool UntrustedPage::takeClick() {
+    const bool had = clickUnused_;
+    clickUnused_ = false;
+    return had;
+}
+
+void UntrustedPage::closeWaitingWindows() {
+    for (const QPointer<QWebEnginePage>& window : std::as_const(waitingWindows_)) {
+        delete window.data();
+    }
+    waitingWindows_.clear();
+}
+
+bool UntrustedPage::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+        const QWebEngineView* view = QWebEngineView::forPage(this);
+        if (view && watched == view->focusProxy()) {
+            // A key press (the program's own SPACE among them) lets the page act for
+            // the user as well, but it opens no window: only a click does.
+            clickUnused_ = type == QEvent::MouseButtonPress;
+        }
+    }
+    return QWebEnginePage::eventFilter(watched, event);
 }
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QUrl>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 
+#include <chrono>
 #include <functional>
 
 namespace platform {
@@ -16,7 +20,12 @@ namespace platform {
 //   clipboard.
 // - Downloads are refused.
 // - A window it opens goes to the user's default browser (http and https only),
-//   never into a second view with this program's rights.
+//   never into a second view with this program's rights, and only when the user
+//   clicked in the page: one address per click. A window opened without an address
+//   waits for one for a second at most, few wait at once, and all are closed when
+//   the view shows another page (script the opener wrote into them stops there).
+// - File pickers (<input type=file>, showOpenFilePicker and the like) are refused
+//   without a dialog: a click or the program's own SPACE presses would open one.
 // - Script dialogs and console messages are swallowed: the view stays a plain game
 //   surface.
 class UntrustedPage : public QWebEnginePage {
@@ -30,6 +39,13 @@ public:
     // What opens a window the page asks for; the desktop's default browser unless
     // set (tests record the address instead).
     void setExternalOpener(ExternalOpener opener) { openExternally_ = std::move(opener); }
+
+    // How long a window opened without an address may wait for one (a second unless
+    // set; tests shorten or lengthen it).
+    void setBlankWindowLifetime(std::chrono::milliseconds lifetime) { blankLifetime_ = lifetime; }
+
+    // Windows opened without an address that may wait at once; more are refused.
+    static constexpr int kMaxWaitingWindows = 4;
 
     // Shows the bundled start page, the one address outside the web the page may
     // show (with any query).
@@ -52,6 +68,13 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
 
+    // Every file picker is refused without showing a dialog.
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override {
+        return {};
+    }
+    // Notes the user's clicks in the view that shows this page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     void javaScriptAlert(const QUrl&, const QString&) override {}
     bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
     bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
@@ -62,6 +85,14 @@ protected:
 
 private:
     void applyPolicy();
+    void onNewWindow(QWebEngineNewWindowRequest& request);
+    // One address may go to the browser for each click; false when none is left.
+    bool takeClick();
+    void closeWaitingWindows();
+
+    bool clickUnused_ = false;  // a click in the view that no window has used yet
+    std::chrono::milliseconds blankLifetime_{1000};
+    QList<QPointer<QWebEnginePage>> waitingWindows_;
 
     ExternalOpener openExternally_;
     QUrl startPage_;

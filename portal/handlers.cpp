@@ -107,8 +107,9 @@ void onServerSelected(platform::Ui& ui, PortalState& state) {
     ui.setFocus(Control::UserNameBox);
 }
 
-void removeSavedPage(const PortalServices& services) {
+void removeLoginFiles(const PortalServices& services) {
     platform::removePrivateFile(gamePagePath(services));
+    platform::removePrivateFile(loginDumpPath(services));
 }
 
 }  // namespace portal

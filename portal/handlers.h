@@ -55,8 +55,9 @@ void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& s
 // outside the list) and the user-name box gets the focus.
 void onServerSelected(platform::Ui& ui, PortalState& state);
 
-// Deletes the saved game page; run when the main window closes (and again when the
-// program ends, in case it never closed). A page that is not there is no error.
-void removeSavedPage(const PortalServices& services);
+// Deletes the saved game page and the login answer dump: nothing of a login outlives
+// the program. Run when the main window closes, when the program is told to end by
+// a signal, and again when it ends. Files that are not there are no error.
+void removeLoginFiles(const PortalServices& services);
 
 }  // namespace portal

@@ -1,10 +1,10 @@
 #include "platform/private_files.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,27 +12,69 @@
 
 namespace platform {
 
+namespace {
+
+// The user's name from the system's user database, not from the environment; the
+// number when it has none.
+QString userName() {
+    const uid_t uid = ::geteuid();
+    QByteArray buffer(16384, Qt::Uninitialized);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found &&
+        found->pw_name[0] != '\0') {
+        return QFile::decodeName(found->pw_name);
+    }
+    return QString::number(uid);
+}
+
+// A folder that holds the private folder must not let anyone else swap it: it is
+// this user's or root's, and when others may write in it, it is sticky (as /tmp).
+bool isSafeParent(const QByteArray& native) {
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return false;
+    }
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+        return false;
+    }
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0;
+}
+
+// Makes each missing folder of `path` owner-only; false when one cannot be made.
+bool makeFolders(const QString& path) {
+    const QString parent = QFileInfo(path).absolutePath();
+    if (parent != path && !QFileInfo::exists(parent) && !makeFolders(parent)) {
+        return false;
+    }
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
 QString privateFolderPath() {
+    // A relative XDG_RUNTIME_DIR is ignored, as the base directory rules say: it
+    // would be taken from whatever the working folder is.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        return QDir(runtime).filePath(QStringLiteral("morvath-aid"));
+    if (QDir::isAbsolutePath(runtime)) {
+        return QDir::cleanPath(runtime + QStringLiteral("/morvath-aid"));
     }
-    // The cache folder carries the application's name; without one it would be the
-    // shared cache root, which must not be made private.
-    if (QCoreApplication::applicationName().isEmpty()) {
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-            .filePath(QStringLiteral("morvath-aid"));
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    // Without one, the files go to a per-user folder under the temporary folder, as
+    // Qt's own fallback does, never to the persistent disk of the home folder.
+    const QString tmpDir = qEnvironmentVariable("TMPDIR");
+    const QString base = QDir::isAbsolutePath(tmpDir) ? tmpDir : QStringLiteral("/tmp");
+    return QDir::cleanPath(base + QStringLiteral("/runtime-") + userName() +
+                           QStringLiteral("/morvath-aid"));
 }
 
 bool ensurePrivateFolder(const QString& path) {
-    if (path.isEmpty()) {
+    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
         return false;
     }
-    const QByteArray native = QFile::encodeName(path);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+    const QString cleaned = QDir::cleanPath(path);
+    const QByteArray native = QFile::encodeName(cleaned);
+    const QString parent = QFileInfo(cleaned).absolutePath();
+    if (!makeFolders(cleaned) || !isSafeParent(QFile::encodeName(parent))) {
         return false;
     }
     // lstat: a symlink planted in place of the folder must not be followed.

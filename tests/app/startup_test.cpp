@@ -6,6 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
 #include "app/addresses.h"
 #include "app/command_line.h"
 #include "app/settings_file.h"
@@ -310,6 +317,20 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr,
                  nullptr,
                  {"start_page"}},
+        // However many unknown keys there are, they make one line; the known ones
+        // among them still count.
+        FileCase{"ManyUnknownKeys",
+                 [] {
+                     QByteArray file = "[portal]\nportal-host=p.example\n";
+                     for (int i = 0; i < 60000; ++i) {
+                         file += "k" + QByteArray::number(i) + "=1\n";
+                     }
+                     return file;
+                 }(),
+                 nullptr,
+                 nullptr,
+                 "p.example",
+                 {"60000"}},
         // Keys outside [portal] are not addresses; the login row lives beside them.
         FileCase{"OtherGroups",
                  "[login]\nserver-group=40\n[general]\nportal-host=x.example\n",
@@ -317,6 +338,62 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr,
                  nullptr,
                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What lies under the settings file's name and is no file to read: each is
+// refused with one line, and neither reading nor storing waits on it.
+struct NotAFileCase {
+    const char* name;
+    std::function<bool(const QString& path)> plant;
+    const char* needle;
+};
+
+class NotAFile : public SettingsFolder, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFile, IsRefusedWithoutWaiting) {
+    const QString path = app::settingsFilePath(folder.path(), QString());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_TRUE(GetParam().plant(path));
+    // On a thread of its own: a read that blocks or never ends fails here instead of
+    // hanging the test. (The promise outlives a thread that never returns.)
+    auto done = std::make_shared<std::promise<std::pair<app::FileAddresses, QString>>>();
+    std::future<std::pair<app::FileAddresses, QString>> result = done->get_future();
+    std::thread([path, done] {
+        app::FileAddresses read = app::readAddressSettings(path);
+        const QString stored = app::storeRememberedLogin(path, 40, QStringLiteral("p"));
+        app::readRememberedLogin(path);
+        done->set_value({std::move(read), stored});
+    }).detach();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const auto [read, stored] = result.get();
+    ASSERT_EQ(read.problems.size(), 1) << read.problems.join(u'|').toStdString();
+    EXPECT_TRUE(read.problems[0].contains(QString::fromUtf8(GetParam().needle)))
+        << read.problems[0].toStdString();
+    EXPECT_FALSE(read.addresses.startPage || read.addresses.accountServiceHost ||
+                 read.addresses.gamePortalHost);
+    EXPECT_FALSE(stored.isEmpty());  // nothing is written in its place
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotAFile,
+    ::testing::Values(
+        NotAFileCase{"Fifo",
+                     [](const QString& p) { return ::mkfifo(QFile::encodeName(p), 0600) == 0; },
+                     "不是普通文件"},
+        NotAFileCase{"LinkToDevZero", [](const QString& p) { return QFile::link("/dev/zero", p); },
+                     "不是普通文件"},
+        NotAFileCase{"LinkToDevUrandom",
+                     [](const QString& p) { return QFile::link("/dev/urandom", p); },
+                     "不是普通文件"},
+        NotAFileCase{"Folder", [](const QString& p) { return QDir().mkdir(p); }, "不是普通文件"},
+        NotAFileCase{"OverTheSizeLimit",
+                     [](const QString& p) {
+                         QFile f(p);
+                         return f.open(QIODevice::WriteOnly) &&
+                                f.write("[portal]\nportal-host=p.example\n#" +
+                                        QByteArray(1 << 20, 'x')) > (1 << 20);
+                     },
+                     "无法读取"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFolder, AMissingFileSetsNothingAndIsNoProblem) {

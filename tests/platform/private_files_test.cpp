@@ -135,17 +135,91 @@ TEST_F(PrivateFiles, RemoveDeletesAndToleratesAMissingFile) {
     EXPECT_TRUE(platform::removePrivateFile(path));
 }
 
-TEST(PrivateFolderPath, UsesTheRuntimeFolderWhenSet) {
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", "/run/user/4242");
-    EXPECT_EQ(platform::privateFolderPath(), QStringLiteral("/run/user/4242/morvath-aid"));
-    qunsetenv("XDG_RUNTIME_DIR");
-    const QString fallback = platform::privateFolderPath();
-    EXPECT_FALSE(fallback.isEmpty());
-    EXPECT_FALSE(fallback.startsWith(QStringLiteral("/run/user/4242")));
-    if (!saved.isEmpty()) {
-        qputenv("XDG_RUNTIME_DIR", saved);
+// Sets an environment variable for the life of the object, then puts it back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray* value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        if (value) {
+            qputenv(name, *value);
+        } else {
+            qunsetenv(name);
+        }
     }
+    ~ScopedEnv() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+TEST(PrivateFolderPath, UsesTheRuntimeFolderWhenSet) {
+    const QByteArray runtime = "/run/user/4242";
+    ScopedEnv env("XDG_RUNTIME_DIR", &runtime);
+    EXPECT_EQ(platform::privateFolderPath(), QStringLiteral("/run/user/4242/morvath-aid"));
+}
+
+// Unset or relative, XDG_RUNTIME_DIR gives way to an owner-only folder under the
+// temporary folder: nothing under the working folder, nothing in the home folder.
+TEST_F(PrivateFiles, WithoutAnAbsoluteRuntimeFolderTheFilesGoToAPrivateTemporaryOne) {
+    const QByteArray relative = "relative-runtime";
+    const QByteArray tmpDir = QFile::encodeName(at("t"));
+    ASSERT_TRUE(QDir().mkdir(at("t")));
+    ASSERT_TRUE(QDir().mkdir(at("work")));
+    ScopedEnv temporary("TMPDIR", &tmpDir);
+    const QString oldWork = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(at("work")));
+    for (const QByteArray* runtime : {&relative, static_cast<const QByteArray*>(nullptr)}) {
+        SCOPED_TRACE(runtime ? runtime->toStdString() : "unset");
+        ScopedEnv env("XDG_RUNTIME_DIR", runtime);
+        const QString folder = platform::privateFolderPath();
+        EXPECT_TRUE(QDir::isAbsolutePath(folder)) << folder.toStdString();
+        EXPECT_TRUE(folder.startsWith(at("t") + "/runtime-")) << folder.toStdString();
+        EXPECT_FALSE(folder.startsWith(QDir::homePath() + u'/')) << folder.toStdString();
+        ASSERT_TRUE(platform::ensurePrivateFolder(folder));
+        EXPECT_TRUE(QDir(at("work")).isEmpty());
+        for (const QString& made : {folder, QFileInfo(folder).absolutePath()}) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << made.toStdString();
+            EXPECT_EQ(st.st_uid, ::geteuid()) << made.toStdString();
+        }
+    }
+    QDir::setCurrent(oldWork);
+    EXPECT_FALSE(platform::ensurePrivateFolder(QStringLiteral("relative/morvath-aid")));
+}
+
+// A folder, or the folder that holds it, that belongs to someone else is refused
+// (as root, chown makes one).
+TEST_F(PrivateFiles, FolderOrParentOwnedBySomeoneElseIsRefused) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a folder away";
+    }
+    constexpr uid_t kNobody = 65534;
+    const QString own = at("theirs/morvath-aid");
+    ASSERT_TRUE(platform::ensurePrivateFolder(own));
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), kNobody, kNobody), 0);
+    EXPECT_FALSE(platform::ensurePrivateFolder(own));
+
+    const QString parent = at("their-runtime");
+    ASSERT_TRUE(QDir().mkdir(parent));
+    ASSERT_EQ(::chown(QFile::encodeName(parent).constData(), kNobody, kNobody), 0);
+    EXPECT_FALSE(platform::ensurePrivateFolder(parent + "/morvath-aid"));
+
+    // Anyone may write in it and it is not sticky: our folder could be swapped.
+    const QString open = at("open");
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    EXPECT_FALSE(platform::ensurePrivateFolder(open + "/morvath-aid"));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 01777), 0);
+    EXPECT_TRUE(platform::ensurePrivateFolder(open + "/morvath-aid"));
 }
 
 }  // namespace

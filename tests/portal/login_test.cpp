@@ -407,7 +407,7 @@ TEST_F(Portal, PlantedGamePageIsNeverShown) {
     const QByteArray planted = "<html>planted page</html>";
     for (const Kind kind : {Symlink, HardLink, Folder}) {
         SCOPED_TRACE(kind);
-        portal::removeSavedPage(*services);
+        portal::removeLoginFiles(*services);
         ASSERT_TRUE(QDir().mkpath(services->folder));
         const QString other = QDir(tmp.path()).filePath(QStringLiteral("other%1.htm").arg(kind));
         QFile f(other);
@@ -452,15 +452,16 @@ TEST_F(Portal, PlantedGamePageIsNeverShown) {
     }
 }
 
-TEST_F(Portal, RemovingTheSavedPageKeepsTheDump) {
+TEST_F(Portal, RemovingTheLoginFilesLeavesNeitherPageNorDump) {
     typeCredentials("u", "p");
     portal::startLogin(ui, state, *services);
     ASSERT_TRUE(QFile::exists(pagePath()));
+    ASSERT_TRUE(QFile::exists(dumpPath()));
 
-    portal::removeSavedPage(*services);
+    portal::removeLoginFiles(*services);
     EXPECT_FALSE(QFile::exists(pagePath()));
-    EXPECT_TRUE(QFile::exists(dumpPath()));
-    portal::removeSavedPage(*services);  // nothing left to delete: no harm
+    EXPECT_FALSE(QFile::exists(dumpPath()));
+    portal::removeLoginFiles(*services);  // nothing left to delete: no harm
     EXPECT_FALSE(QFile::exists(pagePath()));
 }
 

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QNetworkCookie>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QWebEngineCookieStore>
@@ -31,6 +33,7 @@
 #include "portal/print_bytes.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
+#include "support/x_input.h"
 
 namespace {
 
@@ -52,7 +55,16 @@ public:
         return std::nullopt;
     }
 
+    int filePickers = 0;  // pickers the page asked for
+    QStringList pickedFiles;
+
 protected:
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& types) override {
+        ++filePickers;
+        pickedFiles << UntrustedPage::chooseFiles(mode, oldFiles, types);
+        return pickedFiles;
+    }
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         const bool ok = UntrustedPage::acceptNavigationRequest(url, type, isMainFrame);
         decisions << qMakePair(url, ok);
@@ -470,9 +482,9 @@ TEST_F(GameView, PermissionsAreDenied) {
     }
 }
 
-// A window the page opens goes to the default browser, for web addresses only, and
-// never loads in the program; a download is refused.
-TEST_F(GameView, NewWindowsGoToTheBrowserAndDownloadsAreRefused) {
+// A window the page opens without a click opens nothing, and never loads in the
+// program; a download is refused.
+TEST_F(GameView, WindowsWithoutAClickOpenNothingAndDownloadsAreRefused) {
     QList<QWebEngineDownloadRequest::DownloadState> downloads;
     profile.setDownloadPath(tmp.path());
     QObject::connect(&profile, &QWebEngineProfile::downloadRequested,
@@ -483,17 +495,220 @@ TEST_F(GameView, NewWindowsGoToTheBrowserAndDownloadsAreRefused) {
         "window.open('file:///etc/hostname');"
         "window.open('" +
         QString::fromLatin1(portalUrl("/game/popup")) + "');");
-    ASSERT_TRUE(waitFor([&] { return !openedExternally.isEmpty(); }, 15000));
-    testing_support::settle(500);
-    EXPECT_EQ(openedExternally, QList<QUrl>{QUrl(portalUrl("/game/popup"))});
-    EXPECT_TRUE(server.portalRequestsTo("/game/popup").isEmpty());
-
     page->runJavaScript("location.href = '" + QString::fromLatin1(portalUrl("/game/download")) +
                         "';");
     ASSERT_TRUE(waitFor([&] { return !downloads.isEmpty(); }, 15000));
     EXPECT_EQ(downloads[0], QWebEngineDownloadRequest::DownloadCancelled);
     testing_support::settle(500);
+    EXPECT_TRUE(openedExternally.isEmpty());
+    EXPECT_TRUE(server.portalRequestsTo("/game/popup").isEmpty());
     EXPECT_TRUE(QDir(tmp.path()).entryList({"game*"}, QDir::Files).isEmpty());
+}
+
+// Clicks in the page with real input, until the page reports one (the first may
+// come before the page takes input). Returns the clicks the page saw.
+int clickUntilReported(QWebEngineView& view, const portal_testing::PortalDouble& server,
+                       const QByteArray& reportPath) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QPoint centre = view.mapToGlobal(view.rect().center());
+        testing_support::xClick(centre.x(), centre.y());
+        if (waitFor([&] { return !server.portalRequestsTo(reportPath).isEmpty(); }, 3000)) {
+            break;
+        }
+    }
+    return int(server.portalRequestsTo(reportPath).size());
+}
+
+// A page script that reports to the double; `body` follows it.
+QByteArray reportingPage(const QByteArray& portal, const QByteArray& body) {
+    return "<html><body style='margin:0'>"
+           "<button id=b style='width:100vw;height:100vh'>go</button><script>\n"
+           "const portal = '" +
+           portal +
+           "';\n"
+           "function report(what) { new Image().src = portal + '/report/' + what; }\n" +
+           body + "</script></body></html>";
+}
+
+// The desktop's browser opener (xdg-open, found on PATH) is replaced by a stand-in
+// that logs each start.
+class PagePopups : public GameView {
+protected:
+    void SetUp() override {
+        GameView::SetUp();
+        // Qt finds the opener once per process and keeps using it: the stand-in lives
+        // as long as the process, and each test gives it its own log.
+        static QTemporaryDir bin;
+        ASSERT_TRUE(bin.isValid());
+        QFile opener(QDir(bin.path()).filePath("xdg-open"));
+        if (!opener.exists()) {
+            ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+            opener.write("#!/bin/sh\necho \"$1\" >> \"$MORVATH_TEST_OPENER_LOG\"\n");
+            opener.close();
+            opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("PATH", QFile::encodeName(bin.path()) + ':' + qgetenv("PATH"));
+        }
+        log = QDir(tmp.path()).filePath("opener.log");
+        qputenv("MORVATH_TEST_OPENER_LOG", QFile::encodeName(log));
+        // The program's own opener: the desktop's default browser.
+        page->setExternalOpener([](const QUrl& url) { QDesktopServices::openUrl(url); });
+    }
+    QStringList started() const {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QString log;
+};
+
+// What a click in the page does, and the one address that goes to the browser.
+struct ClickCase {
+    const char* name;
+    const char* onClick;  // script; `portal` is the double's address
+};
+
+class PagePopupsOnClick : public PagePopups, public testing::WithParamInterface<ClickCase> {};
+
+// Twenty pop-ups on load start the browser opener 0 times; a click starts it exactly
+// once, for the first address, whether the window gets it at once or later.
+TEST_P(PagePopupsOnClick, OnlyAClickOpensAWindowAndOnlyOne) {
+    showHtml(
+        reportingPage(portalUrl(""), QByteArray("for (let i = 0; i < 20; ++i) window.open(portal + "
+                                                "'/game/load' + i);\n"
+                                                "b.onclick = () => { report('click');\n") +
+                                         GetParam().onClick +
+                                         "};\n"
+                                         "requestAnimationFrame(() => report('shown'));\n"));
+    ASSERT_TRUE(
+        waitFor([&] { return !server.portalRequestsTo("/report/shown").isEmpty(); }, 15000));
+    const int clicks = clickUntilReported(view, server, "/report/click");
+    ASSERT_GE(clicks, 1);
+    ASSERT_TRUE(waitFor([&] { return started().size() >= clicks; }, 15000));
+    testing_support::settle(500);
+    EXPECT_EQ(started(), QStringList(clicks, QString::fromLatin1(portalUrl("/game/first"))));
+    EXPECT_TRUE(server.portalRequestsTo("/game/").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PagePopupsOnClick,
+    testing::Values(
+        ClickCase{"TwoAddresses",
+                  "window.open(portal + '/game/first'); window.open(portal + '/game/second');"},
+        // A blank window the opener then sends somewhere, twice over.
+        ClickCase{"BlankWindowsGivenAnAddress",
+                  "const w = window.open(''); w.location = portal + '/game/first';\n"
+                  "const v = window.open(''); v.location = portal + '/game/second';"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Blank windows the page opens and writes a beacon into: `lifetime` is how long
+// they may wait for an address.
+QByteArray beaconingWindows(const QByteArray& portal) {
+    return reportingPage(portal,
+                         "for (let i = 0; i < 20; ++i) {\n"
+                         "  const w = window.open('');\n"
+                         "  if (!w) continue;\n"
+                         "  w.document.write('<script>setInterval(() => { new Image().src = \"' +\n"
+                         "      portal + '/beacon/' + i + '?' + '\" + Date.now(); }, 50);<' + "
+                         "'/script>');\n"
+                         "  w.document.close();\n"
+                         "}\n"
+                         "let ticks = 0;\n"
+                         "setInterval(() => report('tick' + (++ticks)), 50);\n");
+}
+
+// The windows the old page left behind stop when the view shows the next page, and
+// only a handful were open at once.
+TEST_F(GameView, BlankWindowsCloseWhenTheNextPageIsShown) {
+    page->setBlankWindowLifetime(std::chrono::hours(1));
+    showHtml(beaconingWindows(portalUrl("")));
+    ASSERT_TRUE(
+        waitFor([&] { return !server.portalRequestsTo("/report/tick5").isEmpty(); }, 15000));
+    // Windows the engine refused may beacon briefly before they go; from then on
+    // only the few kept ones do.
+    const qsizetype early = server.portalRequestsTo("/beacon/").size();
+    ASSERT_TRUE(
+        waitFor([&] { return !server.portalRequestsTo("/report/tick15").isEmpty(); }, 15000));
+    const QList<portal_testing::Received> beacons = server.portalRequestsTo("/beacon/").mid(early);
+    ASSERT_FALSE(beacons.isEmpty());
+    QSet<QByteArray> windows;
+    for (const auto& b : beacons) {
+        windows << b.requestLine.split('/').value(2).split('?').value(0);
+    }
+    EXPECT_LE(windows.size(), platform::UntrustedPage::kMaxWaitingWindows);
+
+    showHtml(reportingPage(portalUrl(""),
+                           "let ticks = 0;\n"
+                           "setInterval(() => report('next' + (++ticks)), 50);\n"));
+    ASSERT_TRUE(
+        waitFor([&] { return !server.portalRequestsTo("/report/next3").isEmpty(); }, 15000));
+    const qsizetype afterShown = server.portalRequestsTo("/beacon/").size();
+    ASSERT_TRUE(
+        waitFor([&] { return !server.portalRequestsTo("/report/next12").isEmpty(); }, 15000));
+    EXPECT_EQ(server.portalRequestsTo("/beacon/").size(), afterShown);
+}
+
+// A blank window that gets no address in its time is closed while the page stays:
+// the page's own ticks (every 50 ms) are the clock.
+TEST_F(GameView, BlankWindowsCloseWhenTheirTimeIsUp) {
+    page->setBlankWindowLifetime(std::chrono::milliseconds(300));
+    showHtml(beaconingWindows(portalUrl("")));
+    ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo("/beacon/").isEmpty(); }, 15000));
+    const auto ticked = [&](int n) {
+        return waitFor(
+            [&] {
+                return !server.portalRequestsTo("/report/tick" + QByteArray::number(n)).isEmpty();
+            },
+            15000);
+    };
+    ASSERT_TRUE(ticked(30));  // well past the windows' time
+    const qsizetype stopped = server.portalRequestsTo("/beacon/").size();
+    ASSERT_TRUE(ticked(40));
+    EXPECT_EQ(server.portalRequestsTo("/beacon/").size(), stopped);
+}
+
+// File pickers of every kind are refused without a dialog, also on a click.
+TEST_F(GameView, FilePickersAreRefusedWithoutADialog) {
+    showHtml(reportingPage(portalUrl(""),
+                           "const input = document.createElement('input');\n"
+                           "input.type = 'file';\n"
+                           "document.body.appendChild(input);\n"
+                           "async function tryPicker(name, pick) {\n"
+                           "  try { await pick(); report(name + '?granted'); }\n"
+                           "  catch (e) { report(name + '?' + e.name); }\n"
+                           "}\n"
+                           "b.onclick = async () => { report('click');\n"
+                           "  input.click();\n"
+                           "  await tryPicker('open', () => window.showOpenFilePicker());\n"
+                           "  await tryPicker('save', () => window.showSaveFilePicker());\n"
+                           "  await tryPicker('directory', () => window.showDirectoryPicker());\n"
+                           "};\n"
+                           "requestAnimationFrame(() => report('shown'));\n"));
+    ASSERT_TRUE(
+        waitFor([&] { return !server.portalRequestsTo("/report/shown").isEmpty(); }, 15000));
+    ASSERT_GE(clickUntilReported(view, server, "/report/click"), 1);
+    for (const QByteArray what : {"open", "save", "directory"}) {
+        SCOPED_TRACE(what.toStdString());
+        const QByteArray path = "/report/" + what;
+        ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo(path).isEmpty(); }, 15000))
+            << "pickers asked for: " << page->filePickers << "; reports: " << [&] {
+                   QByteArray lines;
+                   for (const auto& r : server.portalRequestsTo("/report/")) {
+                       lines += r.requestLine + ' ';
+                   }
+                   return lines.toStdString();
+               }();
+        // The picker ended as a user's cancel does.
+        EXPECT_TRUE(server.portalRequestsTo(path)[0].requestLine.contains("?AbortError"))
+            << server.portalRequestsTo(path)[0].requestLine.toStdString();
+    }
+    // The input's picker and the three of the API, each answered with no file.
+    EXPECT_EQ(page->filePickers, 4);
+    EXPECT_TRUE(page->pickedFiles.isEmpty());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_TRUE(!w->isVisible() || w == &view) << w->metaObject()->className();
+    }
 }
 
 }  // namespace
