@@ -15,6 +15,8 @@ enum class ControlEvent {
     ReturnPressed,   // Enter in an edit box
     SliderMoved,     // every scroll notification of a slider but the end
     ItemSelected,    // a list item chosen by the user
+    SuggestionPicked,     // an item of an edit box's list picked
+    SuggestionForgotten,  // Delete on an item of an edit box's list
 };
 
 // The one table from a control's event to its handler. The program lists every

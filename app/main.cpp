@@ -8,7 +8,9 @@
 #include "app/program.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
+#include "platform/private_files.h"
 #include "platform/privileges.h"
+#include "platform/single_instance.h"
 
 int main(int argc, char** argv) {
     // Parsed before any application object exists: help, version and a bad command
@@ -50,6 +52,17 @@ int main(int argc, char** argv) {
     application.setDesktopFileName(QStringLiteral("morvath-aid"));
     application.setWindowIcon(QIcon::fromTheme(QStringLiteral("morvath-aid")));
 
+    // One copy per user and display: a later start only brings the running one to
+    // the front, and ends before any window or web engine process exists.
+    platform::SingleInstance instance(
+        platform::privateFolderPath(),
+        platform::instanceSocketName(QGuiApplication::platformName(),
+                                     qEnvironmentVariable("DISPLAY"),
+                                     qEnvironmentVariable("WAYLAND_DISPLAY")));
+    if (instance.outcome() == platform::SingleInstance::Outcome::OtherRuns) {
+        return 0;
+    }
+
     app::Config config;
     config.startPage = startup.addresses.startPage;
     config.accountServiceHost = startup.addresses.accountServiceHost;
@@ -57,6 +70,8 @@ int main(int argc, char** argv) {
     config.settingsFile = settingsFile;
 
     app::Program program(config);
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &program,
+                     &app::Program::bringToFront);
     program.start();
     application.exec();
     return 0;
