@@ -97,19 +97,19 @@ void AccountMemory::afterLogin(int serverNumber, const QString& userName,
         });
         return;
     }
-    store_.write(accountKey(account), password,
-                 [alive, account](const SecretAnswer& answer) {
-                     if (alive.expired()) {
-                         return;
-                     }
-                     AccountMemory& self = **alive.lock();
-                     if (answer.status != SecretAnswer::Status::Done) {
-                         self.report(QStringLiteral("密码未能保存到钥匙环：") + answer.message);
-                         return;
-                     }
-                     self.keep(withAccount(self.accounts_, account));
-                     self.offerAccounts(account.serverNumber);
-                 });
+    // Listed at once, so a window closed before the keyring answers still finds
+    // the account at the next start; taken back if the keyring refuses.
+    keep(withAccount(accounts_, account));
+    offerAccounts(serverNumber);
+    store_.write(accountKey(account), password, [alive, account](const SecretAnswer& answer) {
+        if (alive.expired() || answer.status == SecretAnswer::Status::Done) {
+            return;
+        }
+        AccountMemory& self = **alive.lock();
+        self.keep(withoutAccount(self.accounts_, account));
+        self.offerAccounts(account.serverNumber);
+        self.report(QStringLiteral("密码未能保存到钥匙环：") + answer.message);
+    });
 }
 
 void AccountMemory::fetchPassword(const Account& account) {

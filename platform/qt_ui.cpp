@@ -211,11 +211,14 @@ QCompleter* QtUi::suggestionList(Control c, QLineEdit* edit) {
         return existing;
     }
     auto* list = new QCompleter(new QStringListModel(edit), edit);
+    suggestions_[c] = list;
     // The whole list each time, with what the box holds highlighted: there are few
     // items, and a name typed differently should not hide them.
     list->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     list->setCaseSensitivity(Qt::CaseSensitive);
-    edit->setCompleter(list);
+    // Attached to the box without being its completer: typing opens nothing, only
+    // Down does (a list popping up while typing would eat the next click).
+    list->setWidget(edit);
     connect(list, qOverload<const QString&>(&QCompleter::activated), this,
             [this, c, edit](const QString& item) {
                 chosen_[c] = item;

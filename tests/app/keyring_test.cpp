@@ -40,6 +40,8 @@ struct Lookup {
 
 Lookup secretTool(const QStringList& args) {
     QProcess tool;
+    // "search" writes the attributes on stderr.
+    tool.setProcessChannelMode(QProcess::MergedChannels);
     tool.start(QStringLiteral("secret-tool"), args);
     Lookup result;
     if (tool.waitForFinished(15000)) {
@@ -105,9 +107,11 @@ protected:
         clickOn(box);
         ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
         server.accountRequests.clear();
+        program->state().portal.loggedIn = false;  // a login before this one
         testing_support::xKey("Return");
-        ASSERT_TRUE(waitFor([&] { return program->state().portal.loggedIn; }, 15000));
-        ASSERT_EQ(server.accountRequests.size(), 1);
+        ASSERT_TRUE(waitFor(
+            [&] { return program->state().portal.loggedIn && server.accountRequests.size() == 1; },
+            15000));
     }
     void logIn(const char* name, const char* password, bool remember) {
         ASSERT_NO_FATAL_FAILURE(typeInto(Control::UserNameBox, name));
@@ -142,8 +146,8 @@ protected:
         QLineEdit* box = edit(Control::UserNameBox);
         clickOn(box);
         ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
-        ASSERT_TRUE(box->completer());
-        QAbstractItemView* popup = box->completer()->popup();
+        ASSERT_TRUE(box->findChild<QCompleter*>());
+        QAbstractItemView* popup = box->findChild<QCompleter*>()->popup();
         testing_support::xKey("Down");
         ASSERT_TRUE(waitFor([&] { return popup->isVisible(); }));
         const QModelIndexList match =
@@ -155,7 +159,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !popup->isVisible() && box->text() == name; }));
     }
     QStringList offered() {
-        QCompleter* list = edit(Control::UserNameBox)->completer();
+        auto* list = edit(Control::UserNameBox)->findChild<QCompleter*>();
         QStringList items;
         for (int i = 0; list && i < list->model()->rowCount(); ++i) {
             items << list->model()->index(i, 0).data().toString();
@@ -256,18 +260,21 @@ TEST_F(Keyring, EachRememberedAccountOfAGroupFillsItsOwnPasswordAndCanBeForgotte
     auto* groups = main->findChild<QComboBox*>(platform::controlName(Control::ServerGroupList));
     for (const auto& [key, expected] : {std::pair{"Down", QStringList{}},
                                         std::pair{"Up", QStringList{"ab", "cd"}}}) {
-        clickOn(edit(Control::UserNameBox));
-        groups->setFocus();
-        ASSERT_TRUE(waitFor([&] { return groups->hasFocus(); }));
+        // Through the open list, which takes the keys whatever has the focus.
+        groups->showPopup();
+        ASSERT_TRUE(waitFor([&] { return groups->view()->isVisible(); }));
         testing_support::xKey(key);
-        ASSERT_TRUE(waitFor([&] { return offered() == expected; })) << key;
+        testing_support::xKey("Return");
+        ASSERT_TRUE(waitFor([&] { return offered() == expected; }))
+            << key << " " << program->state().portal.serverNumber << " "
+            << offered().join(u',').toStdString();
     }
 
     // Delete in the open list forgets "cd": its password and its entry go.
     QLineEdit* box = edit(Control::UserNameBox);
     clickOn(box);
     ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
-    QAbstractItemView* popup = box->completer()->popup();
+    QAbstractItemView* popup = box->findChild<QCompleter*>()->popup();
     testing_support::xKey("Down");
     ASSERT_TRUE(waitFor([&] { return popup->isVisible(); }));
     popup->setCurrentIndex(popup->model()->match(popup->model()->index(0, 0), Qt::DisplayRole,
@@ -276,7 +283,7 @@ TEST_F(Keyring, EachRememberedAccountOfAGroupFillsItsOwnPasswordAndCanBeForgotte
     ASSERT_TRUE(waitFor([] { return lookUp(QStringLiteral("30/cd")).exitCode != 0; }, 15000));
     EXPECT_EQ(lookUp(QStringLiteral("30/ab")).out, "pwone1");
     EXPECT_EQ(offered(), QStringList{"ab"});
-    EXPECT_EQ(storedAccounts(), QList<app::Account>{{30, "ab"}});
+    EXPECT_EQ(storedAccounts(), (QList<app::Account>{{30, "ab"}}));
 }
 
 TEST_F(NoKeyring, TheBoxIsOffAndSaysWhyAndTheLoginWorks) {
