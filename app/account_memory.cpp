@@ -11,8 +11,8 @@ namespace {
 using platform::Control;
 using platform::SecretAnswer;
 
-const QString kNoKeyring = QStringLiteral(
-    "没有可用的系统钥匙环（Secret Service）：密码不会被保存。");
+const QString kNoKeyring =
+    QStringLiteral("没有可用的系统钥匙环（Secret Service）：密码不会被保存。");
 
 }  // namespace
 
@@ -42,9 +42,9 @@ void AccountMemory::start(int serverNumber) {
         AccountMemory& self = **alive.lock();
         self.available_ = false;
         self.ui_.setChecked(Control::RememberPassword, false);
-        self.ui_.setEnabled(Control::RememberPassword, false,
-                            answer.message.isEmpty() ? kNoKeyring
-                                                     : kNoKeyring + u'\n' + answer.message);
+        self.ui_.setEnabled(
+            Control::RememberPassword, false,
+            answer.message.isEmpty() ? kNoKeyring : kNoKeyring + u'\n' + answer.message);
     });
     offerAccounts(serverNumber);
     const Account shown{serverNumber, trimmedSpaces(ui_.text(Control::UserNameBox))};
@@ -78,8 +78,7 @@ void AccountMemory::onAccountForgotten(int serverNumber) {
     });
 }
 
-void AccountMemory::afterLogin(int serverNumber, const QString& userName,
-                               const QString& password) {
+void AccountMemory::afterLogin(int serverNumber, const QString& userName, const QString& password) {
     const Account account{serverNumber, userName};
     if (userName.isEmpty() || !available_) {
         return;  // nothing to file it under, or nowhere to keep it
@@ -91,8 +90,8 @@ void AccountMemory::afterLogin(int serverNumber, const QString& userName,
         offerAccounts(serverNumber);
         store_.remove(accountKey(account), [alive, wasRemembered](const SecretAnswer& answer) {
             if (!alive.expired() && wasRemembered && answer.status != SecretAnswer::Status::Done) {
-                (*alive.lock())->report(QStringLiteral("钥匙环中的密码未能删除：") +
-                                        answer.message);
+                (*alive.lock())
+                    ->report(QStringLiteral("钥匙环中的密码未能删除：") + answer.message);
             }
         });
         return;

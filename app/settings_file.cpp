@@ -253,8 +253,7 @@ RememberedAccounts readRememberedAccounts(const QString& file) {
             continue;
         }
         if (!isStorableName(name)) {
-            result.problems << badEntry(file, entry + u'/' + kAccountName,
-                                        name.left(kMaxUserName),
+            result.problems << badEntry(file, entry + u'/' + kAccountName, name.left(kMaxUserName),
                                         QStringLiteral("为空、过长或含有控制字符"));
             continue;
         }

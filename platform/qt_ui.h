@@ -58,11 +58,11 @@ public:
     void showNote(Control near, const QString& text) override;
 
 signals:
-    void clicked(platform::Control c);         // buttons and radio buttons
-    void contentChanged(platform::Control c);  // edit boxes: user edits and program writes
-    void returnPressed(platform::Control c);   // Enter typed into an edit box
-    void sliderChanged(platform::Control c);   // every scroll notification but the end
-    void itemSelected(platform::Control c);    // a list item chosen by the user
+    void clicked(platform::Control c);              // buttons and radio buttons
+    void contentChanged(platform::Control c);       // edit boxes: user edits and program writes
+    void returnPressed(platform::Control c);        // Enter typed into an edit box
+    void sliderChanged(platform::Control c);        // every scroll notification but the end
+    void itemSelected(platform::Control c);         // a list item chosen by the user
     void suggestionPicked(platform::Control c);     // an edit box's suggestion picked
     void suggestionForgotten(platform::Control c);  // Delete on one in the list
     void canvasPressed(Qt::MouseButton button, int x, int y);

@@ -32,8 +32,8 @@ QString instanceSocketName(const QString& platformName, const QString& display,
                            const QString& waylandDisplay) {
     if (platformName.startsWith(QStringLiteral("wayland"))) {
         // Without WAYLAND_DISPLAY a client connects to "wayland-0".
-        const QString name = waylandDisplay.isEmpty() ? QStringLiteral("wayland-0")
-                                                      : waylandDisplay;
+        const QString name =
+            waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay;
         return QStringLiteral("instance-") + sanitised(QStringLiteral("wayland-") + name);
     }
     // host:display.screen -> host:display

@@ -14,8 +14,9 @@ namespace platform {
 
 // The socket's name for a display: "instance-x11-<DISPLAY>" or
 // "instance-wayland-<WAYLAND_DISPLAY>", the display cut to what a file name may
-// safely hold (letters, digits, "-", "_", "."; at most 64 characters). The X screen number is dropped (":0" and ":0.0" are one display).
-// `platformName` is the windowing platform in use ("xcb", "wayland", ...).
+// safely hold (letters, digits, "-", "_", "."; at most 64 characters). The X screen number is
+// dropped (":0" and ":0.0" are one display). `platformName` is the windowing platform in use
+// ("xcb", "wayland", ...).
 QString instanceSocketName(const QString& platformName, const QString& display,
                            const QString& waylandDisplay);
 

@@ -1,5 +1,5 @@
-#include <QPointer>
 #include <qt6keychain/keychain.h>
+#include <QPointer>
 
 #include "platform/secret_store.h"
 

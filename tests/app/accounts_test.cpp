@@ -40,8 +40,9 @@ TEST(Accounts, KeysAndTrimming) {
     const struct {
         const char16_t* in;
         const char16_t* out;
-    } rows[] = {{u"  ab ", u"ab"}, {u"\u3000ab\u3000", u"ab"}, {u"a b", u"a b"},
-                {u"\tab", u"\tab"}, {u"   ", u""}, {u"", u""}};
+    } rows[] = {{u"  ab ", u"ab"}, {u"\u3000ab\u3000", u"ab"},
+                {u"a b", u"a b"},  {u"\tab", u"\tab"},
+                {u"   ", u""},     {u"", u""}};
     for (const auto& r : rows) {
         EXPECT_EQ(app::trimmedSpaces(QString::fromUtf16(r.in)), QString::fromUtf16(r.out));
     }
@@ -63,11 +64,11 @@ TEST(Accounts, TheSettingsFileKeepsTheListAndLeavesOutBadEntries) {
     f.write(
         "[accounts]\n"
         "1\\server-group=40\n1\\user-name=ab\n"
-        "2\\server-group=99999\n2\\user-name=cd\n"     // no such group
-        "3\\server-group=30\n3\\user-name=\n"          // no name
+        "2\\server-group=99999\n2\\user-name=cd\n"      // no such group
+        "3\\server-group=30\n3\\user-name=\n"           // no name
         "4\\server-group=30\n4\\user-name=\"a\\tb\"\n"  // control character
-        "5\\server-group=40\n5\\user-name=ab\n"        // repeated
-        "6\\server-group=x\n6\\user-name=ef\n"         // not a number
+        "5\\server-group=40\n5\\user-name=ab\n"         // repeated
+        "6\\server-group=x\n6\\user-name=ef\n"          // not a number
         "7\\server-group=30\n7\\user-name=gh\n"
         "size=1000000\n");
     f.close();
@@ -75,7 +76,8 @@ TEST(Accounts, TheSettingsFileKeepsTheListAndLeavesOutBadEntries) {
     EXPECT_EQ(read.accounts, (QList<Account>{{40, "ab"}, {30, "gh"}}));
     EXPECT_EQ(read.problems.size(), 4) << read.problems.join(u'\n').toStdString();
     // Nothing of the list in a file that has none.
-    EXPECT_TRUE(app::readRememberedAccounts(dir.filePath(QStringLiteral("none"))).accounts.isEmpty());
+    EXPECT_TRUE(
+        app::readRememberedAccounts(dir.filePath(QStringLiteral("none"))).accounts.isEmpty());
 }
 
 TEST(SingleInstanceName, OneNamePerDisplayAndNothingButPlainCharacters) {
@@ -100,8 +102,8 @@ TEST(SingleInstanceName, OneNamePerDisplayAndNothingButPlainCharacters) {
                   QString::fromUtf8(r.name))
             << r.display << " " << r.wayland;
     }
-    const QString longName = platform::instanceSocketName(QStringLiteral("xcb"),
-                                                          QString(200, u'a'), QString());
+    const QString longName =
+        platform::instanceSocketName(QStringLiteral("xcb"), QString(200, u'a'), QString());
     EXPECT_EQ(longName.size(), QStringLiteral("instance-").size() + 64);
 }
 

@@ -63,7 +63,8 @@ protected:
         ASSERT_TRUE(qEnvironmentVariable("HOME").startsWith(QDir::tempPath()))
             << "run under tests/app/with_keyring.sh";
         // Each case starts with no remembered account.
-        secretTool({QStringLiteral("clear"), QStringLiteral("server"), QStringLiteral("morvath-aid")});
+        secretTool(
+            {QStringLiteral("clear"), QStringLiteral("server"), QStringLiteral("morvath-aid")});
         QFile::remove(settingsFile());
     }
 
@@ -127,8 +128,7 @@ protected:
     // folder, with what it holds.
     static QList<QPair<QString, QByteArray>> allFiles() {
         QList<QPair<QString, QByteArray>> files;
-        for (const QString& root :
-             {QDir::homePath(), qEnvironmentVariable("XDG_RUNTIME_DIR")}) {
+        for (const QString& root : {QDir::homePath(), qEnvironmentVariable("XDG_RUNTIME_DIR")}) {
             QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System,
                             QDirIterator::Subdirectories);
             while (it.hasNext()) {
@@ -150,9 +150,8 @@ protected:
         QAbstractItemView* popup = box->findChild<QCompleter*>()->popup();
         testing_support::xKey("Down");
         ASSERT_TRUE(waitFor([&] { return popup->isVisible(); }));
-        const QModelIndexList match =
-            popup->model()->match(popup->model()->index(0, 0), Qt::DisplayRole, name, 1,
-                                  Qt::MatchExactly);
+        const QModelIndexList match = popup->model()->match(
+            popup->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
         ASSERT_EQ(match.size(), 1) << name.toStdString();
         popup->setCurrentIndex(match[0]);
         testing_support::xKey("Return");
@@ -243,8 +242,8 @@ TEST_F(Keyring, EachRememberedAccountOfAGroupFillsItsOwnPasswordAndCanBeForgotte
     ASSERT_TRUE(waitFor([&] { return storedAccounts().size() == 2; }, 15000));
     EXPECT_EQ(offered(), (QStringList{"cd", "ab"}));
 
-    for (const auto& [name, password] : {std::pair{"ab", "pwone1"}, std::pair{"cd", "pwtwo2"},
-                                         std::pair{"ab", "pwone1"}}) {
+    for (const auto& [name, password] :
+         {std::pair{"ab", "pwone1"}, std::pair{"cd", "pwtwo2"}, std::pair{"ab", "pwone1"}}) {
         ASSERT_NO_FATAL_FAILURE(pick(QString::fromLatin1(name)));
         ASSERT_TRUE(waitFor([&] {
             return edit(Control::PasswordBox)->text() == QString::fromLatin1(password);
@@ -258,8 +257,8 @@ TEST_F(Keyring, EachRememberedAccountOfAGroupFillsItsOwnPasswordAndCanBeForgotte
 
     // Another group offers none of them; back in this one, both again.
     auto* groups = main->findChild<QComboBox*>(platform::controlName(Control::ServerGroupList));
-    for (const auto& [key, expected] : {std::pair{"Down", QStringList{}},
-                                        std::pair{"Up", QStringList{"ab", "cd"}}}) {
+    for (const auto& [key, expected] :
+         {std::pair{"Down", QStringList{}}, std::pair{"Up", QStringList{"ab", "cd"}}}) {
         // Through the open list, which takes the keys whatever has the focus.
         groups->showPopup();
         ASSERT_TRUE(waitFor([&] { return groups->view()->isVisible(); }));
