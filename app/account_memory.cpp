@@ -132,7 +132,9 @@ void AccountMemory::fetchPassword(const Account& account) {
                 break;
             case SecretAnswer::Status::Unavailable:
             case SecretAnswer::Status::Failed:
-                self.report(QStringLiteral("未能从钥匙环读取密码：") + answer.message);
+                if (self.available_) {  // else the box already says why
+                    self.report(QStringLiteral("未能从钥匙环读取密码：") + answer.message);
+                }
                 break;
         }
     });
@@ -151,8 +153,11 @@ void AccountMemory::keep(QList<Account> accounts) {
 
 void AccountMemory::report(const QString& line) {
     // One line beside the box; it stays as the box's tool tip until the next one.
+    // A box that is off for want of a keyring keeps saying that instead.
     ui_.showNote(Control::RememberPassword, line);
-    ui_.setEnabled(Control::RememberPassword, available_, line);
+    if (available_) {
+        ui_.setEnabled(Control::RememberPassword, true, line);
+    }
 }
 
 }  // namespace app
