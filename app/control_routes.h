@@ -10,11 +10,13 @@ namespace app {
 
 // The events the windows report for a control.
 enum class ControlEvent {
-    Clicked,         // buttons and radio buttons
-    ContentChanged,  // edit boxes: user edits and program writes
-    ReturnPressed,   // Enter in an edit box
-    SliderMoved,     // every scroll notification of a slider but the end
-    ItemSelected,    // a list item chosen by the user
+    Clicked,              // buttons and radio buttons
+    ContentChanged,       // edit boxes: user edits and program writes
+    ReturnPressed,        // Enter in an edit box
+    SliderMoved,          // every scroll notification of a slider but the end
+    ItemSelected,         // a list item chosen by the user
+    SuggestionPicked,     // an item of an edit box's list picked
+    SuggestionForgotten,  // Delete on an item of an edit box's list
 };
 
 // The one table from a control's event to its handler. The program lists every

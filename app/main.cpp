@@ -8,8 +8,10 @@
 #include "app/program.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
+#include "platform/private_files.h"
 #include "platform/privileges.h"
 #include "platform/quit_signals.h"
+#include "platform/single_instance.h"
 
 int main(int argc, char** argv) {
     // Parsed before any application object exists: help, version and a bad command
@@ -51,6 +53,17 @@ int main(int argc, char** argv) {
     application.setDesktopFileName(QStringLiteral("morvath-aid"));
     application.setWindowIcon(QIcon::fromTheme(QStringLiteral("morvath-aid")));
 
+    // One copy per user and display: a later start only brings the running one to
+    // the front, and ends before any window or web engine process exists.
+    platform::SingleInstance instance(
+        platform::privateFolderPath(),
+        platform::instanceSocketName(QGuiApplication::platformName(),
+                                     qEnvironmentVariable("DISPLAY"),
+                                     qEnvironmentVariable("WAYLAND_DISPLAY")));
+    if (instance.outcome() == platform::SingleInstance::Outcome::OtherRuns) {
+        return 0;
+    }
+
     app::Config config;
     config.startPage = startup.addresses.startPage;
     config.accountServiceHost = startup.addresses.accountServiceHost;
@@ -61,6 +74,8 @@ int main(int argc, char** argv) {
     // Log-out (SIGTERM), Ctrl+C and a closed terminal end the program as a close
     // does: the saved page and the login dump are deleted, the exit is normal.
     const platform::QuitSignals quitSignals([&program] { program.endOnRequest(); });
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &program,
+                     &app::Program::bringToFront);
     program.start();
     application.exec();
     return 0;

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -22,7 +23,7 @@
 namespace app {
 namespace {
 
-enum class Kind { Label, Separator, Button, Edit, Password, Group, Radio, List, Slider };
+enum class Kind { Label, Separator, Button, Check, Edit, Password, Group, Radio, List, Slider };
 
 using platform::Control;
 
@@ -47,6 +48,9 @@ constexpr ControlSpec kControls[] = {
     {Control::PasswordBox, Kind::Password, kWindow, 353, 6, 96, 20, ""},
     {Control::LoginButton, Kind::Button, kWindow, 461, 6, 69, 20, "登陆"},
     {Control::MarkingModeGroup, Kind::Group, kWindow, 544, 0, 194, 32, "手动定位操作模式"},
+    // Beside the login row every place is taken; the gap between "隐" and
+    // "使用帮助" is the one free place on the top row.
+    {Control::RememberPassword, Kind::Check, kWindow, 868, 7, 70, 20, "记住密码"},
     {Control::PositionMode, Kind::Radio, Control::MarkingModeGroup, 8, 12, 96, 16, "定位敌我位置"},
     {Control::FrameWidthMode, Kind::Radio, Control::MarkingModeGroup, 114, 12, 72, 16, "定位框宽"},
     {Control::FrameWidthLabel, Kind::Label, kWindow, 743, 10, 65, 16, "框宽:未获取"},
@@ -128,6 +132,10 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
             // SPACE is the game's fire key: a clicked button that kept the focus
             // would take it and press itself again.
             w->setFocusPolicy(Qt::NoFocus);
+            break;
+        case Kind::Check:
+            w = new QCheckBox(text, parent);
+            w->setFocusPolicy(Qt::NoFocus);  // as buttons: SPACE would tick it
             break;
         case Kind::Edit:
         case Kind::Password: {

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWebEngineView>
 
+#include "app/account_memory.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
@@ -21,6 +22,7 @@
 #include "platform/precise_wait.h"
 #include "platform/private_files.h"
 #include "platform/qt_ui.h"
+#include "platform/secret_store.h"
 #include "platform/untrusted_page.h"
 #include "platform/web_view_capture.h"
 #include "platform/webview_key_sender.h"
@@ -33,6 +35,9 @@ using platform::Control;
 using platform::Window;
 
 // Keys of the actions that a hold keeps for its key-up (one of each is enough).
+// The keyring's service name for the passwords of remembered accounts.
+const QString kKeyringService = QStringLiteral("morvath-aid");
+
 namespace deferred {
 constexpr char kHelp[] = "help";
 constexpr char kLogin[] = "login";
@@ -55,6 +60,7 @@ Program::Program(Config config, QObject* parent) : QObject(parent), config_(std:
 
 Program::~Program() {
     qApp->removeEventFilter(this);
+    accounts_.reset();
     hotKey_.reset();
     inProgramKey_.reset();
     if (portal_) {
@@ -67,6 +73,8 @@ Program::~Program() {
 void Program::start() {
     main_ = std::make_unique<MainWindow>();
     ui_ = std::make_unique<platform::QtUi>(main_.get());
+    secrets_ = platform::makeSecretStore(kKeyringService);
+    accounts_ = std::make_unique<AccountMemory>(*ui_, *secrets_, config_.settingsFile);
     wireShell();
     wireCanvas();
     wirePortal();
@@ -84,12 +92,25 @@ void Program::start() {
     hooks.registerHotKey = [this] { return registerHotKey(); };
     initMainWindow(*ui_, hooks, state_.portal.serverNumber);
     restoreLoginRow();
+    accounts_->start(state_.portal.serverNumber);
 
     if (auto* page = qobject_cast<platform::UntrustedPage*>(main_->gameView()->page())) {
         page->showStartPage(config_.startPage);
     }
     qApp->installEventFilter(this);
     main_->show();
+}
+
+void Program::bringToFront() {
+    if (!main_ || state_.closing) {
+        return;
+    }
+    if (main_->isMinimized()) {
+        main_->showNormal();
+    }
+    main_->show();
+    main_->raise();
+    main_->activateWindow();
 }
 
 bool Program::eventFilter(QObject* watched, QEvent* event) {
@@ -181,9 +202,13 @@ void Program::login() {
     // The requests block: during a hold the login waits for the key-up.
     holdGate_.runOrDefer(deferred::kLogin, [this] {
         const QString userName = ui_->text(Control::UserNameBox);
+        // As the login sends it; kept only for the keyring, if the box is ticked.
+        const QString password = trimmedSpaces(ui_->text(Control::PasswordBox));
+        const int serverNumber = state_.portal.serverNumber;
         portal::startLogin(*ui_, state_.portal, *portal_);
-        if (state_.portal.loggedIn) {
+        if (state_.portal.loggedIn && !state_.closing) {
             rememberLoginRow(userName);
+            accounts_->afterLogin(serverNumber, trimmedSpaces(userName), password);
         }
     });
 }
@@ -239,7 +264,14 @@ void Program::routeControlEvents() {
         ControlRoutes::Handler handler;
     } table[] = {
         {E::ItemSelected, Control::ServerGroupList,
-         [this, ui] { portal::onServerSelected(*ui, state_.portal); }},
+         [this, ui] {
+             portal::onServerSelected(*ui, state_.portal);
+             accounts_->offerAccounts(state_.portal.serverNumber);
+         }},
+        {E::SuggestionPicked, Control::UserNameBox,
+         [this] { accounts_->onAccountPicked(state_.portal.serverNumber); }},
+        {E::SuggestionForgotten, Control::UserNameBox,
+         [this] { accounts_->onAccountForgotten(state_.portal.serverNumber); }},
         {E::Clicked, Control::LoginButton, [this] { login(); }},
         {E::ReturnPressed, Control::PasswordBox, [this] { login(); }},
         {E::Clicked, Control::OverlayToggleButton, [ui] { toggleOverlay(*ui); }},
@@ -269,6 +301,8 @@ void Program::routeControlEvents() {
     connect(ui, &platform::QtUi::returnPressed, this, route(E::ReturnPressed));
     connect(ui, &platform::QtUi::sliderChanged, this, route(E::SliderMoved));
     connect(ui, &platform::QtUi::itemSelected, this, route(E::ItemSelected));
+    connect(ui, &platform::QtUi::suggestionPicked, this, route(E::SuggestionPicked));
+    connect(ui, &platform::QtUi::suggestionForgotten, this, route(E::SuggestionForgotten));
 }
 
 void Program::openHelp() {

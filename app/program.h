@@ -23,11 +23,13 @@ class InProgramHotKey;
 class KeySender;
 class PumpingWaiter;
 class QtUi;
+class SecretStore;
 class WebViewCapture;
 }  // namespace platform
 
 namespace app {
 
+class AccountMemory;
 class MainWindow;
 class OverlayLayer;
 
@@ -67,6 +69,8 @@ public:
 
     // Creates the main window (centred, then initialised) and shows it.
     void start();
+    // A second start of the program asked for the window: shown, raised, active.
+    void bringToFront();
 
     // The system asks the program to end (log-out, Ctrl+C, a closed terminal): it
     // ends as after a close of the main window, also from inside a message box or
@@ -79,6 +83,7 @@ public:
     ProgramState& state() { return state_; }
     // Keeps what would stretch a running SPACE hold until the key is up.
     const executor::HoldGate& holdGate() const { return holdGate_; }
+    const AccountMemory& accounts() const { return *accounts_; }
 
 protected:
     // Escape, whichever of the program's windows has the keyboard focus, stops a
@@ -118,6 +123,9 @@ private:
     std::unique_ptr<platform::PumpingWaiter> waiter_;      // holds
     std::unique_ptr<platform::PumpingWaiter> scanWaiter_;  // scan passes
     std::unique_ptr<platform::KeySender> keys_;
+    // The store goes after the accounts that use it.
+    std::unique_ptr<platform::SecretStore> secrets_;
+    std::unique_ptr<AccountMemory> accounts_;
     executor::HoldGate holdGate_;
     ControlRoutes routes_;
     bool swallowEscapeRelease_ = false;  // its press stopped a scan

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/command_line.h"
@@ -24,6 +25,9 @@ const QString kAccountHost = QStringLiteral("account-host");
 const QString kPortalHost = QStringLiteral("portal-host");
 const QString kServerGroup = QStringLiteral("login/server-group");
 const QString kUserName = QStringLiteral("login/user-name");
+const QString kAccounts = QStringLiteral("accounts");
+const QString kAccountGroup = QStringLiteral("server-group");
+const QString kAccountName = QStringLiteral("user-name");
 
 // QSettings reads an unquoted value with commas as a list; the text was the list
 // joined again. Other types (an "@Variant(...)" value) are no text.
@@ -124,6 +128,19 @@ private:
 bool hasControlCharacters(const QString& text) {
     for (QChar c : text) {
         if (c.category() == QChar::Other_Control) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isStorableName(const QString& name) {
+    return !name.isEmpty() && name.size() <= kMaxUserName && !hasControlCharacters(name);
+}
+
+bool isListedServer(int number) {
+    for (const portal::ServerGroup& g : portal::kServerGroups) {
+        if (g.value == number) {
             return true;
         }
     }
@@ -238,6 +255,70 @@ QString storeRememberedLogin(const QString& file, int serverNumber, const QStrin
     settings.sync();
     if (settings.status() != QSettings::NoError) {
         return QStringLiteral("无法写入设置文件 %1，未记住登录的区组和用户名。").arg(file);
+    }
+    return {};
+}
+
+RememberedAccounts readRememberedAccounts(const QString& file) {
+    RememberedAccounts result;
+    const Snapshot snapshot(file);
+    if (!snapshot.settings()) {
+        return result;
+    }
+    QSettings& settings = *snapshot.settings();
+    // The stored size is the file's word only: never more entries than kept.
+    const int size = std::clamp(settings.beginReadArray(kAccounts), 0, kMaxAccounts);
+    for (int i = 0; i < size; ++i) {
+        settings.setArrayIndex(i);
+        if (!settings.contains(kAccountGroup) && !settings.contains(kAccountName)) {
+            continue;  // the size said more than there are
+        }
+        const QString entry = QStringLiteral("%1/%2").arg(kAccounts).arg(i + 1);
+        const QString groupText = textOf(settings.value(kAccountGroup)).value_or(QString());
+        const QString name = textOf(settings.value(kAccountName)).value_or(QString());
+        bool isNumber = false;
+        const int number = groupText.toInt(&isNumber);
+        if (!isNumber || !isListedServer(number)) {
+            result.problems << badEntry(file, entry + u'/' + kAccountGroup, groupText,
+                                        QStringLiteral("不是列表中区组的服务器编号"));
+            continue;
+        }
+        if (!isStorableName(name)) {
+            result.problems << badEntry(file, entry + u'/' + kAccountName, name.left(kMaxUserName),
+                                        QStringLiteral("为空、过长或含有控制字符"));
+            continue;
+        }
+        const Account account{number, name};
+        if (!result.accounts.contains(account)) {
+            result.accounts << account;
+        }
+    }
+    settings.endArray();
+    return result;
+}
+
+QString storeRememberedAccounts(const QString& file, const QList<Account>& accounts) {
+    const Snapshot snapshot(file);
+    if (snapshot.exists() && !snapshot.settings()) {
+        return QStringLiteral("设置文件 %1 无法读取，未保存记住的账号列表。").arg(file);
+    }
+    QSettings settings(file, QSettings::IniFormat);
+    settings.remove(kAccounts);
+    settings.beginWriteArray(kAccounts);
+    int i = 0;
+    for (const Account& a : accounts) {
+        if (i == kMaxAccounts || !isListedServer(a.serverNumber) || !isStorableName(a.userName)) {
+            continue;
+        }
+        settings.setArrayIndex(i++);
+        settings.setValue(kAccountGroup, a.serverNumber);
+        settings.setValue(kAccountName, a.userName);
+    }
+    settings.endArray();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        return QStringLiteral("无法写入设置文件 %1，未保存记住的账号列表。").arg(file);
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/accounts.h"
 #include "app/addresses.h"
 
 // The user's settings file (INI): the portal addresses, read at start, and the
@@ -15,6 +16,10 @@
 //   [login]
 //   server-group=40
 //   user-name=...
+//   [accounts]             the accounts whose passwords the keyring keeps
+//   1\server-group=40      (server group and user name only, most recent first)
+//   1\user-name=...
+//   size=1
 //
 // Problems are one-line messages (Chinese, without the program name); a bad value
 // is left out and the start goes on.
@@ -43,5 +48,19 @@ RememberedLogin readRememberedLogin(const QString& file);
 // Stores the server group (by its server number) and the user name, keeping the
 // file's other entries. Returns the problem, empty on success.
 QString storeRememberedLogin(const QString& file, int serverNumber, const QString& userName);
+
+struct RememberedAccounts {
+    QList<Account> accounts;  // most recent first
+    QStringList problems;
+};
+
+// Entries with a server number outside the list, or a name that is empty, too long
+// or holds control characters, are left out (a problem each); repeats are dropped,
+// and no more than kMaxAccounts are read.
+RememberedAccounts readRememberedAccounts(const QString& file);
+
+// Replaces the stored list, keeping the file's other entries. Returns the problem,
+// empty on success.
+QString storeRememberedAccounts(const QString& file, const QList<Account>& accounts);
 
 }  // namespace app

@@ -13,7 +13,9 @@ function(morvath_test_environment out label extra)
         set(env "QT_QPA_PLATFORM=offscreen")
     else()
         # The web engine refuses to start as root with its sandbox on; tests only.
-        set(env "QTWEBENGINE_DISABLE_SANDBOX=1")
+        # No session bus unless a test brings its own (tests/app/with_keyring.sh):
+        # the keyring is never the user's, and none is started on demand.
+        set(env "QTWEBENGINE_DISABLE_SANDBOX=1" "DBUS_SESSION_BUS_ADDRESS=disabled:")
         if(label STREQUAL "wayland")
             list(APPEND env "QT_QPA_PLATFORM=wayland")
         else()
@@ -27,10 +29,13 @@ function(morvath_test_environment out label extra)
     set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 
-# morvath_test(<name> LABEL unit|gui|wm|wayland|hidpi [QT_MAIN] SOURCES ... LIBS ...)
+# morvath_test(<name> LABEL unit|gui|wm|wayland|hidpi [QT_MAIN] SOURCES ... LIBS ...
+#              [PREFIX command ...] [ARGS ...])
 # QT_MAIN: the test runs inside a QApplication (tests/support/qt_test_main.cpp).
+# PREFIX: the test runs under this command (e.g. a script that gives it a session);
+# ARGS: arguments for the test program.
 function(morvath_test name)
-    cmake_parse_arguments(T "QT_MAIN" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "QT_MAIN" "LABEL" "SOURCES;LIBS;PREFIX;ARGS" ${ARGN})
     if(T_QT_MAIN)
         add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
         target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Widgets GTest::gtest GTest::gmock)
@@ -39,7 +44,7 @@ function(morvath_test name)
         target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     endif()
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${T_PREFIX} $<TARGET_FILE:${name}> ${T_ARGS})
     morvath_test_environment(env ${T_LABEL} "")
     set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}")
     if(T_LABEL STREQUAL "unit")
@@ -51,17 +56,17 @@ function(morvath_test name)
     endif()
 endfunction()
 
-# morvath_test_again(<name> TEST <test target> LABEL wm|wayland|hidpi [FILTER <gtest filter>]
-#                    [ENV VAR=value ...])
-# Runs a built GUI test once more on another desktop, e.g. the aiming tests at scale
-# factor 2, or the smoke test under Wayland.
+# morvath_test_again(<name> TEST <test target> LABEL gui|wm|wayland|hidpi
+#                    [FILTER <gtest filter>] [ENV VAR=value ...] [PREFIX command ...])
+# Runs a built GUI test once more on another desktop or session, e.g. the aiming
+# tests at scale factor 2, or the smoke test under Wayland.
 function(morvath_test_again name)
-    cmake_parse_arguments(T "" "TEST;LABEL;FILTER" "ENV" ${ARGN})
+    cmake_parse_arguments(T "" "TEST;LABEL;FILTER" "ENV;PREFIX" ${ARGN})
     set(args)
     if(T_FILTER)
         set(args "--gtest_filter=${T_FILTER}")
     endif()
-    add_test(NAME ${name} COMMAND ${T_TEST} ${args})
+    add_test(NAME ${name} COMMAND ${T_PREFIX} $<TARGET_FILE:${T_TEST}> ${args})
     morvath_test_environment(env ${T_LABEL} "${T_ENV}")
     set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}" TIMEOUT 300)
 endfunction()

@@ -1,24 +1,54 @@
 #include "platform/qt_ui.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStringListModel>
 #include <QThread>
 #include <QToolTip>
 #include <QWebEngineView>
+
+#include <functional>
 
 #include "platform/canvas.h"
 #include "platform/outer_size.h"
 #include "platform/untrusted_page.h"
 
 namespace platform {
+namespace {
+
+// Calls `onKey` for each key press on the watched object; true from it ends the
+// press there.
+class KeyPressWatch : public QObject {
+public:
+    KeyPressWatch(QObject* watched, std::function<bool(QKeyEvent*)> onKey)
+        : QObject(watched), onKey_(std::move(onKey)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && onKey_(static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> onKey_;
+};
+
+}  // namespace
 
 QtUi::QtUi(QWidget* mainWindow, QObject* parent) : QObject(parent), main_(mainWindow) {
     index(mainWindow, Window::MainWindow);
@@ -167,6 +197,85 @@ int QtUi::sliderPosition(Control c) const {
     // sliderPosition, not value: during a slider action the new position is set
     // before the value follows.
     return slider ? slider->sliderPosition() : 0;
+}
+
+void QtUi::setEnabled(Control c, bool enabled, const QString& toolTip) {
+    if (QWidget* w = widget(c)) {
+        w->setEnabled(enabled);
+        w->setToolTip(toolTip);
+    }
+}
+
+QCompleter* QtUi::suggestionList(Control c, QLineEdit* edit) {
+    if (QCompleter* existing = suggestions_[c]) {
+        return existing;
+    }
+    auto* list = new QCompleter(new QStringListModel(edit), edit);
+    suggestions_[c] = list;
+    // The whole list each time, with what the box holds highlighted: there are few
+    // items, and a name typed differently should not hide them.
+    list->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    list->setCaseSensitivity(Qt::CaseSensitive);
+    // Attached to the box without being its completer: typing opens nothing, only
+    // Down does (a list popping up while typing would eat the next click).
+    list->setWidget(edit);
+    connect(list, qOverload<const QString&>(&QCompleter::activated), this,
+            [this, c, edit](const QString& item) {
+                chosen_[c] = item;
+                {
+                    const QSignalBlocker quiet(edit);
+                    edit->setText(item);
+                }
+                emit suggestionPicked(c);
+            });
+    // Down opens the list while it is closed (the box keeps the focus).
+    new KeyPressWatch(edit, [list](QKeyEvent* key) {
+        if (key->key() != Qt::Key_Down || list->popup()->isVisible() ||
+            list->model()->rowCount() == 0) {
+            return false;
+        }
+        list->setCompletionPrefix(QString());
+        list->complete();
+        return true;
+    });
+    // Delete in the open list forgets the highlighted item. Installed after the
+    // completer's own filter, so it sees the key first.
+    QAbstractItemView* popup = list->popup();
+    popup->setToolTip(QStringLiteral("按 Delete 键忘记选中的账号及其密码"));
+    new KeyPressWatch(popup, [this, c, list, popup](QKeyEvent* key) {
+        if (key->key() != Qt::Key_Delete || !popup->currentIndex().isValid()) {
+            return false;
+        }
+        chosen_[c] = popup->currentIndex().data().toString();
+        auto* model = static_cast<QStringListModel*>(list->model());
+        model->removeRows(popup->currentIndex().row(), 1);
+        if (model->rowCount() == 0) {
+            popup->hide();
+        }
+        emit suggestionForgotten(c);
+        return true;
+    });
+    return list;
+}
+
+void QtUi::setSuggestions(Control c, const QStringList& items) {
+    auto* edit = qobject_cast<QLineEdit*>(widget(c));
+    if (!edit) {
+        return;
+    }
+    QCompleter* list = suggestionList(c, edit);
+    auto* model = static_cast<QStringListModel*>(list->model());
+    if (model->stringList() != items) {
+        model->setStringList(items);
+    }
+    if (items.isEmpty()) {
+        list->popup()->hide();
+    }
+}
+
+QString QtUi::chosenSuggestion(Control c) const {
+    const auto it = chosen_.find(c);
+    return it == chosen_.end() ? QString() : it->second;
 }
 
 void QtUi::setFocus(Control c) {

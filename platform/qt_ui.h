@@ -7,6 +7,8 @@
 
 #include "platform/ui.h"
 
+class QCompleter;
+class QLineEdit;
 class QWidget;
 
 namespace platform {
@@ -35,6 +37,9 @@ public:
     void setCurrentIndex(Control list, int index) override;
     int itemValue(Control list, int index) const override;
     int sliderPosition(Control slider) const override;
+    void setEnabled(Control c, bool enabled, const QString& toolTip) override;
+    void setSuggestions(Control box, const QStringList& items) override;
+    QString chosenSuggestion(Control box) const override;
     void setFocus(Control c) override;
     void showSavedPage(Control view, const QByteArray& html, const QUrl& origin,
                        const QString& savedPath) override;
@@ -53,21 +58,26 @@ public:
     void showNote(Control near, const QString& text) override;
 
 signals:
-    void clicked(platform::Control c);         // buttons and radio buttons
-    void contentChanged(platform::Control c);  // edit boxes: user edits and program writes
-    void returnPressed(platform::Control c);   // Enter typed into an edit box
-    void sliderChanged(platform::Control c);   // every scroll notification but the end
-    void itemSelected(platform::Control c);    // a list item chosen by the user
+    void clicked(platform::Control c);              // buttons and radio buttons
+    void contentChanged(platform::Control c);       // edit boxes: user edits and program writes
+    void returnPressed(platform::Control c);        // Enter typed into an edit box
+    void sliderChanged(platform::Control c);        // every scroll notification but the end
+    void itemSelected(platform::Control c);         // a list item chosen by the user
+    void suggestionPicked(platform::Control c);     // an edit box's suggestion picked
+    void suggestionForgotten(platform::Control c);  // Delete on one in the list
     void canvasPressed(Qt::MouseButton button, int x, int y);
 
 private:
     void index(QWidget* root, Window window);
     void hook(Control c, QWidget* w);
+    QCompleter* suggestionList(Control c, QLineEdit* edit);
 
     QPointer<QWidget> main_;
     QPointer<QWidget> overlay_;
     QPointer<Canvas> canvas_;
     std::map<Control, QPointer<QWidget>> widgets_;
+    std::map<Control, QPointer<QCompleter>> suggestions_;
+    std::map<Control, QString> chosen_;
 };
 
 }  // namespace platform

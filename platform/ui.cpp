@@ -25,6 +25,7 @@ constexpr Entry kControls[] = {
     {ROLE(PasswordCaption), "标签9", Window::MainWindow},
     {ROLE(PasswordBox), "编辑框2", Window::MainWindow},
     {ROLE(LoginButton), "按钮1", Window::MainWindow},
+    {ROLE(RememberPassword), "复选框1", Window::MainWindow},
     {ROLE(MarkingModeGroup), "分组框2", Window::MainWindow},
     {ROLE(PositionMode), "单选框2", Window::MainWindow},
     {ROLE(FrameWidthMode), "单选框1", Window::MainWindow},

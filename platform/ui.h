@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 // The window operations that every handler uses. Handlers never touch widgets:
@@ -22,6 +23,7 @@ enum class Control {
     PasswordCaption,
     PasswordBox,
     LoginButton,
+    RememberPassword,  // check box: keep this account's password in the keyring
     MarkingModeGroup,
     PositionMode,         // marks the player (left press) and the target (right)
     FrameWidthMode,       // marks the minimap frame's left and right edge
@@ -109,6 +111,17 @@ public:
 
     // Sliders: the current position.
     virtual int sliderPosition(Control slider) const = 0;
+
+    // Check boxes and buttons: whether they take input; `toolTip` says why not (or
+    // what they do), empty for none.
+    virtual void setEnabled(Control c, bool enabled, const QString& toolTip) = 0;
+
+    // Edit boxes: the items offered in a list below the box (Down opens it; picking
+    // one writes it into the box, Delete in the list asks to forget the highlighted
+    // one). An empty list offers nothing. chosenSuggestion is the item last picked
+    // or asked to be forgotten.
+    virtual void setSuggestions(Control box, const QStringList& items) = 0;
+    virtual QString chosenSuggestion(Control box) const = 0;
 
     virtual void setFocus(Control c) = 0;
     // Key presses then reach the game page.

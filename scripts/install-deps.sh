@@ -8,12 +8,16 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev zlib1g-dev
     qt6-wayland
+    # Remembered accounts' passwords in the desktop's keyring.
+    qtkeychain-qt6-dev
     libx11-dev libxtst-dev
     # Tests, benchmarks and packaging: a virtual X server, and the desktops the
     # program is tried on (a window manager, a compositing manager, weston).
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool fonts-wqy-microhei openssl valgrind
     openbox xcompmgr weston
+    # The keyring tests: a Secret Service on a private session bus, and its client.
+    gnome-keyring libsecret-tools dbus dbus-bin dbus-daemon
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev
 )

@@ -29,7 +29,7 @@ TEST(Gbk, CharLengthStepsOverDoubleByteCharacters) {
 TEST(Controls, NamesRoundTrip) {
     int n = 0;
     const platform::Control* all = platform::allControls(&n);
-    ASSERT_EQ(n, 52);
+    ASSERT_EQ(n, 53);
     for (int i = 0; i < n; ++i) {
         platform::Control back{};
         ASSERT_TRUE(platform::controlFromName(platform::windowOf(all[i]),

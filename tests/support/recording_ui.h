@@ -29,6 +29,10 @@ public:
     std::map<Control, int> indexes;
     std::map<Control, QList<int>> itemValues;
     std::map<Control, int> sliders;
+    std::map<Control, bool> enabled;
+    std::map<Control, QString> toolTips;
+    std::map<Control, QStringList> suggestions;
+    std::map<Control, QString> chosen;
     std::map<Window, QString> captions;
     std::map<Window, QRect> frames;
     std::map<Window, bool> visible;
@@ -66,6 +70,16 @@ public:
         return (i >= 0 && i < values.size()) ? values[i] : -1;
     }
     int sliderPosition(Control c) const override { return get(sliders, c, 0); }
+    void setEnabled(Control c, bool on, const QString& tip) override {
+        enabled[c] = on;
+        toolTips[c] = tip;
+        log << QStringLiteral("enabled %1=%2").arg(platform::roleName(c)).arg(on);
+    }
+    void setSuggestions(Control c, const QStringList& items) override {
+        suggestions[c] = items;
+        log << QStringLiteral("suggestions %1=%2").arg(platform::roleName(c), items.join(u','));
+    }
+    QString chosenSuggestion(Control c) const override { return get(chosen, c, QString()); }
     void setFocus(Control c) override {
         focus = c;
         log << QStringLiteral("focus %1").arg(platform::roleName(c));

@@ -1,0 +1,95 @@
+#include "platform/single_instance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QRegularExpression>
+
+#include "platform/private_files.h"
+
+namespace platform {
+namespace {
+
+// A running copy answers at once; one that does not within this time is not
+// running (its socket is a stale file).
+constexpr int kConnectMs = 500;
+constexpr int kMaxNameLength = 64;
+
+QString sanitised(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                           (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+        out += plain ? c : u'_';
+    }
+    return out.left(kMaxNameLength);
+}
+
+}  // namespace
+
+QString instanceSocketName(const QString& platformName, const QString& display,
+                           const QString& waylandDisplay) {
+    if (platformName.startsWith(QStringLiteral("wayland"))) {
+        // Without WAYLAND_DISPLAY a client connects to "wayland-0".
+        const QString name =
+            waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : waylandDisplay;
+        return QStringLiteral("instance-") + sanitised(QStringLiteral("wayland-") + name);
+    }
+    // host:display.screen -> host:display
+    QString x = display;
+    static const QRegularExpression screen(QStringLiteral("(:\\d+)\\.\\d+$"));
+    x.replace(screen, QStringLiteral("\\1"));
+    return QStringLiteral("instance-") + sanitised(QStringLiteral("x11-") + x);
+}
+
+SingleInstance::SingleInstance(const QString& folder, const QString& name, QObject* parent)
+    : QObject(parent), folder_(folder), name_(name) {
+    outcome_ = claim();
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::socketPath() const {
+    return QDir(folder_).filePath(name_);
+}
+
+SingleInstance::Outcome SingleInstance::claim() {
+    if (!ensurePrivateFolder(folder_)) {
+        return Outcome::Unavailable;
+    }
+    // Two copies started at once: the lock makes "is one running, else listen" one
+    // step. A lock left by a copy that died is stale and taken over.
+    QLockFile lock(socketPath() + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000)) {
+        return Outcome::Unavailable;
+    }
+    {
+        QLocalSocket running;
+        running.connectToServer(socketPath());
+        if (running.waitForConnected(kConnectMs)) {
+            // The connection itself is the request; nothing is sent.
+            running.disconnectFromServer();
+            return Outcome::OtherRuns;
+        }
+    }
+    // Nobody answers: whatever has the name is a leftover.
+    QLocalServer::removeServer(socketPath());
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(socketPath())) {
+        server_.reset();
+        return Outcome::Unavailable;
+    }
+    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = server_->nextPendingConnection()) {
+            // Nothing is read from a caller: it only asks for the window.
+            peer->abort();
+            peer->deleteLater();
+            emit activationRequested();
+        }
+    });
+    return Outcome::First;
+}
+
+}  // namespace platform

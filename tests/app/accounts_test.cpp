@@ -1,0 +1,110 @@
+// The remembered accounts without a display: their list, their keyring keys, the
+// settings file entries (hostile ones left out), and the single-copy socket name.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/accounts.h"
+#include "app/settings_file.h"
+#include "platform/single_instance.h"
+#include "support/qstring_print.h"
+
+namespace {
+
+using app::Account;
+
+TEST(Accounts, TheMostRecentComesFirstOnceAndTheOldestGoesBeyondTheCap) {
+    QList<Account> list;
+    list = app::withAccount(list, {30, "ab"});
+    list = app::withAccount(list, {40, "ab"});
+    list = app::withAccount(list, {30, "cd"});
+    list = app::withAccount(list, {30, "ab"});
+    EXPECT_EQ(list, (QList<Account>{{30, "ab"}, {30, "cd"}, {40, "ab"}}));
+    EXPECT_EQ(app::userNamesOf(list, 30), (QStringList{"ab", "cd"}));
+    EXPECT_EQ(app::userNamesOf(list, 23), QStringList{});
+    EXPECT_EQ(app::withoutAccount(list, {30, "cd"}), (QList<Account>{{30, "ab"}, {40, "ab"}}));
+
+    for (int i = 0; i < app::kMaxAccounts + 5; ++i) {
+        list = app::withAccount(list, {30, QString::number(i)});
+    }
+    ASSERT_EQ(list.size(), app::kMaxAccounts);
+    EXPECT_EQ(list.first().userName, QString::number(app::kMaxAccounts + 4));
+    EXPECT_EQ(list.last().userName, QStringLiteral("5"));
+}
+
+TEST(Accounts, KeysAndTrimming) {
+    // A "/" in a name cannot make two accounts share a key.
+    EXPECT_EQ(app::accountKey({30, "a/b"}), QStringLiteral("30/a/b"));
+    EXPECT_NE(app::accountKey({3, "0/a"}), app::accountKey({30, "/a"}));
+    const struct {
+        const char16_t* in;
+        const char16_t* out;
+    } rows[] = {{u"  ab ", u"ab"}, {u"\u3000ab\u3000", u"ab"},
+                {u"a b", u"a b"},  {u"\tab", u"\tab"},
+                {u"   ", u""},     {u"", u""}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(app::trimmedSpaces(QString::fromUtf16(r.in)), QString::fromUtf16(r.out));
+    }
+}
+
+TEST(Accounts, TheSettingsFileKeepsTheListAndLeavesOutBadEntries) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("morvath-aid.conf"));
+    ASSERT_TRUE(app::storeRememberedLogin(file, 40, QStringLiteral("ab")).isEmpty());
+    const QList<Account> list{{40, "ab"}, {30, QStringLiteral("玩家")}};
+    ASSERT_TRUE(app::storeRememberedAccounts(file, list).isEmpty());
+    EXPECT_EQ(app::readRememberedAccounts(file).accounts, list);
+    // The row of the last login is kept beside it.
+    EXPECT_EQ(app::readRememberedLogin(file).userName, QStringLiteral("ab"));
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(
+        "[accounts]\n"
+        "1\\server-group=40\n1\\user-name=ab\n"
+        "2\\server-group=99999\n2\\user-name=cd\n"      // no such group
+        "3\\server-group=30\n3\\user-name=\n"           // no name
+        "4\\server-group=30\n4\\user-name=\"a\\tb\"\n"  // control character
+        "5\\server-group=40\n5\\user-name=ab\n"         // repeated
+        "6\\server-group=x\n6\\user-name=ef\n"          // not a number
+        "7\\server-group=30\n7\\user-name=gh\n"
+        "size=1000000\n");
+    f.close();
+    const app::RememberedAccounts read = app::readRememberedAccounts(file);
+    EXPECT_EQ(read.accounts, (QList<Account>{{40, "ab"}, {30, "gh"}}));
+    EXPECT_EQ(read.problems.size(), 4) << read.problems.join(u'\n').toStdString();
+    // Nothing of the list in a file that has none.
+    EXPECT_TRUE(
+        app::readRememberedAccounts(dir.filePath(QStringLiteral("none"))).accounts.isEmpty());
+}
+
+TEST(SingleInstanceName, OneNamePerDisplayAndNothingButPlainCharacters) {
+    const struct {
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        const char* name;
+    } rows[] = {
+        {"xcb", ":0", "", "instance-x11-_0"},
+        {"xcb", ":0.0", "", "instance-x11-_0"},
+        {"xcb", "localhost:10.0", "wayland-0", "instance-x11-localhost_10"},
+        {"xcb", "../../x:1", "", "instance-x11-.._.._x_1"},
+        {"wayland", ":0", "wayland-1", "instance-wayland-wayland-1"},
+        {"wayland", "", "", "instance-wayland-wayland-0"},
+        {"wayland-egl", "", "/run/user/1000/wl", "instance-wayland-_run_user_1000_wl"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(platform::instanceSocketName(QString::fromUtf8(r.platform),
+                                               QString::fromUtf8(r.display),
+                                               QString::fromUtf8(r.wayland)),
+                  QString::fromUtf8(r.name))
+            << r.display << " " << r.wayland;
+    }
+    const QString longName =
+        platform::instanceSocketName(QStringLiteral("xcb"), QString(200, u'a'), QString());
+    EXPECT_EQ(longName.size(), QStringLiteral("instance-").size() + 64);
+}
+
+}  // namespace
