@@ -90,20 +90,53 @@ QByteArray HttpClient::postForm(const QByteArray& url, const QByteArray& body) {
     return wait(manager_->post(request, body), false);
 }
 
-QByteArray HttpClient::fetchPage(const QByteArray& url, QUrl* finalUrl) {
+namespace {
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    const int defaultPort = a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+                                ? 443
+                                : 80;
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort) == b.port(defaultPort);
+}
+
+}  // namespace
+
+FetchedPage HttpClient::fetch(const QByteArray& url) {
     // Qt Network always sends an HTTP/1.1 request line; the headers are those of the
     // old browser the portal expects.
     QNetworkRequest request = baseRequest(url, options_);
     request.setRawHeader("User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
     request.setRawHeader("Accept", "*/*");
+    // Each redirect is vetted here: one that leaves the origin is not even requested.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = manager_->get(request);
-    if (finalUrl) {
-        // Follows the redirects as they are taken.
-        *finalUrl = reply->url();
-        QObject::connect(reply, &QNetworkReply::redirected,
-                         [finalUrl](const QUrl& to) { *finalUrl = to; });
+    FetchedPage page;
+    page.url = reply->url();
+    QObject scope;  // ends the connections below with this call
+    QObject::connect(reply, &QNetworkReply::redirected, &scope, [&page, reply](const QUrl& to) {
+        if (sameOrigin(page.url, to)) {
+            page.url = to;
+            emit reply->redirectAllowed();
+        } else {
+            page.leftOrigin = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &scope, [&page, reply] {
+        page.contentType.reset();
+        if (reply->hasRawHeader("Content-Type")) {
+            page.contentType = reply->rawHeader("Content-Type");
+        }
+        page.contentDisposition = reply->rawHeader("Content-Disposition");
+    });
+    page.body = wait(reply, true);
+    if (page.leftOrigin) {
+        page.body.clear();
     }
-    return wait(reply, true);
+    return page;
 }
 
 void HttpClient::cancel() {

@@ -3,12 +3,13 @@
 #include <QByteArray>
 #include <QSslConfiguration>
 
+#include <QUrl>
+
 #include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QUrl;
 
 namespace platform {
 
@@ -26,6 +27,17 @@ struct HttpClientOptions {
     // TLS trust for the account service. Unset: the system's trusted certificates.
     // Only tests set it, to add the certificate authority of their own server.
     std::optional<QSslConfiguration> tls;
+};
+
+// A GET's answer with what decides whether it may be shown as a page.
+struct FetchedPage {
+    QByteArray body;
+    QUrl url;  // where the body came from: the request's address or a redirect's
+    std::optional<QByteArray> contentType;  // as sent; unset when the answer had none
+    QByteArray contentDisposition;          // as sent; empty when absent
+    // A redirect pointed to another scheme, host or port. It was not followed and
+    // the body is empty.
+    bool leftOrigin = false;
 };
 
 // The program's HTTP requests. Both kinds share one cookie jar (the login's cookies
@@ -47,12 +59,14 @@ public:
     // undecodable body, cancel).
     QByteArray postForm(const QByteArray& url, const QByteArray& body);
 
-    // GETs `url` as an old desktop browser would, always from the network. Returns
-    // the body whatever the status; when the transfer breaks off or runs out of time,
-    // the bytes received so far; empty for an oversized or undecodable body and after
-    // cancel(). `finalUrl`, when given, receives the address the body came from
-    // (after redirects).
-    QByteArray fetchPage(const QByteArray& url, QUrl* finalUrl = nullptr);
+    // GETs `url` as an old desktop browser would, always from the network, and
+    // follows redirects only while they stay on the origin (scheme, host, port) of
+    // `url`. The body comes whatever the status; when the transfer breaks off or runs
+    // out of time, the bytes received so far; empty for an oversized or undecodable
+    // body, a redirect elsewhere and after cancel().
+    FetchedPage fetch(const QByteArray& url);
+    // The body of fetch(url).
+    QByteArray fetchPage(const QByteArray& url) { return fetch(url).body; }
 
     // Ends the request in flight, if any, and makes every later one fail at once:
     // the program is closing.

@@ -18,7 +18,8 @@ namespace platform {
 // - A window it opens goes to the user's default browser (http and https only),
 //   never into a second view with this program's rights.
 // - Script dialogs and console messages are swallowed: the view stays a plain game
-//   surface.
+//   surface. A page the program shows replaces the current one whatever that page
+//   says: its "leave this page?" prompt cannot keep it.
 class UntrustedPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -53,7 +54,9 @@ protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
 
     void javaScriptAlert(const QUrl&, const QString&) override {}
-    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    // The engine asks here both for the page's own confirm() and for its prompt on
+    // leaving; both are declined, except while the program itself replaces the page.
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return replacing_; }
     bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
         return false;
     }
@@ -62,11 +65,14 @@ protected:
 
 private:
     void applyPolicy();
+    // Starts a navigation of the program's own, which the current page cannot refuse.
+    void replaceWith(const std::function<void()>& navigate);
 
     ExternalOpener openExternally_;
     QUrl startPage_;
     QUrl savedFile_;               // the saved page, when shown from its file
     bool contentPending_ = false;  // a page handed over in memory is on its way
+    bool replacing_ = false;       // the program's navigation has not started yet
 };
 
 }  // namespace platform

@@ -1,0 +1,49 @@
+// Answers whose header block is oversized: thousands of large Set-Cookie lines, or
+// one endless line. The client refuses them as a failure, keeps none of their
+// cookies, and hangs up before the whole block has been sent.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "platform/cookie_jar.h"
+#include "platform/http_client.h"
+#include "portal/header_flood.h"
+#include "support/wait.h"
+
+namespace {
+
+using portal_testing::HeaderFlood;
+
+struct FloodCase {
+    const char* label;
+    HeaderFlood::Kind kind;
+    friend void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class HeaderFloodRefused : public testing::TestWithParam<FloodCase> {};
+
+TEST_P(HeaderFloodRefused, FailsTheRequestAndKeepsNoCookie) {
+    HeaderFlood flood(GetParam().kind);
+    platform::HttpClient http;
+    QElapsedTimer t;
+    t.start();
+
+    const platform::FetchedPage page = http.fetch("http://" + flood.host().toLatin1() + "/go");
+    std::printf("%s: %lld ms, %lld bytes sent\n", GetParam().label, (long long)t.elapsed(),
+                (long long)flood.bytesSent);
+
+    EXPECT_EQ(flood.requests, 1);
+    EXPECT_TRUE(page.body.isEmpty());
+    EXPECT_TRUE(http.cookieJar()->cookies().isEmpty());
+    // The flood was under way, and the client ended it.
+    EXPECT_GT(flood.bytesSent, 256 * 1024);
+    EXPECT_TRUE(testing_support::waitFor([&] { return flood.cutOff == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Floods, HeaderFloodRefused,
+    testing::Values(FloodCase{"SetCookies", HeaderFlood::Kind::SetCookies},
+                    FloodCase{"LongLine", HeaderFlood::Kind::LongLine}),
+    [](const auto& i) { return std::string(i.param.label); });
+
+}  // namespace
