@@ -3,8 +3,6 @@
 // cookies, and hangs up before the whole block has been sent.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-
 #include "platform/cookie_jar.h"
 #include "platform/http_client.h"
 #include "portal/header_flood.h"
@@ -25,19 +23,16 @@ class HeaderFloodRefused : public testing::TestWithParam<FloodCase> {};
 TEST_P(HeaderFloodRefused, FailsTheRequestAndKeepsNoCookie) {
     HeaderFlood flood(GetParam().kind);
     platform::HttpClient http;
-    QElapsedTimer t;
-    t.start();
 
     const platform::FetchedPage page = http.fetch("http://" + flood.host().toLatin1() + "/go");
-    std::printf("%s: %lld ms, %lld bytes sent\n", GetParam().label, (long long)t.elapsed(),
-                (long long)flood.bytesSent);
 
     EXPECT_EQ(flood.requests, 1);
     EXPECT_TRUE(page.body.isEmpty());
     EXPECT_TRUE(http.cookieJar()->cookies().isEmpty());
-    // The flood was under way, and the client ended it.
+    // The flood was under way, and the client ended it long before its end.
     EXPECT_GT(flood.bytesSent, 256 * 1024);
     EXPECT_TRUE(testing_support::waitFor([&] { return flood.cutOff == 1; }));
+    EXPECT_LT(flood.bytesSent, 8 << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(

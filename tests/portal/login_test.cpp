@@ -75,7 +75,7 @@ protected:
     QByteArray entryLine(int serverNumber, const QByteArray& next) const {
         return "GET /go.xhtml?id=108&next=" + next +
                "&serverName=" + QByteArray::number(serverNumber) +
-               "&code=gbk&enterCode=false HTTP/1.1";
+               "&code=gbk&enterCode=false HTTP/1.0";
     }
 
     QTemporaryDir tmp;
@@ -296,7 +296,7 @@ TEST_F(Portal, TokenReachesThePortalAsSent) {
     server.token = "ab#frag";
     portal::startLogin(ui, state, *services);
     ASSERT_EQ(entries().size(), 2);
-    EXPECT_EQ(entries()[1].requestLine, "GET /go.xhtml?id=108&next=ab HTTP/1.1");
+    EXPECT_EQ(entries()[1].requestLine, "GET /go.xhtml?id=108&next=ab HTTP/1.0");
 }
 
 TEST_F(Portal, FirstPageWithoutTokenStillFetchesTheSecond) {
