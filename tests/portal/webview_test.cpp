@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QNetworkCookie>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -31,7 +32,6 @@
 #include "portal/print_bytes.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
-#include "support/x_input.h"
 
 namespace {
 
@@ -550,10 +550,16 @@ TEST_F(GameView, APageThatAsksToStayIsReplacedByTheNextLogin) {
         "<body style=\"margin:0;height:100vh\" onmousedown=\"document.title='clicked'\">"
         "<script>addEventListener('beforeunload', e => {"
         " e.preventDefault(); e.returnValue = 'stay'; });</script>pinned</body></html>");
-    view.activateWindow();
-    ASSERT_TRUE(waitFor([&] { return view.isActiveWindow(); }));
-    const QPoint centre = view.mapToGlobal(view.rect().center());
-    testing_support::xClick(centre.x(), centre.y());
+    // A click as the view's input widget receives it from the window system.
+    QWidget* input = view.focusProxy();
+    ASSERT_NE(input, nullptr);
+    const QPointF at = QPointF(input->rect().center());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, input->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(input, &click);
+    }
     ASSERT_TRUE(waitFor([&] { return view.title() == QStringLiteral("clicked"); }, 15000))
         << view.title().toStdString();
 
