@@ -1,6 +1,7 @@
 #include "portal/header_flood.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -72,14 +73,28 @@ void HeaderFlood::incomingConnection(qintptr descriptor) {
     };
     connect(socket, &QTcpSocket::readyRead, this, [this, socket, started, fill] {
         socket->readAll();
-        if (!*started) {
-            *started = true;
-            ++requests;
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n");
-            fill();
+        if (*started) {
+            return;
         }
+        *started = true;
+        ++requests;
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n");
+        if (kind != Kind::Drip) {
+            fill();
+            return;
+        }
+        auto* timer = new QTimer(socket);
+        auto lines = std::make_shared<qint64>(0);
+        connect(timer, &QTimer::timeout, socket, [this, socket, lines] {
+            const QByteArray line = "X-Drip: " + QByteArray::number((*lines)++) + "\r\n";
+            socket->write(line);
+            bytesSent += line.size();
+        });
+        timer->start(dripIntervalMs);
     });
-    connect(socket, &QTcpSocket::bytesWritten, this, fill);
+    if (kind != Kind::Drip) {
+        connect(socket, &QTcpSocket::bytesWritten, this, fill);
+    }
     connect(socket, &QTcpSocket::disconnected, this, [this, socket, done] {
         if (!*done || socket->bytesToWrite() > 0) {
             ++cutOff;

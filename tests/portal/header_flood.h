@@ -7,13 +7,14 @@
 namespace portal_testing {
 
 // A plain TCP server on loopback that answers every request with a status line,
-// an oversized header block and a small page, in this thread. It writes as fast as
-// the client reads.
+// an oversized or endless header block and a small page, in this thread. A flood
+// is written as fast as the client reads.
 class HeaderFlood : public QTcpServer {
 public:
     enum class Kind {
         SetCookies,  // `setCookieLines` Set-Cookie lines of 4 KiB each
         LongLine,    // one header line of 64 MiB
+        Drip,        // a short header line every `dripIntervalMs`, forever
     };
 
     explicit HeaderFlood(Kind kind);
@@ -22,6 +23,7 @@ public:
 
     Kind kind;
     int setCookieLines = 3000;
+    int dripIntervalMs = 50;
     // Bytes written so far over all connections; requests answered; connections
     // that the client ended before the whole answer was written.
     qint64 bytesSent = 0;

@@ -35,6 +35,21 @@ TEST_P(HeaderFloodRefused, FailsTheRequestAndKeepsNoCookie) {
     EXPECT_LT(flood.bytesSent, 8 << 20);
 }
 
+// Header lines that drip in, each one progress: the request's deadline ends it.
+TEST(HeaderDrip, EndsAtTheDeadline) {
+    HeaderFlood drip(HeaderFlood::Kind::Drip);
+    platform::HttpClientOptions options;
+    options.deadlineMs = 1000;
+    platform::HttpClient http(options);
+
+    const platform::FetchedPage page = http.fetch("http://" + drip.host().toLatin1() + "/go");
+
+    EXPECT_TRUE(page.body.isEmpty());
+    EXPECT_FALSE(page.contentType.has_value());
+    EXPECT_GT(drip.bytesSent, 0);
+    EXPECT_TRUE(testing_support::waitFor([&] { return drip.cutOff == 1; }));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Floods, HeaderFloodRefused,
     testing::Values(FloodCase{"SetCookies", HeaderFlood::Kind::SetCookies},
