@@ -189,7 +189,8 @@ void HttpAnswerReader::readBody() {
             }
             break;
         case Framing::Length: {
-            const qsizetype take = static_cast<qsizetype>(std::min<qint64>(remaining_, pending_.size()));
+            const qsizetype take =
+                static_cast<qsizetype>(std::min<qint64>(remaining_, pending_.size()));
             if (appendBody(pending_.constData(), take)) {
                 pending_.remove(0, take);
                 remaining_ -= take;

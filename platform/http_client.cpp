@@ -127,11 +127,11 @@ QByteArray HttpClient::postForm(const QByteArray& url, const QByteArray& body) {
 }
 
 FetchedPage HttpClient::fetch(const QByteArray& url) {
-    Request request{"GET",
-                    toUrl(url),
-                    {},
-                    {{"User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"},
-                     {"Accept", "*/*"}}};
+    Request request{
+        "GET",
+        toUrl(url),
+        {},
+        {{"User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"}, {"Accept", "*/*"}}};
     const Answer answer = run(std::move(request), Redirects::SameOrigin);
     FetchedPage page;
     page.url = answer.url;
@@ -190,9 +190,8 @@ HttpClient::Answer HttpClient::run(Request request, Redirects rule) {
         bool located = false;
         const QByteArray location = answer.header("Location", &located);
         const int status = answer.status;
-        const bool redirect =
-            located && (status == 301 || status == 302 || status == 303 || status == 307 ||
-                        status == 308);
+        const bool redirect = located && (status == 301 || status == 302 || status == 303 ||
+                                          status == 307 || status == 308);
         if (!redirect || cancelled_) {
             return answer;
         }

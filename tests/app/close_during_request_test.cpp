@@ -75,10 +75,10 @@ TEST_P(CloseDuringRequest, EndsTheRequestAndTheProgramExitsZero) {
             messageShown = true;
             QApplication::activeModalWidget()->close();
         }
-        const bool dripping =
-            during == Case::Login      ? !server.accountRequests.isEmpty()
-            : during == Case::GamePage ? server.portalRequestsTo("/go.xhtml").size() == 2
-                                       : flood.requests == 1 && flood.bytesSent > 100;
+        const bool dripping = during == Case::Login ? !server.accountRequests.isEmpty()
+                              : during == Case::GamePage
+                                  ? server.portalRequestsTo("/go.xhtml").size() == 2
+                                  : flood.requests == 1 && flood.bytesSent > 100;
         if (dripping && !closeSent) {
             testing_support::xCloseWindow(window);
             closeSent = true;

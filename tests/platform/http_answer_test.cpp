@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "hello"},
         ReadCase{"LengthCutShort", k200 + "Content-Length: 9\r\n\r\nhel", true, State::Body, 200,
                  "hel"},
-        ReadCase{"UntilClose", k200 + "X: y\r\n\r\nall of it", true, State::Done, 200,
-                 "all of it"},
+        ReadCase{"UntilClose", k200 + "X: y\r\n\r\nall of it", true, State::Done, 200, "all of it"},
         ReadCase{"UntilCloseStillOpen", k200 + "\r\nsome", false, State::Body, 200, "some"},
         ReadCase{"BareNewlines", "HTTP/1.0 404 Not Found\nContent-Length: 2\n\nno", false,
                  State::Done, 404, "no"},
@@ -76,35 +75,35 @@ INSTANTIATE_TEST_SUITE_P(
                  State::Done, 200, "ok"},
         ReadCase{"NoContent", "HTTP/1.1 204 No Content\r\n\r\nignored", false, State::Done, 204,
                  ""},
-        ReadCase{"HeadOverTheBound", k200 + "X: " + QByteArray(300, 'x'), false, State::Refused,
-                 0, ""},
+        ReadCase{"HeadOverTheBound", k200 + "X: " + QByteArray(300, 'x'), false, State::Refused, 0,
+                 ""},
         ReadCase{"CompleteHeadOverTheBound", k200 + "X: " + QByteArray(190, 'x') + "\r\n\r\n",
                  false, State::Refused, 0, ""},
         ReadCase{"HeadJustWithinTheBound",
                  k200 + "X: " + QByteArray(200 - k200.size() - 5, 'x') + "\r\n\r\n", true,
                  State::Done, 200, ""},
-        ReadCase{"TooManyCookies", k200 + "Set-Cookie: a=1\r\nSet-Cookie: b=2\r\n"
-                                          "set-cookie: c=3\r\nSet-Cookie: d=4\r\n\r\n",
+        ReadCase{"TooManyCookies",
+                 k200 + "Set-Cookie: a=1\r\nSet-Cookie: b=2\r\n"
+                        "set-cookie: c=3\r\nSet-Cookie: d=4\r\n\r\n",
                  true, State::Refused, 0, ""},
-        ReadCase{"AnnouncedTooLarge", k200 + "Content-Length: 101\r\n\r\nx", false,
-                 State::Refused, 0, ""},
-        ReadCase{"BodyTooLarge", k200 + "\r\n" + QByteArray(101, 'b'), true, State::Refused, 0,
-                 ""},
+        ReadCase{"AnnouncedTooLarge", k200 + "Content-Length: 101\r\n\r\nx", false, State::Refused,
+                 0, ""},
+        ReadCase{"BodyTooLarge", k200 + "\r\n" + QByteArray(101, 'b'), true, State::Refused, 0, ""},
         ReadCase{"ChunkTooLarge", k200 + "Transfer-Encoding: chunked\r\n\r\n65\r\n", false,
                  State::Refused, 0, ""},
-        ReadCase{"Compressed", k200 + "Content-Encoding: gzip\r\nContent-Length: 1\r\n\r\nx",
-                 false, State::Refused, 0, ""},
+        ReadCase{"Compressed", k200 + "Content-Encoding: gzip\r\nContent-Length: 1\r\n\r\nx", false,
+                 State::Refused, 0, ""},
         ReadCase{"UnknownTransfer", k200 + "Transfer-Encoding: gzip, chunked\r\n\r\n", false,
                  State::Refused, 0, ""},
         ReadCase{"NotHttp", "SSH-2.0-OpenSSH\r\n\r\n", false, State::Refused, 0, ""},
-        ReadCase{"BadLength", k200 + "Content-Length: -1\r\n\r\n", false, State::Refused, 0,
-                 ""}),
+        ReadCase{"BadLength", k200 + "Content-Length: -1\r\n\r\n", false, State::Refused, 0, ""}),
     [](const auto& i) { return std::string(i.param.label); });
 
 TEST(AnswerHeaders, KeepOrderCaseAndRepeats) {
     HttpAnswerReader reader;
-    reader.feed("HTTP/1.1 302 Found\r\nSet-Cookie: a=1\r\nLocation: /next\r\n"
-                "set-cookie: b=2\r\nX-Folded: one\r\n two\r\nContent-Length: 0\r\n\r\n");
+    reader.feed(
+        "HTTP/1.1 302 Found\r\nSet-Cookie: a=1\r\nLocation: /next\r\n"
+        "set-cookie: b=2\r\nX-Folded: one\r\n two\r\nContent-Length: 0\r\n\r\n");
     ASSERT_EQ(int(reader.state()), int(State::Done));
     EXPECT_EQ(reader.status(), 302);
     EXPECT_EQ(reader.headerValues("SET-COOKIE"), QList<QByteArray>({"a=1", "b=2"}));

@@ -50,10 +50,9 @@ TEST(HeaderDrip, EndsAtTheDeadline) {
     EXPECT_TRUE(testing_support::waitFor([&] { return drip.cutOff == 1; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Floods, HeaderFloodRefused,
-    testing::Values(FloodCase{"SetCookies", HeaderFlood::Kind::SetCookies},
-                    FloodCase{"LongLine", HeaderFlood::Kind::LongLine}),
-    [](const auto& i) { return std::string(i.param.label); });
+INSTANTIATE_TEST_SUITE_P(Floods, HeaderFloodRefused,
+                         testing::Values(FloodCase{"SetCookies", HeaderFlood::Kind::SetCookies},
+                                         FloodCase{"LongLine", HeaderFlood::Kind::LongLine}),
+                         [](const auto& i) { return std::string(i.param.label); });
 
 }  // namespace

@@ -462,8 +462,8 @@ TEST_F(Portal, EntryPagesComeOnlyFromThePortalAndTheGamePageIsHtml) {
     const QString notHtml = QStringLiteral("message 游戏页面不是网页,已拒绝显示.");
     const QByteArray account = "https://" + server.accountHost().toLatin1();
     const QByteArray portalHost = server.portalHost().toLatin1();
-    const QByteArray accountPort = server.accountHost().toLatin1().mid(
-        server.accountHost().indexOf(':'));
+    const QByteArray accountPort =
+        server.accountHost().toLatin1().mid(server.accountHost().indexOf(':'));
     const QByteArray moved = "<html><body>moved game page</body></html>";
     server.pages["/game/moved.html"] = moved;
     struct Row {
@@ -475,23 +475,43 @@ TEST_F(Portal, EntryPagesComeOnlyFromThePortalAndTheGamePageIsHtml) {
         QString message;       // empty: the page is shown
         QByteArray shownFrom;  // path the shown page came from
     };
-    const QByteArray game = "/go.xhtml?id=108&next=" + server.token +
-                            "&serverName=30&code=gbk&enterCode=false";
+    const QByteArray game =
+        "/go.xhtml?id=108&next=" + server.token + "&serverName=30&code=gbk&enterCode=false";
     const Row rows[] = {
         {"GameToAccountEcho", {}, account + "/echo", QByteArray("text/html"), {}, leftPortal, {}},
         {"FirstToAccountEcho", account + "/echo", {}, QByteArray("text/html"), {}, leftPortal, {}},
-        {"GameToPortalHostOverHttps", {}, "https://" + portalHost + "/game/moved.html",
-         QByteArray("text/html"), {}, leftPortal, {}},
-        {"GameToAnotherPort", {}, "http://127.0.0.1" + accountPort + "/echo",
-         QByteArray("text/html"), {}, leftPortal, {}},
-        {"GameWithinThePortal", {}, "/game/moved.html", QByteArray("text/html"), {}, {},
+        {"GameToPortalHostOverHttps",
+         {},
+         "https://" + portalHost + "/game/moved.html",
+         QByteArray("text/html"),
+         {},
+         leftPortal,
+         {}},
+        {"GameToAnotherPort",
+         {},
+         "http://127.0.0.1" + accountPort + "/echo",
+         QByteArray("text/html"),
+         {},
+         leftPortal,
+         {}},
+        {"GameWithinThePortal",
+         {},
+         "/game/moved.html",
+         QByteArray("text/html"),
+         {},
+         {},
          "/game/moved.html"},
         {"HtmlWithCharset", {}, {}, QByteArray("text/html; charset=gbk"), {}, {}, game},
         {"NoContentType", {}, {}, std::nullopt, {}, {}, game},
         {"OctetStream", {}, {}, QByteArray("application/octet-stream"), {}, notHtml, {}},
         {"PlainText", {}, {}, QByteArray("text/plain"), {}, notHtml, {}},
-        {"Attachment", {}, {}, QByteArray("text/html"),
-         {{"Content-Disposition", "attachment; filename=go.htm"}}, notHtml, {}},
+        {"Attachment",
+         {},
+         {},
+         QByteArray("text/html"),
+         {{"Content-Disposition", "attachment; filename=go.htm"}},
+         notHtml,
+         {}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
@@ -518,7 +538,8 @@ TEST_F(Portal, EntryPagesComeOnlyFromThePortalAndTheGamePageIsHtml) {
         } else {
             EXPECT_TRUE(ui.entries("message").isEmpty());
             EXPECT_EQ(ui.address, pagePath());
-            EXPECT_EQ(ui.shownOrigin, QUrl(QString::fromLatin1("http://" + portalHost + r.shownFrom)));
+            EXPECT_EQ(ui.shownOrigin,
+                      QUrl(QString::fromLatin1("http://" + portalHost + r.shownFrom)));
             EXPECT_EQ(contents(pagePath()), ui.shownHtml);
         }
         // The double did send the redirect; one off the portal was never followed.

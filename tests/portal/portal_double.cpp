@@ -114,8 +114,7 @@ void answerRaw(std::vector<QHttpServerResponder>& held, QTcpSocket* socket,
         head += h.first + ": " + h.second + "\r\n";
     }
     // One answer per connection: the server never parses another request on it.
-    head += "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) +
-            "\r\n\r\n";
+    head += "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     socket->write(head + body);
     socket->disconnectFromHost();
 }

@@ -531,8 +531,7 @@ TEST_F(GameView, AGamePageRedirectedToTheAccountServiceNeverRuns) {
     ASSERT_TRUE(echoPage.contains("/beacon/echo"));
     page->showSavedPage(echoPage, QUrl(QString::fromLatin1(echo)),
                         QDir(tmp.path()).filePath("control.htm"));
-    ASSERT_TRUE(
-        waitFor([&] { return !server.portalRequestsTo("/beacon/echo").isEmpty(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo("/beacon/echo").isEmpty(); }, 30000));
     EXPECT_EQ(view.title(), QStringLiteral("echo ran"));
     // Only the control's page ever ran: one beacon, one load.
     EXPECT_EQ(server.portalRequestsTo("/beacon/echo").size(), 1);
