@@ -1,28 +1,53 @@
 #include "platform/http_client.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
+#include <QNetworkCookie>
 #include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
 
 #include "platform/cookie_jar.h"
 #include "platform/input_blocker.h"
 #include "platform/percent_escape.h"
 
 namespace platform {
-namespace {
 
-// Per-client system proxy, without touching the application-wide proxy settings.
-class SystemProxyFactory : public QNetworkProxyFactory {
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
-        return systemProxyForQuery(query);
+struct HttpClient::Request {
+    QByteArray method;
+    QUrl url;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;  // besides Host, Cookie, Connection
+};
+
+struct HttpClient::Answer {
+    HttpAnswerReader::State state = HttpAnswerReader::State::Refused;
+    bool broken = false;  // the connection failed, broke off or ran out of time
+    QUrl url;             // where it came from
+    bool leftOrigin = false;
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name, bool* present = nullptr) const {
+        for (const auto& h : headers) {
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+                if (present) {
+                    *present = true;
+                }
+                return h.second;
+            }
+        }
+        if (present) {
+            *present = false;
+        }
+        return {};
     }
 };
+
+namespace {
 
 // QUrl reads its input as UTF-8, which would garble GBK bytes; those and control
 // bytes go in as %XX of the same byte. Everything else is taken as it is, in
@@ -41,145 +66,276 @@ QUrl toUrl(const QByteArray& url) {
     return QUrl::fromEncoded(ascii, QUrl::TolerantMode);
 }
 
-// Failures of the transfer itself. HTTP error statuses are not failures: their
-// body is the answer.
-bool transferFailed(QNetworkReply::NetworkError error) {
-    const int e = error;
-    return (e >= QNetworkReply::ConnectionRefusedError && e <= QNetworkReply::UnknownProxyError) ||
-           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+bool isHttps(const QUrl& url) {
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-bool isContentError(QNetworkReply::NetworkError error) {
-    return error >= QNetworkReply::ContentAccessDenied &&
-           error <= QNetworkReply::UnknownContentError;
+bool isWeb(const QUrl& url) {
+    return isHttps(url) || url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
 }
+
+int portOf(const QUrl& url) {
+    return url.port(isHttps(url) ? 443 : 80);
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && portOf(a) == portOf(b);
+}
+
+// Path and query as the request line carries them.
+QByteArray requestTarget(const QUrl& url) {
+    QByteArray target =
+        url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (!target.startsWith('/')) {
+        target.prepend('/');
+    }
+    return target;
+}
+
+QByteArray hostHeader(const QUrl& url) {
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':')) {
+        host = '[' + host + ']';
+    }
+    if (url.port() != -1 && url.port() != (isHttps(url) ? 443 : 80)) {
+        host += ':' + QByteArray::number(url.port());
+    }
+    return host;
+}
+
+QNetworkProxy systemProxyFor(const QUrl& url) {
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    return proxies.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : proxies.first();
+}
+
+constexpr int kMaxRedirects = 10;
 
 }  // namespace
 
 HttpClient::HttpClient(HttpClientOptions options)
-    : options_(std::move(options)),
-      manager_(std::make_unique<QNetworkAccessManager>()),
-      jar_(new SharedCookieJar) {
-    manager_->setCookieJar(jar_);  // the manager owns the jar
-    manager_->setProxyFactory(new SystemProxyFactory);
-    manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+    : options_(std::move(options)), jar_(std::make_unique<SharedCookieJar>()) {}
 
 HttpClient::~HttpClient() = default;
 
-namespace {
-
-QNetworkRequest baseRequest(const QByteArray& url, const HttpClientOptions& options) {
-    QNetworkRequest request(toUrl(url));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setTransferTimeout(options.transferTimeoutMs);
-    if (options.tls) {
-        request.setSslConfiguration(*options.tls);
-    }
-    return request;
-}
-
-}  // namespace
-
 QByteArray HttpClient::postForm(const QByteArray& url, const QByteArray& body) {
-    QNetworkRequest request = baseRequest(url, options_);
-    request.setRawHeader("Content-Type", "application/octet-stream");
-    return wait(manager_->post(request, body), false);
+    Request request{"POST", toUrl(url), body, {{"Content-Type", "application/octet-stream"}}};
+    const Answer answer = run(std::move(request), Redirects::NoLessSafe);
+    return answer.state == HttpAnswerReader::State::Done && !answer.broken ? answer.body
+                                                                           : QByteArray();
 }
 
-QByteArray HttpClient::fetchPage(const QByteArray& url, QUrl* finalUrl) {
-    // Qt Network always sends an HTTP/1.1 request line; the headers are those of the
-    // old browser the portal expects.
-    QNetworkRequest request = baseRequest(url, options_);
-    request.setRawHeader("User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
-    request.setRawHeader("Accept", "*/*");
-    QNetworkReply* reply = manager_->get(request);
-    if (finalUrl) {
-        // Follows the redirects as they are taken.
-        *finalUrl = reply->url();
-        QObject::connect(reply, &QNetworkReply::redirected,
-                         [finalUrl](const QUrl& to) { *finalUrl = to; });
+FetchedPage HttpClient::fetch(const QByteArray& url) {
+    Request request{
+        "GET",
+        toUrl(url),
+        {},
+        {{"User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"}, {"Accept", "*/*"}}};
+    const Answer answer = run(std::move(request), Redirects::SameOrigin);
+    FetchedPage page;
+    page.url = answer.url;
+    page.leftOrigin = answer.leftOrigin;
+    bool typed = false;
+    const QByteArray type = answer.header("Content-Type", &typed);
+    if (typed) {
+        page.contentType = type;
     }
-    return wait(reply, true);
+    page.contentDisposition = answer.header("Content-Disposition");
+    // What arrived of a body that broke off is kept; a refused one never is.
+    if (answer.state == HttpAnswerReader::State::Body ||
+        answer.state == HttpAnswerReader::State::Done) {
+        page.body = answer.body;
+    }
+    return page;
 }
 
 void HttpClient::cancel() {
     cancelled_ = true;
-    if (inFlight_) {
-        inFlight_->abort();
+    if (abortInFlight_) {
+        abortInFlight_();
     }
 }
 
-QByteArray HttpClient::wait(QNetworkReply* reply, bool keepPartial) {
-    const std::unique_ptr<QNetworkReply> owned(reply);
-    if (cancelled_) {
-        reply->abort();
-        return {};
-    }
-    // Collected as it arrives: an aborted reply (time-out) can no longer be read.
-    QByteArray body;
-    // The answer is refused outright, not cut short: too large, or not decodable.
-    bool refused = false;
-    bool errorSeen = false;
-    // Ends the connections below before the locals they use, whatever the reply
-    // still emits while it goes away.
-    QObject scope;
-    const auto refuse = [&refused, reply] {
-        refused = true;
-        reply->abort();
-    };
-    const auto collect = [&] {
-        if (refused || !reply->isOpen()) {
-            return;
+HttpClient::Answer HttpClient::run(Request request, Redirects rule) {
+    QDeadlineTimer deadline(options_.deadlineMs);
+    for (int hop = 0;; ++hop) {
+        Answer failed;
+        failed.url = request.url;
+        failed.broken = true;
+        if (cancelled_ || !QCoreApplication::instance() || !isWeb(request.url) ||
+            request.url.host().isEmpty() || hop > kMaxRedirects) {
+            return failed;
         }
-        if (body.size() + reply->bytesAvailable() > options_.maxBodyBytes) {
-            refuse();
-            return;
+        const int msLeft = static_cast<int>(deadline.remainingTime());
+        if (msLeft <= 0) {
+            return failed;
         }
-        body += reply->readAll();
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, &scope, collect);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &scope, [&] {
-        // An announced length over the cap is refused before a byte is read.
-        bool known = false;
-        const qint64 length =
-            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && length > options_.maxBodyBytes && !reply->hasRawHeader("Content-Encoding")) {
-            refuse();
+        Answer answer = exchange(request, msLeft);
+        if (answer.state == HttpAnswerReader::State::Head ||
+            answer.state == HttpAnswerReader::State::Refused) {
+            answer.body.clear();
+            return answer;
         }
-    });
-    QObject::connect(
-        reply, &QNetworkReply::errorOccurred, &scope, [&](QNetworkReply::NetworkError e) {
-            // An HTTP error status is reported as a content error first; one reported
-            // on a success status, or after that, is a body that failed to decompress.
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (isContentError(e) && (status < 400 || errorSeen)) {
-                refused = true;
+        QList<QNetworkCookie> cookies;
+        for (const auto& h : answer.headers) {
+            if (h.first.compare("Set-Cookie", Qt::CaseInsensitive) == 0) {
+                cookies += QNetworkCookie::parseCookies(h.second);
             }
-            errorSeen = true;
-        });
-    if (!reply->isFinished()) {
-        if (!QCoreApplication::instance()) {
-            return {};
         }
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-        deadline.start(options_.deadlineMs);
-        inFlight_ = reply;
+        if (!cookies.isEmpty()) {
+            jar_->setCookiesFromUrl(cookies, request.url);
+        }
+
+        bool located = false;
+        const QByteArray location = answer.header("Location", &located);
+        const int status = answer.status;
+        const bool redirect = located && (status == 301 || status == 302 || status == 303 ||
+                                          status == 307 || status == 308);
+        if (!redirect || cancelled_) {
+            return answer;
+        }
+        const QUrl next = request.url.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
+        const bool allowed = rule == Redirects::SameOrigin
+                                 ? sameOrigin(request.url, next)
+                                 : isWeb(next) && !(isHttps(request.url) && !isHttps(next));
+        if (!allowed) {
+            failed.leftOrigin = rule == Redirects::SameOrigin;
+            return failed;
+        }
+        // As browsers do: a POST answered with 301, 302 or 303 goes on as a GET.
+        if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
+            request.method = "GET";
+            request.body.clear();
+            request.headers.removeIf([](const auto& h) { return h.first == "Content-Type"; });
+        }
+        request.url = next.adjusted(QUrl::RemoveFragment);
+    }
+}
+
+HttpClient::Answer HttpClient::exchange(const Request& request, int msLeft) {
+    const QUrl& url = request.url;
+    const bool tls = isHttps(url);
+    std::unique_ptr<QTcpSocket> socket =
+        tls ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
+
+    // A plain request through an HTTP proxy names the whole address; anything else
+    // goes through the proxy as a tunnel (or straight).
+    const QNetworkProxy proxy = systemProxyFor(url);
+    const bool viaHttpProxy = !tls && proxy.type() == QNetworkProxy::HttpProxy;
+    QString connectHost = url.host();
+    int connectPort = portOf(url);
+    if (viaHttpProxy) {
+        connectHost = proxy.hostName();
+        connectPort = proxy.port();
+        socket->setProxy(QNetworkProxy::NoProxy);
+    } else if (proxy.type() == QNetworkProxy::HttpProxy ||
+               proxy.type() == QNetworkProxy::Socks5Proxy) {
+        socket->setProxy(proxy);
+    } else {
+        socket->setProxy(QNetworkProxy::NoProxy);
+    }
+
+    // The page entry asks as the old browser the portal expects did (HTTP/1.0); the
+    // login as the request object it stands in for (HTTP/1.1).
+    const QByteArray version = request.method == "GET" ? "HTTP/1.0" : "HTTP/1.1";
+    QByteArray head = request.method + ' ' +
+                      (viaHttpProxy ? url.toEncoded(QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                    : requestTarget(url)) +
+                      ' ' + version + "\r\nHost: " + hostHeader(url) + "\r\n";
+    for (const auto& h : request.headers) {
+        head += h.first + ": " + h.second + "\r\n";
+    }
+    QByteArray cookie;
+    for (const QNetworkCookie& c : jar_->cookiesForUrl(url)) {
+        cookie += (cookie.isEmpty() ? "" : "; ") + c.toRawForm(QNetworkCookie::NameAndValueOnly);
+    }
+    if (!cookie.isEmpty()) {
+        head += "Cookie: " + cookie + "\r\n";
+    }
+    if (request.method == "POST" || !request.body.isEmpty()) {
+        head += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+
+    HttpLimits limits;
+    limits.maxHeaderBytes = options_.maxHeaderBytes;
+    limits.maxSetCookieLines = options_.maxSetCookieLines;
+    limits.maxBodyBytes = options_.maxBodyBytes;
+    HttpAnswerReader reader(limits, request.method == "HEAD");
+
+    QEventLoop loop;
+    bool done = false;
+    bool broken = false;
+    const auto finish = [&](bool brokenOff) {
+        if (!done) {
+            done = true;
+            broken = brokenOff;
+            loop.quit();
+        }
+    };
+    const auto readMore = [&] {
+        const HttpAnswerReader::State s = reader.feed(socket->readAll());
+        if (s == HttpAnswerReader::State::Done || s == HttpAnswerReader::State::Refused) {
+            finish(false);
+        }
+    };
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(options_.transferTimeoutMs);
+    QTimer overall;
+    overall.setSingleShot(true);
+    QObject::connect(&idle, &QTimer::timeout, &loop, [&] { finish(true); });
+    QObject::connect(&overall, &QTimer::timeout, &loop, [&] { finish(true); });
+    const auto send = [&] {
+        idle.start();
+        socket->write(head + request.body);
+    };
+    if (tls) {
+        QObject::connect(static_cast<QSslSocket*>(socket.get()), &QSslSocket::encrypted, &loop,
+                         send);
+    } else {
+        QObject::connect(socket.get(), &QTcpSocket::connected, &loop, send);
+    }
+    QObject::connect(socket.get(), &QTcpSocket::bytesWritten, &loop, [&] { idle.start(); });
+    QObject::connect(socket.get(), &QTcpSocket::readyRead, &loop, [&] {
+        idle.start();
+        readMore();
+    });
+    const auto ended = [&] {
+        readMore();
+        finish(reader.end() != HttpAnswerReader::State::Done &&
+               reader.state() != HttpAnswerReader::State::Refused);
+    };
+    QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, ended);
+    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &loop, ended);
+
+    abortInFlight_ = [&] { finish(true); };
+    idle.start();
+    overall.start(msLeft);
+    if (tls) {
+        auto* ssl = static_cast<QSslSocket*>(socket.get());
+        ssl->setSslConfiguration(options_.tls ? *options_.tls
+                                              : QSslConfiguration::defaultConfiguration());
+        ssl->connectToHostEncrypted(connectHost, static_cast<quint16>(connectPort), url.host());
+    } else {
+        socket->connectToHost(connectHost, static_cast<quint16>(connectPort));
+    }
+    if (!done) {
         execWithoutInput(loop);
-        inFlight_ = nullptr;
     }
-    collect();
-    if (refused || cancelled_ || (transferFailed(reply->error()) && !keepPartial)) {
-        return {};
-    }
-    return body;
+    abortInFlight_ = nullptr;
+    socket->disconnect(&loop);
+    socket->abort();
+
+    Answer answer;
+    answer.state = reader.state();
+    answer.broken = broken || cancelled_;
+    answer.url = url;
+    answer.headers = reader.headers();
+    answer.status = reader.status();
+    answer.body = reader.body();
+    return answer;
 }
 
 }  // namespace platform

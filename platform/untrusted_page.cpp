@@ -106,6 +106,9 @@ void UntrustedPage::applyPolicy() {
     s->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
 
+    // The leave prompt comes before the load starts; after that the page's own
+    // confirm() is declined again.
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { replacing_ = false; });
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             [this](const QUrl& origin, Feature feature) {
                 setFeaturePermission(origin, feature, PermissionDeniedByUser);
@@ -133,7 +136,12 @@ void UntrustedPage::showStartPage(const QUrl& url) {
     closeWaitingWindows();
     startPage_ = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
     savedFile_.clear();
-    setUrl(url);
+    replaceWith([this, url] { setUrl(url); });
+}
+
+void UntrustedPage::replaceWith(const std::function<void()>& navigate) {
+    replacing_ = true;
+    navigate();
 }
 
 bool UntrustedPage::fitsInMemory(const QByteArray& html) {
@@ -149,12 +157,12 @@ void UntrustedPage::showSavedPage(const QByteArray& html, const QUrl& origin,
     if (fitsInMemory(html) && isWeb(origin)) {
         savedFile_.clear();
         contentPending_ = true;
-        setContent(html, kHtml, origin);
+        replaceWith([&] { setContent(html, kHtml, origin); });
         return;
     }
     savedFile_ = QUrl::fromLocalFile(savedPath);
     contentPending_ = false;
-    setUrl(savedFile_);
+    replaceWith([this] { setUrl(savedFile_); });
 }
 
 bool UntrustedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {

@@ -27,7 +27,8 @@ namespace platform {
 // - File pickers (<input type=file>, showOpenFilePicker and the like) are refused
 //   without a dialog: a click or the program's own SPACE presses would open one.
 // - Script dialogs and console messages are swallowed: the view stays a plain game
-//   surface.
+//   surface. A page the program shows replaces the current one whatever that page
+//   says: its "leave this page?" prompt cannot keep it.
 class UntrustedPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -76,7 +77,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void javaScriptAlert(const QUrl&, const QString&) override {}
-    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    // The engine asks here both for the page's own confirm() and for its prompt on
+    // leaving; both are declined, except while the program itself replaces the page.
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return replacing_; }
     bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
         return false;
     }
@@ -93,11 +96,14 @@ private:
     bool clickUnused_ = false;  // a click in the view that no window has used yet
     std::chrono::milliseconds blankLifetime_{1000};
     QList<QPointer<QWebEnginePage>> waitingWindows_;
+    // Starts a navigation of the program's own, which the current page cannot refuse.
+    void replaceWith(const std::function<void()>& navigate);
 
     ExternalOpener openExternally_;
     QUrl startPage_;
     QUrl savedFile_;               // the saved page, when shown from its file
     bool contentPending_ = false;  // a page handed over in memory is on its way
+    bool replacing_ = false;       // the program's navigation has not started yet
 };
 
 }  // namespace platform

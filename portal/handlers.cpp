@@ -10,6 +10,7 @@
 #include "portal/entry_page.h"
 #include "portal/gbk_search.h"
 #include "portal/login_form.h"
+#include "portal/portal_answer.h"
 
 namespace portal {
 namespace {
@@ -35,6 +36,10 @@ bool writeToFolder(const PortalServices& services, const QString& path, const QB
 
 // Shown when the game page could not be saved: nothing else is shown in its place.
 const QString kPageNotSaved = QStringLiteral("游戏页面保存失败.");
+// Shown when an entry request was sent away from the game portal: nothing is shown.
+const QString kLeftPortal = QStringLiteral("游戏页面被转到游戏门户以外的地址,已拒绝.");
+// Shown when the game page is not an HTML page: nothing is shown.
+const QString kNotHtml = QStringLiteral("游戏页面不是网页,已拒绝显示.");
 
 }  // namespace
 
@@ -74,17 +79,33 @@ bool submitLogin(const PortalState& state, PortalServices& services, std::string
 
 void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& services) {
     const std::string portal = host(services.gamePortalHost);
-    const QByteArray first =
-        services.http.fetchPage(bytes(firstEntryUrl(portal, state.serverNumber)));
-    const std::string token = cutEntryToken(view(first));
-    QUrl origin;
-    const QByteArray game =
-        services.http.fetchPage(bytes(secondEntryUrl(portal, token, state.serverNumber)), &origin);
+    // The redirects the client follows stay on the portal; one that does not ends
+    // the entry, since its page would run with another site's rights.
+    const platform::FetchedPage first =
+        services.http.fetch(bytes(firstEntryUrl(portal, state.serverNumber)));
     if (services.http.isCancelled()) {
         return;  // the window was closed meanwhile
     }
+    if (first.leftOrigin) {
+        ui.messageBox(kLeftPortal);
+        return;
+    }
+    const std::string token = cutEntryToken(view(first.body));
+    const platform::FetchedPage game =
+        services.http.fetch(bytes(secondEntryUrl(portal, token, state.serverNumber)));
+    if (services.http.isCancelled()) {
+        return;
+    }
+    if (game.leftOrigin || !isPortalAddress(game.url, services.gamePortalHost)) {
+        ui.messageBox(kLeftPortal);
+        return;
+    }
+    if (!isHtmlAnswer(game.contentType, game.contentDisposition)) {
+        ui.messageBox(kNotHtml);
+        return;
+    }
     const QString path = gamePagePath(services);
-    const QByteArray page = bytes(removeGameFrame(view(game)));
+    const QByteArray page = bytes(removeGameFrame(view(game.body)));
     // The view gets the page only once it is saved, and never whatever else may lie
     // under that name.
     if (!writeToFolder(services, path, page)) {
@@ -97,7 +118,7 @@ void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& s
     if (services.http.isCancelled()) {
         return;
     }
-    ui.showSavedPage(Control::GameView, page, origin, path);
+    ui.showSavedPage(Control::GameView, page, game.url, path);
     ui.focusGameView();
 }
 

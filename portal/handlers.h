@@ -47,8 +47,9 @@ bool submitLogin(const PortalState& state, PortalServices& services, std::string
 
 // Fetches the entry page, cuts the token, fetches the game page with it, saves it
 // without "game_frame" and shows the saved page in the web view, with the address
-// it came from as its origin. A page that cannot be saved is not shown: the entry
-// fails with a message.
+// it came from as its origin. Both pages must come from the portal's own origin and
+// the game page must be HTML; a page that breaks either rule, or that cannot be
+// saved, is not shown: the entry fails with a message.
 void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& services);
 
 // The server list's selection: the item's value becomes the server number (-1

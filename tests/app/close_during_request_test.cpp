@@ -1,7 +1,8 @@
 // Closing the main window while a login or the game page entry waits for a service
-// that drips its answer (one byte now and then, never quite done): the request is
-// ended, nothing more is shown, and the program's event loop returns 0, as it does
-// in main() when the user closes the window.
+// that drips its answer (one byte now and then, never quite done), or for a portal
+// that sends header lines without end: the request is ended, nothing more is shown,
+// and the program's event loop returns 0, as it does in main() when the user closes
+// the window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "app/main_window.h"
 #include "app/portal_double_config.h"
 #include "app/program.h"
+#include "portal/header_flood.h"
 #include "portal/portal_double.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -30,7 +32,7 @@ using testing_support::waitFor;
 
 struct Case {
     const char* label;
-    bool duringLogin;  // else during the game page's request
+    enum { Login, GamePage, PortalHeaders } during;
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 };
 
@@ -42,9 +44,17 @@ TEST_P(CloseDuringRequest, EndsTheRequestAndTheProgramExitsZero) {
     PortalDouble server;
     // Slow enough that neither answer could finish within the watchdog's time.
     server.dripIntervalMs = 500;
-    (GetParam().duringLogin ? server.loginHostile : server.gamePageHostile) =
-        PortalDouble::Hostile::Drip;
-    const app::Config config = app_testing::portalDoubleConfig(server, folder.path());
+    const auto during = GetParam().during;
+    if (during == Case::Login) {
+        server.loginHostile = PortalDouble::Hostile::Drip;
+    } else if (during == Case::GamePage) {
+        server.gamePageHostile = PortalDouble::Hostile::Drip;
+    }
+    portal_testing::HeaderFlood flood(portal_testing::HeaderFlood::Kind::Drip);
+    app::Config config = app_testing::portalDoubleConfig(server, folder.path());
+    if (during == Case::PortalHeaders) {
+        config.gamePortalHost = flood.host();
+    }
     app::Program program(config);
     program.start();
     app::MainWindow* main = program.mainWindow();
@@ -65,9 +75,10 @@ TEST_P(CloseDuringRequest, EndsTheRequestAndTheProgramExitsZero) {
             messageShown = true;
             QApplication::activeModalWidget()->close();
         }
-        const bool dripping = GetParam().duringLogin
-                                  ? !server.accountRequests.isEmpty()
-                                  : server.portalRequestsTo("/go.xhtml").size() == 2;
+        const bool dripping = during == Case::Login ? !server.accountRequests.isEmpty()
+                              : during == Case::GamePage
+                                  ? server.portalRequestsTo("/go.xhtml").size() == 2
+                                  : flood.requests == 1 && flood.bytesSent > 100;
         if (dripping && !closeSent) {
             testing_support::xCloseWindow(window);
             closeSent = true;
@@ -99,11 +110,18 @@ TEST_P(CloseDuringRequest, EndsTheRequestAndTheProgramExitsZero) {
     EXPECT_EQ(main->gameView()->url(), QUrl(QStringLiteral("about:blank")));
     EXPECT_FALSE(QFile::exists(QDir(config.dataFolder).filePath(QStringLiteral("go.htm"))));
     // The client hung up on the dripping service.
-    EXPECT_TRUE(waitFor([&] { return server.dripsCutOff == 1; }));
+    if (during == Case::PortalHeaders) {
+        EXPECT_EQ(flood.requests, 1);
+        EXPECT_TRUE(waitFor([&] { return flood.cutOff == 1; }));
+    } else {
+        EXPECT_TRUE(waitFor([&] { return server.dripsCutOff == 1; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, CloseDuringRequest,
-                         testing::Values(Case{"Login", true}, Case{"GamePage", false}),
+                         testing::Values(Case{"Login", Case::Login},
+                                         Case{"GamePage", Case::GamePage},
+                                         Case{"PortalHeaders", Case::PortalHeaders}),
                          [](const auto& i) { return std::string(i.param.label); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,7 +75,7 @@ protected:
     QByteArray entryLine(int serverNumber, const QByteArray& next) const {
         return "GET /go.xhtml?id=108&next=" + next +
                "&serverName=" + QByteArray::number(serverNumber) +
-               "&code=gbk&enterCode=false HTTP/1.1";
+               "&code=gbk&enterCode=false HTTP/1.0";
     }
 
     QTemporaryDir tmp;
@@ -295,7 +296,7 @@ TEST_F(Portal, TokenReachesThePortalAsSent) {
     server.token = "ab#frag";
     portal::startLogin(ui, state, *services);
     ASSERT_EQ(entries().size(), 2);
-    EXPECT_EQ(entries()[1].requestLine, "GET /go.xhtml?id=108&next=ab HTTP/1.1");
+    EXPECT_EQ(entries()[1].requestLine, "GET /go.xhtml?id=108&next=ab HTTP/1.0");
 }
 
 TEST_F(Portal, FirstPageWithoutTokenStillFetchesTheSecond) {
@@ -448,6 +449,106 @@ TEST_F(Portal, PlantedGamePageIsNeverShown) {
             ASSERT_EQ(::lstat(p.constData(), &st), 0);
             EXPECT_TRUE(S_ISREG(st.st_mode));
             EXPECT_EQ(st.st_nlink, 1u);
+        }
+    }
+}
+
+// Where the entry pages may come from and what the game page must be. A redirect
+// off the portal is not followed (the account service's page is never asked for)
+// and the entry fails with a message; so does a game page that is not HTML. Nothing
+// is saved or shown then.
+TEST_F(Portal, EntryPagesComeOnlyFromThePortalAndTheGamePageIsHtml) {
+    const QString leftPortal = QStringLiteral("message 游戏页面被转到游戏门户以外的地址,已拒绝.");
+    const QString notHtml = QStringLiteral("message 游戏页面不是网页,已拒绝显示.");
+    const QByteArray account = "https://" + server.accountHost().toLatin1();
+    const QByteArray portalHost = server.portalHost().toLatin1();
+    const QByteArray accountPort =
+        server.accountHost().toLatin1().mid(server.accountHost().indexOf(':'));
+    const QByteArray moved = "<html><body>moved game page</body></html>";
+    server.pages["/game/moved.html"] = moved;
+    struct Row {
+        const char* label;
+        QByteArray firstRedirect;
+        QByteArray gameRedirect;
+        std::optional<QByteArray> contentType;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QString message;       // empty: the page is shown
+        QByteArray shownFrom;  // path the shown page came from
+    };
+    const QByteArray game =
+        "/go.xhtml?id=108&next=" + server.token + "&serverName=30&code=gbk&enterCode=false";
+    const Row rows[] = {
+        {"GameToAccountEcho", {}, account + "/echo", QByteArray("text/html"), {}, leftPortal, {}},
+        {"FirstToAccountEcho", account + "/echo", {}, QByteArray("text/html"), {}, leftPortal, {}},
+        {"GameToPortalHostOverHttps",
+         {},
+         "https://" + portalHost + "/game/moved.html",
+         QByteArray("text/html"),
+         {},
+         leftPortal,
+         {}},
+        {"GameToAnotherPort",
+         {},
+         "http://127.0.0.1" + accountPort + "/echo",
+         QByteArray("text/html"),
+         {},
+         leftPortal,
+         {}},
+        {"GameWithinThePortal",
+         {},
+         "/game/moved.html",
+         QByteArray("text/html"),
+         {},
+         {},
+         "/game/moved.html"},
+        {"HtmlWithCharset", {}, {}, QByteArray("text/html; charset=gbk"), {}, {}, game},
+        {"NoContentType", {}, {}, std::nullopt, {}, {}, game},
+        {"OctetStream", {}, {}, QByteArray("application/octet-stream"), {}, notHtml, {}},
+        {"PlainText", {}, {}, QByteArray("text/plain"), {}, notHtml, {}},
+        {"Attachment",
+         {},
+         {},
+         QByteArray("text/html"),
+         {{"Content-Disposition", "attachment; filename=go.htm"}},
+         notHtml,
+         {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        portal::removeLoginFiles(*services);
+        server.portalRequests.clear();
+        server.redirectsServed = 0;
+        server.firstPageRedirect = r.firstRedirect;
+        server.gamePageRedirect = r.gameRedirect;
+        server.gamePageContentType = r.contentType;
+        server.gamePageHeaders = r.headers;
+        ui.log.clear();
+        ui.address.clear();
+        ui.shownHtml.clear();
+        typeCredentials("u", "p");
+
+        portal::startLogin(ui, state, *services);
+
+        ASSERT_TRUE(state.loggedIn);
+        if (!r.message.isEmpty()) {
+            EXPECT_EQ(ui.entries("message"), QStringList{r.message});
+            EXPECT_TRUE(ui.entries("page").isEmpty());
+            EXPECT_TRUE(ui.address.isEmpty());
+            EXPECT_FALSE(QFile::exists(pagePath()));
+        } else {
+            EXPECT_TRUE(ui.entries("message").isEmpty());
+            EXPECT_EQ(ui.address, pagePath());
+            EXPECT_EQ(ui.shownOrigin,
+                      QUrl(QString::fromLatin1("http://" + portalHost + r.shownFrom)));
+            EXPECT_EQ(contents(pagePath()), ui.shownHtml);
+        }
+        // The double did send the redirect; one off the portal was never followed.
+        const bool redirected = !r.firstRedirect.isEmpty() || !r.gameRedirect.isEmpty();
+        EXPECT_EQ(server.redirectsServed, redirected ? 1 : 0);
+        EXPECT_EQ(entries().size(), r.firstRedirect.isEmpty() ? 2 : 1);
+        EXPECT_EQ(server.echoesServed, 0);
+        if (r.gameRedirect == "/game/moved.html") {
+            EXPECT_EQ(ui.shownHtml, moved);
         }
     }
 }

@@ -103,6 +103,22 @@ void answer(QHttpServerResponder&& responder, const QByteArray& body,
     response.write(std::move(responder));
 }
 
+// Writes the whole answer by hand, so that any header may be missing or odd; the
+// responder is kept unused.
+void answerRaw(std::vector<QHttpServerResponder>& held, QTcpSocket* socket,
+               QHttpServerResponder&& responder, const QByteArray& statusLine,
+               const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body) {
+    held.push_back(std::move(responder));
+    QByteArray head = "HTTP/1.1 " + statusLine + "\r\n";
+    for (const auto& h : headers) {
+        head += h.first + ": " + h.second + "\r\n";
+    }
+    // One answer per connection: the server never parses another request on it.
+    head += "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    socket->write(head + body);
+    socket->disconnectFromHost();
+}
+
 // `chunk` repeated `times` times, gzip-compressed.
 QByteArray gzip(const QByteArray& chunk, int times) {
     z_stream z{};
@@ -208,6 +224,17 @@ PortalDouble::PortalDouble()
             answer(std::move(responder), loginAnswer);
             return;
         }
+        if (request.url().path() == QLatin1String("/echo")) {
+            ++echoesServed;
+            answer(std::move(responder),
+                   "<html><head><title>echo</title></head><body><script>"
+                   "document.title = 'echo ran';"
+                   "new Image().src = 'http://" +
+                       portalHost().toLatin1() +
+                       "/beacon/echo?cookie=' + encodeURIComponent(document.cookie);"
+                       "</script></body></html>");
+            return;
+        }
         if (loginHostile != Hostile::None) {
             answerHostile(*account_, std::move(responder), loginHostile, loginAnswer);
             return;
@@ -253,7 +280,11 @@ PortalDouble::PortalDouble()
         const QByteArray base = "http://" + portalHost().toLatin1();
         if (r.path == "/go.xhtml") {
             const QByteArray next = nextParameter(r.requestLine);
-            if (next == "enter" && session) {
+            if (next == "enter" && session && !firstPageRedirect.isEmpty()) {
+                ++redirectsServed;
+                answerRaw(portal_->held, portal_->socket, std::move(responder), "302 Found",
+                          {{"Location", firstPageRedirect}}, "moved");
+            } else if (next == "enter" && session) {
                 const QByteArray page =
                     !firstPage.isEmpty()
                         ? firstPage
@@ -267,7 +298,15 @@ PortalDouble::PortalDouble()
                         : "<html><body><iframe name=\"game_frame\" id=\"game_frame\" src=\"" +
                               base + "/game/frame.html\"></iframe><img src=\"" + base +
                               "/game/logo.png\"></body></html>";
-                if (gamePageHostile != Hostile::None) {
+                QList<QPair<QByteArray, QByteArray>> headers = gamePageHeaders;
+                if (gamePageContentType) {
+                    headers.prepend({"Content-Type", *gamePageContentType});
+                }
+                if (!gamePageRedirect.isEmpty()) {
+                    ++redirectsServed;
+                    answerRaw(portal_->held, portal_->socket, std::move(responder), "302 Found",
+                              {{"Location", gamePageRedirect}}, "moved");
+                } else if (gamePageHostile != Hostile::None) {
                     answerHostile(*portal_, std::move(responder), gamePageHostile, page);
                 } else if (stallGamePageAfter > 0) {
                     responder.writeStatusLine();
@@ -276,7 +315,8 @@ PortalDouble::PortalDouble()
                     responder.writeBody(page.left(stallGamePageAfter));
                     portal_->held.push_back(std::move(responder));
                 } else {
-                    answer(std::move(responder), page);
+                    answerRaw(portal_->held, portal_->socket, std::move(responder), "200 OK",
+                              headers, page);
                 }
             } else {
                 answer(std::move(responder), "<html><body>entry refused</body></html>");

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace portal_testing {
@@ -37,6 +38,8 @@ struct Received {
 // "/game/<name>": a small page or picture (what the game page references);
 // "/game/lobby" also sets the cookie `lobbyCookie`, "/game/forget" expires it,
 // "/game/download" is an attachment; a path in `pages` answers its bytes.
+// Account service, "/echo": a page whose script beacons to the portal's "/beacon/echo"
+// and sets its title to "echo ran", for a page that must never run there.
 class PortalDouble {
 public:
     // A hostile answer in place of the login answer or the game page.
@@ -83,6 +86,17 @@ public:
     int dripIntervalMs = 100;
     // Portal pages by path, e.g. "/game/hostile.html" (text/html).
     QMap<QByteArray, QByteArray> pages;
+    // When set, the entry page or the game page is a 302 to this address instead.
+    QByteArray firstPageRedirect;
+    QByteArray gamePageRedirect;
+    // The game page's Content-Type; unset: none is sent.
+    std::optional<QByteArray> gamePageContentType = QByteArray("text/html; charset=gbk");
+    // Further headers of the game page (not of a hostile one).
+    QList<QPair<QByteArray, QByteArray>> gamePageHeaders;
+
+    // Redirects answered by the entry pages, and "/echo" pages served.
+    int redirectsServed = 0;
+    int echoesServed = 0;
 
     // Dripping answers whose client hung up before the last byte.
     int dripsCutOff = 0;

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QNetworkCookie>
 #include <QSet>
 #include <QTemporaryDir>
@@ -68,6 +69,17 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         const bool ok = UntrustedPage::acceptNavigationRequest(url, type, isMainFrame);
         decisions << qMakePair(url, ok);
+        return ok;
+    }
+
+public:
+    // The answers to the page's confirm() and to its prompts on leaving, in order.
+    QList<bool> confirmAnswers;
+
+protected:
+    bool javaScriptConfirm(const QUrl& origin, const QString& text) override {
+        const bool ok = UntrustedPage::javaScriptConfirm(origin, text);
+        confirmAnswers << ok;
         return ok;
     }
 };
@@ -709,6 +721,74 @@ TEST_F(GameView, FilePickersAreRefusedWithoutADialog) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_TRUE(!w->isVisible() || w == &view) << w->metaObject()->className();
     }
+}
+
+// A game page sent away to the account service's HTTPS address: the entry fails
+// with a message and the view stays as it was, so the script there never runs with
+// that service's rights. The control shows the same page the way the entry used to
+// (with the address it came from as its origin): its beacon then does arrive.
+TEST_F(GameView, AGamePageRedirectedToTheAccountServiceNeverRuns) {
+    const QByteArray echo = "https://" + server.accountHost().toLatin1() + "/echo";
+    server.gamePageRedirect = echo;
+    const int loadsBefore = loadsEnded;
+
+    portal::startLogin(*ui, state, *services);
+
+    ASSERT_TRUE(state.loggedIn);
+    EXPECT_EQ(ui->entries("message"),
+              QStringList{QStringLiteral("message 游戏页面被转到游戏门户以外的地址,已拒绝.")});
+    EXPECT_TRUE(ui->entries("page").isEmpty());
+    // The double sent the redirect; the client never asked for the page behind it.
+    EXPECT_EQ(server.redirectsServed, 1);
+    EXPECT_EQ(server.echoesServed, 0);
+
+    const QByteArray echoPage = http->fetchPage(echo);
+    ASSERT_TRUE(echoPage.contains("/beacon/echo"));
+    page->showSavedPage(echoPage, QUrl(QString::fromLatin1(echo)),
+                        QDir(tmp.path()).filePath("control.htm"));
+    ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo("/beacon/echo").isEmpty(); }, 30000));
+    EXPECT_EQ(view.title(), QStringLiteral("echo ran"));
+    // Only the control's page ever ran: one beacon, one load.
+    EXPECT_EQ(server.portalRequestsTo("/beacon/echo").size(), 1);
+    EXPECT_EQ(server.echoesServed, 1);
+    EXPECT_TRUE(waitFor([&] { return loadsEnded == loadsBefore + 1; }, 30000));
+    EXPECT_EQ(loadsEnded, loadsBefore + 1);
+}
+
+// A page that asks the user to stay when it is left, and has been clicked (the
+// engine only asks for a page the user has touched), cannot keep the view: the next
+// login shows the next page. Its prompt is armed: the page's own way out is held.
+TEST_F(GameView, APageThatAsksToStayIsReplacedByTheNextLogin) {
+    showHtml(
+        "<html><head><title>pinned</title></head>"
+        "<body style=\"margin:0;height:100vh\" onmousedown=\"document.title='clicked'\">"
+        "<script>addEventListener('beforeunload', e => {"
+        " e.preventDefault(); e.returnValue = 'stay'; });</script>pinned</body></html>");
+    // A click as the view's input widget receives it from the window system.
+    QWidget* input = view.focusProxy();
+    ASSERT_NE(input, nullptr);
+    const QPointF at = QPointF(input->rect().center());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, input->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(input, &click);
+    }
+    ASSERT_TRUE(waitFor([&] { return view.title() == QStringLiteral("clicked"); }, 15000))
+        << view.title().toStdString();
+
+    page->runJavaScript(QStringLiteral("location.href = '/game/elsewhere';"));
+    ASSERT_TRUE(waitFor([&] { return page->confirmAnswers.contains(false); }, 15000));
+    EXPECT_TRUE(server.portalRequestsTo("/game/elsewhere").isEmpty());
+
+    server.gamePage = "<html><head><title>next page</title></head><body>next</body></html>";
+    loaded = false;
+    enter();
+    EXPECT_TRUE(waitFor([&] { return view.title() == QStringLiteral("next page"); }, 30000))
+        << view.title().toStdString();
+    EXPECT_EQ(pageLocation(), secondEntryUrl());
+    // The pinned page did ask, and was left all the same.
+    EXPECT_TRUE(page->confirmAnswers.contains(true));
 }
 
 }  // namespace
