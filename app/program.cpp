@@ -89,6 +89,10 @@ void Program::start() {
         page->showStartPage(config_.startPage);
     }
     qApp->installEventFilter(this);
+    // The game's keys (SPACE, the arrows, N) go to the page from the start. Left
+    // alone, Qt hands the focus to the first control that takes keys, the server
+    // list, where SPACE opens the list and the arrows change the server group.
+    ui_->focusGameView();
     main_->show();
 }
 
@@ -115,7 +119,7 @@ locator::ScanServices Program::scanServices() const {
 }
 
 void Program::openOverlay() {
-    overlay_ = new OverlayLayer(main_.get());
+    overlay_ = new OverlayLayer(main_.get(), main_->gameView());
     ui_->attachOverlay(overlay_);
     // The scan reads the game view under the overlay; copying that area out of
     // every frame the view renders makes the first F3 as quick as the next.

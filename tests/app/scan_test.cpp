@@ -50,7 +50,6 @@ constexpr int kFrame = 60;    // light-grey lines at kView+1 and kView+kFrame+1
 constexpr int kView = 30;     // left dark-grey line; the right one is at kView+kFrame
 
 constexpr int kScanWidth = 315;  // the overlay's width while scanning
-constexpr int kDockDrop = 118;   // the docked overlay's top below the main window's
 
 QUrl rangeUrl() {
     return QUrl(QStringLiteral("qrc:/start/index.html?player=%1&target=%2&frame=%3&wind=-1.5"
@@ -161,7 +160,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(readRange(&range));
         const QRect m = program->ui().frame(Window::MainWindow);
         const QRect o = program->ui().frame(Window::OverlayWindow);
-        ASSERT_EQ(o.top(), m.top() + kDockDrop);
+        ASSERT_EQ(o.top(), dockedOverlayTop());
         ASSERT_EQ(overlay->scanArea(), QRect(m.right() + 1 - kScanWidth, o.top(), kScanWidth, 120));
         *out = expectedScan(overlay->scanArea(), range);
         // The whole frame and both dots lie in the scanned rectangle.
@@ -219,7 +218,7 @@ protected:
     }
 
     // The overlay is shown, narrowed to want.overlayWidth and docked: right edges
-    // equal, its top 118 pixels below the main window's, and its left edge on the
+    // equal, its top 2 rows above the game view's, and its left edge on the
     // screen column of the frame's left dark-grey line.
     void expectNarrowedAndDocked(const Expected& want) {
         const QRect m = main->frameGeometry();
@@ -227,7 +226,7 @@ protected:
         EXPECT_TRUE(overlay->isVisible());
         EXPECT_EQ(o.width(), want.overlayWidth);
         EXPECT_EQ(o.left() + o.width(), m.left() + m.width());
-        EXPECT_EQ(o.top(), m.top() + kDockDrop);
+        EXPECT_EQ(o.top(), dockedOverlayTop());
         EXPECT_EQ(o.left(), want.minimap.x() + kView);
     }
 

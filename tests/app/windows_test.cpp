@@ -57,7 +57,10 @@ protected:
 TEST_F(Windows, MainWindowOpensCentredRaisedAndFixed) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect frame = main->frameGeometry();
-    EXPECT_EQ(frame.size(), QSize(1010, 730));
+    // No window manager here, so no frame: the window is what its controls need
+    // (1010 x 730 is meant with a title bar), with no empty band below the view.
+    EXPECT_EQ(frame.size(), QSize(1005, 700));
+    EXPECT_EQ(main->geometry(), frame);
     EXPECT_EQ(frame.left(), (screen.width() - 1010) / 2);
     EXPECT_EQ(frame.top(), (screen.height() - 730) / 2 - 15);
     EXPECT_EQ(main->minimumSize(), main->maximumSize());
@@ -141,10 +144,12 @@ TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
     EXPECT_EQ(overlay->parentWidget(), main);
     EXPECT_EQ(overlay->focusPolicy(), Qt::NoFocus);
 
-    // 118 below the main window's top, right edges together (no frame here).
+    // 2 rows above the game view's top (118 below the outer top under a 30-pixel
+    // title bar; no frame here), right edges together.
     const QRect m = main->frameGeometry();
+    const int top = main->gameView()->mapToGlobal(QPoint(0, 0)).y() - 2;
     EXPECT_EQ(program->ui().frame(Window::OverlayWindow),
-              QRect(m.right() + 1 - 315, m.top() + 118, 315, 120));
+              QRect(m.right() + 1 - 315, top, 315, 120));
 
     // A blue page: under the overlay the screen shows white at 100 / 255 over
     // it, composed by Qt without any compositing manager.
@@ -173,7 +178,7 @@ TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
     // Narrowed: the right edge stays, and the outline follows the new size.
     program->ui().setWidth(Window::OverlayWindow, 100);
     EXPECT_EQ(program->ui().frame(Window::OverlayWindow),
-              QRect(m.right() + 1 - 100, m.top() + 118, 100, 120));
+              QRect(m.right() + 1 - 100, top, 100, 120));
     settle();
     EXPECT_TRUE(overlay->mask().contains(QPoint(99, 60)));
     EXPECT_FALSE(overlay->mask().contains(QPoint(99, 0)));
@@ -201,8 +206,9 @@ TEST_F(Windows, OverlayMovesMinimisesAndRestoresWithTheMainWindow) {
         ASSERT_TRUE(waitFor([&] { return main->frameGeometry().topLeft() ==
                                          before.topLeft() + QPoint(-40, 10); }));
         const QRect moved = main->frameGeometry();
+        const int viewTop = main->gameView()->mapToGlobal(QPoint(0, 0)).y();
         EXPECT_EQ(ui.frame(Window::OverlayWindow).topLeft(),
-                  QPoint(moved.right() + 1 - 315, moved.top() + 118));
+                  QPoint(moved.right() + 1 - 315, viewTop - 2));
 
         main->showMinimized();
         ASSERT_TRUE(waitFor([&] { return main->isMinimized(); }));
@@ -211,7 +217,8 @@ TEST_F(Windows, OverlayMovesMinimisesAndRestoresWithTheMainWindow) {
         settle();
         EXPECT_EQ(ui.isVisible(Window::OverlayWindow), shown);
         EXPECT_EQ(ui.frame(Window::OverlayWindow).topLeft(),
-                  QPoint(main->frameGeometry().right() + 1 - 315, main->frameGeometry().top() + 118));
+                  QPoint(main->frameGeometry().right() + 1 - 315,
+                         main->gameView()->mapToGlobal(QPoint(0, 0)).y() - 2));
     }
 }
 
