@@ -48,7 +48,6 @@ HelpWindow::HelpWindow(QWidget* owner)
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("使用帮助"));
     setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_DeleteOnClose);
     platform::fixOuterSize(this, kOuterSize, kMinimumClient);
 
     auto* text = new QPlainTextEdit(this);

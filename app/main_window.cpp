@@ -179,7 +179,8 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("MainWindow"));
-    // A fixed frame with minimise and close only.
+    // A fixed frame with minimise and close only: no maximise on a window that
+    // cannot grow.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -200,6 +201,18 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     gameView_->setObjectName(platform::controlName(Control::GameView));
     gameView_->setPage(new platform::UntrustedPage(gameView_));
     gameView_->setGeometry(kGameViewGeometry);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    // The window cannot grow, and offers no maximise; a title bar that offers it
+    // anyway (Qt's own on a Wayland compositor) or a compositor's shortcut would
+    // throw it into a corner at its fixed size. It goes back to normal.
+    constexpr Qt::WindowStates kGrown = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kGrown)) {
+        QMetaObject::invokeMethod(
+            this, [this] { setWindowState(windowState() & ~kGrown); }, Qt::QueuedConnection);
+    }
+    QWidget::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

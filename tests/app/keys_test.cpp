@@ -300,6 +300,10 @@ TEST_F(Keys, SpaceAfterHelpClosedWithEscapeGoesToTheGame) {
     clickOn(Control::HelpButton);
     ASSERT_TRUE(
         waitFor([&] { return helpsOpened == 1 && !QApplication::activeModalWidget(); }, 15000));
+    // The help window is gone at once, not left mapped for a later turn.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(qobject_cast<app::HelpWindow*>(w)) << "the help window is still there";
+    }
     ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
     EXPECT_TRUE(waitFor([&] { return eval("document.hasFocus()").toBool(); }));
 

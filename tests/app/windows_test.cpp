@@ -69,6 +69,19 @@ TEST_F(Windows, MainWindowOpensCentredRaisedAndFixed) {
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Morvath辅助登陆器(Vanzo)"));
 }
 
+// A maximise that reaches the window anyway (a title bar or a compositor that
+// offers it) leaves it as it was: normal, in its place, at its size.
+TEST_F(Windows, MaximiseIsUndone) {
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QRect before = main->frameGeometry();
+    for (const Qt::WindowState grown : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        main->setWindowState(grown);
+        EXPECT_TRUE(waitFor([&] { return main->windowState() == Qt::WindowNoState; })) << grown;
+        EXPECT_TRUE(waitFor([&] { return main->frameGeometry() == before; }))
+            << grown << " " << main->frameGeometry().x() << "," << main->frameGeometry().y();
+    }
+}
+
 TEST_F(Windows, ControlsStartAsDesigned) {
     auto* list = child<QComboBox>("组合框2");
     ASSERT_TRUE(list);
@@ -241,7 +254,8 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             ASSERT_TRUE(waitFor([&] { return help->windowHandle()->isExposed(); }));
             settle();
             EXPECT_EQ(help->windowTitle(), QStringLiteral("使用帮助"));
-            EXPECT_EQ(help->frameGeometry().size(), QSize(502, 332));
+            // No frame here: the window is what its text and button need.
+            EXPECT_EQ(help->frameGeometry().size(), QSize(490, 295));
             auto* text = help->findChild<QPlainTextEdit*>(platform::controlName(Control::HelpText));
             EXPECT_EQ(text->toPlainText(), app::helpText().replace("\r\n", "\n"));
             // A click on the main window does nothing while help is open.
