@@ -207,10 +207,11 @@ void MainWindow::changeEvent(QEvent* event) {
     // The window cannot grow, and offers no maximise; a title bar that offers it
     // anyway (Qt's own on a Wayland compositor) or a compositor's shortcut would
     // throw it into a corner at its fixed size. It goes back to normal.
-    constexpr Qt::WindowStates kGrown = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (event->type() == QEvent::WindowStateChange && (windowState() & kGrown)) {
+    const Qt::WindowStates grown = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & grown)) {
         QMetaObject::invokeMethod(
-            this, [this] { setWindowState(windowState() & ~kGrown); }, Qt::QueuedConnection);
+            this, [this, grown] { setWindowState(windowState() & ~grown); },
+            Qt::QueuedConnection);
     }
     QWidget::changeEvent(event);
 }
