@@ -176,9 +176,10 @@ TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
     const QColor blended(100, 100 + 51 * 155 / 255, 100 + 204 * 155 / 255);
     EXPECT_TRUE(waitFor([&] { return near(onScreen(inside), blended); }))
         << onScreen(inside).name().toStdString();
-    // The corners are cut round: the page shows there unchanged.
-    EXPECT_EQ(onScreen(overlay->mapToGlobal(QPoint(0, 0))), QColor(0, 51, 204));
-    EXPECT_TRUE(near(onScreen(overlay->mapToGlobal(QPoint(12, 0))), blended));
+    // The corners are cut round: the page shows there unchanged (row 2 is the
+    // overlay's first over the view; rows 0 and 1 lie over the aiming panel).
+    EXPECT_EQ(onScreen(overlay->mapToGlobal(QPoint(0, 2))), QColor(0, 51, 204));
+    EXPECT_TRUE(near(onScreen(overlay->mapToGlobal(QPoint(12, 2))), blended));
 
     EXPECT_EQ(app::outlineCornerDiameter(QSize(315, 120)), 24);
     const QRegion outline = overlay->mask();
