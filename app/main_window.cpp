@@ -210,8 +210,7 @@ void MainWindow::changeEvent(QEvent* event) {
     const Qt::WindowStates grown = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & grown)) {
         QMetaObject::invokeMethod(
-            this, [this, grown] { setWindowState(windowState() & ~grown); },
-            Qt::QueuedConnection);
+            this, [this, grown] { setWindowState(windowState() & ~grown); }, Qt::QueuedConnection);
     }
     QWidget::changeEvent(event);
 }

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QPointer>
+#include <QScreen>
 #include <QWebEngineView>
 #include <QWindow>
 

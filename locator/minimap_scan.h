@@ -4,8 +4,8 @@
 
 #include "locator/scan_pass.h"
 #include "platform/pumping_waiter.h"
-#include "platform/view_capture.h"
 #include "platform/ui.h"
+#include "platform/view_capture.h"
 #include "solver/aim_state.h"
 
 namespace locator {
@@ -44,9 +44,9 @@ QString scanStoppedText();
 // the overlay, by pixel colour: hides the overlay, reads the view's pixels in the
 // rectangle it covers at full width until a frame at least 40 pixels wide is
 // found (handling events after each pass, after the last one once the overlay
-// is shown again, and at most one pass per display frame while none is found), stores the width, marks both positions through the
-// hand-marking operations, narrows the overlay (which keeps its right edge) onto
-// the first dark-grey column or a dot left of it (narrowedOverlayLeft), shows it
+// is shown again, and at most one pass per display frame while none is found), stores the width,
+// marks both positions through the hand-marking operations, narrows the overlay (which keeps its
+// right edge) onto the first dark-grey column or a dot left of it (narrowedOverlayLeft), shows it
 // and gives the focus back to the game.
 //
 // A mark that is not on the minimap is not made up: the result labels are

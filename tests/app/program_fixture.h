@@ -105,9 +105,7 @@ protected:
 
     // The overlay's docked top on the screen: 2 rows above the game view's top,
     // which is 118 below the main window's outer top under a 30-pixel title bar.
-    int dockedOverlayTop() const {
-        return main->gameView()->mapToGlobal(QPoint(0, 0)).y() - 2;
-    }
+    int dockedOverlayTop() const { return main->gameView()->mapToGlobal(QPoint(0, 0)).y() - 2; }
 
     // The overlay lies on its docked place, drawn in the main window's own
     // surface (no window system places a separate window exactly, and a Wayland

@@ -467,8 +467,8 @@ TEST_F(RangeScan, DotsLeftOfTheFrameAreRingedInsideTheOverlay) {
     for (const int roundNumber : {8, 13}) {
         SCOPED_TRACE(roundNumber);
         if (!program) {
-            ASSERT_NO_FATAL_FAILURE(start(
-                QUrl(QStringLiteral("qrc:/start/index.html?round=%1").arg(roundNumber))));
+            ASSERT_NO_FATAL_FAILURE(
+                start(QUrl(QStringLiteral("qrc:/start/index.html?round=%1").arg(roundNumber))));
         } else {
             bool loaded = false;
             const auto connection = QObject::connect(
@@ -479,11 +479,11 @@ TEST_F(RangeScan, DotsLeftOfTheFrameAreRingedInsideTheOverlay) {
             ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
             QObject::disconnect(connection);
         }
-        const std::optional<QVariant> v = pageValue(QStringLiteral(
-            "(() => { const m = document.getElementById('minimap');"
-            " if (window.rangeRound === undefined) return null; const d = m.dataset;"
-            " return [Number(d.player), Number(d.target), Number(d.frame),"
-            " Number(d.frameLeft)]; })()"));
+        const std::optional<QVariant> v = pageValue(
+            QStringLiteral("(() => { const m = document.getElementById('minimap');"
+                           " if (window.rangeRound === undefined) return null; const d = m.dataset;"
+                           " return [Number(d.player), Number(d.target), Number(d.frame),"
+                           " Number(d.frameLeft)]; })()"));
         ASSERT_TRUE(v && v->toList().size() == 4);
         const QVariantList round = v->toList();
         const int player = round[0].toInt(), target = round[1].toInt();
@@ -510,7 +510,8 @@ TEST_F(RangeScan, DotsLeftOfTheFrameAreRingedInsideTheOverlay) {
             int ringPixels = 0;
             for (int y = dot.y() - 6; y < dot.y() + 10; ++y) {
                 for (int x = dot.x() - 6; x < dot.x() + 10; ++x) {
-                    ringPixels += canvas.valid(x, y) && canvas.pixelColor(x, y) != QColor(Qt::white);
+                    ringPixels +=
+                        canvas.valid(x, y) && canvas.pixelColor(x, y) != QColor(Qt::white);
                 }
             }
             EXPECT_GT(ringPixels, 60) << "no ring at " << dot.x() << "," << dot.y();

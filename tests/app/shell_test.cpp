@@ -108,8 +108,8 @@ TEST(DisplayPlatform, PrefersNativeWaylandInAWaylandSession) {
         std::optional<QByteArray> chosen;
     } rows[] = {
         {"", "wayland-0", QByteArray("wayland;xcb")},
-        {"", "", std::nullopt},           // an X session
-        {"", "  ", std::nullopt},         // blank counts as unset
+        {"", "", std::nullopt},              // an X session
+        {"", "  ", std::nullopt},            // blank counts as unset
         {"xcb", "wayland-0", std::nullopt},  // the user's choice stands
         {"wayland", "wayland-0", std::nullopt},
         {"offscreen", "", std::nullopt},

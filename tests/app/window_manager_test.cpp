@@ -212,8 +212,8 @@ TEST_F(WindowManager, TallTitleBarLeavesTheMinimapUnderTheOverlay) {
 
     ASSERT_NO_FATAL_FAILURE(
         start(QStringLiteral("qrc:/start/index.html?player=40&target=130&frame=60&view=30")));
-    ASSERT_TRUE(waitFor([&] { return main->geometry().top() - main->frameGeometry().top() > 36; },
-                        10000))
+    ASSERT_TRUE(
+        waitFor([&] { return main->geometry().top() - main->frameGeometry().top() > 36; }, 10000))
         << "title bar " << main->geometry().top() - main->frameGeometry().top();
     ASSERT_TRUE(round());
     settle(300);  // the page's first frame is shown

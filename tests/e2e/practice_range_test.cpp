@@ -206,8 +206,9 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
     const int mainRight = mainClient.x() + mainClient.width();  // exclusive
     const int scanLeft = mainRight - kScanWidth;
     const int darkColumn = mainClient.x() + kViewInClient.x() + kMinimapInView.x() + kView;
-    const QRect wantOverlay(QPoint(darkColumn, mainClient.y() + kViewInClient.y() - kOverlayAboveView),
-                            QSize(kScanWidth - (darkColumn - scanLeft), kOverlayHeight));
+    const QRect wantOverlay(
+        QPoint(darkColumn, mainClient.y() + kViewInClient.y() - kOverlayAboveView),
+        QSize(kScanWidth - (darkColumn - scanLeft), kOverlayHeight));
     ASSERT_GT(darkColumn, scanLeft) << "the frame lies outside the scanned rectangle";
 
     // The overlay is a layer inside the main window: it shows on the screen as

@@ -53,7 +53,8 @@ TEST(DockedOverlayPos, CoversTheSameViewRowsUnderEveryTitleBar) {
 // A narrowed overlay keeps its right edge; only its left edge moves.
 TEST(DockedOverlayPos, NarrowedOverlayKeepsItsRightEdge) {
     for (const int width : {315, 303, 100, 1}) {
-        const QPoint pos = platform::dockedOverlayPos(kGameView, QSize(1010, 730), QSize(width, 120));
+        const QPoint pos =
+            platform::dockedOverlayPos(kGameView, QSize(1010, 730), QSize(width, 120));
         EXPECT_EQ(pos, QPoint(1010 - width, 88)) << width;
     }
 }
