@@ -33,7 +33,7 @@ QString helpText() {
         "按F3后如果一直显示\"正在获取...\"(小地图不在屏幕上),按Esc键可停止定位,再按F3重新定位.",
         "攻击按住空格期间,再点攻击按钮无效;这期间点的使用帮助,登陆,按的F3和小地图上的定位,"
         "在松开空格后才执行,攻击时间不受影响.",
-        "力度为空,不是数字或为负时,攻击按钮不按键,按钮下方会显示原因.",
+        "力度为空,为0(目标超出射程),不是数字或为负时,攻击按钮不按键,按钮下方会显示原因.",
     };
     QStringList lines;
     for (const char* line : kLines) {
@@ -48,7 +48,6 @@ HelpWindow::HelpWindow(QWidget* owner)
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("使用帮助"));
     setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_DeleteOnClose);
     platform::fixOuterSize(this, kOuterSize, kMinimumClient);
 
     auto* text = new QPlainTextEdit(this);

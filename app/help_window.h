@@ -8,7 +8,7 @@ namespace app {
 QString helpText();
 
 // Modal help with a read-only text and one "我知道了" button; Esc and the title
-// bar's close button close it too.
+// bar's close button close it too. Whoever opens it deletes it once it closed.
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/build_config.h"
+#include "app/display_platform.h"
 #include "app/program.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         std::fputs("以 root 身份运行：已关闭网页引擎的沙箱。\n", stderr);
     }
+    // In a Wayland session, a native Wayland window (X only as the fallback).
+    const app::DisplayEnvironment display{qEnvironmentVariable("QT_QPA_PLATFORM"),
+                                          qEnvironmentVariable("WAYLAND_DISPLAY")};
+    if (const auto platform = app::preferredPlatform(display)) {
+        qputenv("QT_QPA_PLATFORM", *platform);
+    }
     // The arguments are all the program's own, checked above; Qt and the web
     // engine get none of them (their settings come from the environment).
     int qtArgc = 1;
@@ -69,6 +76,7 @@ int main(int argc, char** argv) {
     config.accountServiceHost = startup.addresses.accountServiceHost;
     config.gamePortalHost = startup.addresses.gamePortalHost;
     config.settingsFile = settingsFile;
+    config.display = display;
 
     app::Program program(config);
     // Log-out (SIGTERM), Ctrl+C and a closed terminal end the program as a close

@@ -187,7 +187,8 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("MainWindow"));
-    // A fixed frame with minimise and close only.
+    // A fixed frame with minimise and close only: no maximise on a window that
+    // cannot grow.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -208,6 +209,18 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     gameView_->setObjectName(platform::controlName(Control::GameView));
     gameView_->setPage(new platform::UntrustedPage(gameView_));
     gameView_->setGeometry(kGameViewGeometry);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    // The window cannot grow, and offers no maximise; a title bar that offers it
+    // anyway (Qt's own on a Wayland compositor) or a compositor's shortcut would
+    // throw it into a corner at its fixed size. It goes back to normal.
+    const Qt::WindowStates grown = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & grown)) {
+        QMetaObject::invokeMethod(
+            this, [this, grown] { setWindowState(windowState() & ~grown); }, Qt::QueuedConnection);
+    }
+    QWidget::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -27,6 +27,7 @@ signals:
     void closing();  // the user closed the window; it is about to go
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -12,18 +12,6 @@
 #include "platform/ui.h"
 
 namespace app {
-namespace {
-
-// The frame the window manager (or Qt's own decoration) draws around `window`.
-QMargins frameOf(const QWidget* window) {
-    const QRect outer = window->frameGeometry();
-    const QRect client = window->geometry();
-    return {client.left() - outer.left(), client.top() - outer.top(),
-            outer.right() - client.right(), outer.bottom() - client.bottom()};
-}
-
-}  // namespace
-
 int outlineCornerDiameter(QSize size) {
     return std::min(size.width() / 5, size.height() / 5);
 }
@@ -35,7 +23,8 @@ QRegion roundedOutline(QSize size) {
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
-OverlayLayer::OverlayLayer(QWidget* mainWindow) : QWidget(mainWindow) {
+OverlayLayer::OverlayLayer(QWidget* mainWindow, QWidget* gameView)
+    : QWidget(mainWindow), gameView_(gameView) {
     setObjectName(QStringLiteral("OverlayWindow"));
     setFocusPolicy(Qt::NoFocus);
     canvas_ = new platform::Canvas(this);
@@ -46,6 +35,9 @@ OverlayLayer::OverlayLayer(QWidget* mainWindow) : QWidget(mainWindow) {
     raise();
     hide();
     mainWindow->installEventFilter(this);
+    if (gameView_) {
+        gameView_->installEventFilter(this);
+    }
     dock();
 }
 
@@ -55,8 +47,9 @@ QRect OverlayLayer::scanArea() const {
 }
 
 bool OverlayLayer::eventFilter(QObject* watched, QEvent* event) {
-    // Moves and resizes of the main window come with any change of its frame.
-    if (watched == parentWidget() &&
+    // Moves and resizes of the main window come with any change of its frame;
+    // the game view's own moves place the overlay anew as well.
+    if ((watched == parentWidget() || (gameView_ && watched == gameView_)) &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
          event->type() == QEvent::Show)) {
         dock();
@@ -72,10 +65,10 @@ void OverlayLayer::resizeEvent(QResizeEvent* event) {
 
 void OverlayLayer::dock() {
     QWidget* main = parentWidget();
-    if (!main) {
+    if (!main || !gameView_) {
         return;
     }
-    const QPoint place = platform::dockedOverlayPos(frameOf(main), main->size(), size());
+    const QPoint place = platform::dockedOverlayPos(gameView_->geometry(), main->size(), size());
     if (place != pos()) {
         move(place);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -13,16 +14,19 @@ namespace app {
 // stacked over the game view's top-right corner. Qt composes its opacity and its
 // rounded outline itself, so it looks the same with or without a compositing
 // window manager, and it moves, minimises and restores with the main window. It
-// keeps its docked place by itself: 118 pixels below the main window's outer
-// top, right edges together, whatever its width. It never takes the keyboard
-// focus, so clicks on it leave the game view focused.
+// keeps its docked place by itself (platform::dockedOverlayPos): over the same
+// rows of the game view whatever the title bar (118 pixels below the main
+// window's outer top under a 30-pixel one), right edges together, whatever its
+// width. It never takes the keyboard focus, so clicks on it leave the game view
+// focused.
 class OverlayLayer : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize kSize{315, 120};
     static constexpr double kOpacity = 100.0 / 255.0;
 
-    explicit OverlayLayer(QWidget* mainWindow);
+    // `gameView` is the main window's child that the overlay lies over.
+    OverlayLayer(QWidget* mainWindow, QWidget* gameView);
     platform::Canvas* canvas() const { return canvas_; }
 
     // Where a scan looks: the docked place of the layer at its full width, in
@@ -41,6 +45,7 @@ private:
     void dock();
 
     platform::Canvas* canvas_ = nullptr;
+    QPointer<QWidget> gameView_;
 };
 
 // The layer's outline: a rectangle whose corners are rounded with a d × d

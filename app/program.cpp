@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include "app/account_memory.h"
 #include "app/help_window.h"
@@ -98,6 +100,10 @@ void Program::start() {
         page->showStartPage(config_.startPage);
     }
     qApp->installEventFilter(this);
+    // The game's keys (SPACE, the arrows, N) go to the page from the start. Left
+    // alone, Qt hands the focus to the first control that takes keys, the server
+    // list, where SPACE opens the list and the arrows change the server group.
+    ui_->focusGameView();
     main_->show();
 }
 
@@ -136,7 +142,7 @@ locator::ScanServices Program::scanServices() const {
 }
 
 void Program::openOverlay() {
-    overlay_ = new OverlayLayer(main_.get());
+    overlay_ = new OverlayLayer(main_.get(), main_->gameView());
     ui_->attachOverlay(overlay_);
     // The scan reads the game view under the overlay; copying that area out of
     // every frame the view renders makes the first F3 as quick as the next.
@@ -146,7 +152,7 @@ void Program::openOverlay() {
     capture_->watch(overlay_->scanArea());
 }
 
-bool Program::registerHotKey() {
+F3Reach Program::registerHotKey() {
     // While a window of the program has the focus, F3 is taken in the program
     // (the global grab, when granted, takes it first; the scan's busy flag would
     // make a second delivery of one press do nothing anyway).
@@ -155,7 +161,11 @@ bool Program::registerHotKey() {
     hotKey_ = platform::makeGlobalHotKey();
     connect(hotKey_.get(), &platform::GlobalHotKey::activated, this, &Program::onF3);
     // Another program or a second copy may hold F3, or there is no X server.
-    return hotKey_->registerKey();
+    if (!hotKey_->registerKey()) {
+        return F3Reach::InProgram;
+    }
+    return runsOnXWayland(QGuiApplication::platformName(), config_.display) ? F3Reach::XWindowsOnly
+                                                                            : F3Reach::Global;
 }
 
 void Program::onF3() {
@@ -307,13 +317,24 @@ void Program::routeControlEvents() {
 
 void Program::openHelp() {
     // A fresh window each time; exec() handles events until it closes.
-    auto* help = new HelpWindow(main_.get());
+    QPointer<HelpWindow> help = new HelpWindow(main_.get());
     help->exec();
+    // Gone from the screen now, not at some later turn of the event loop: a
+    // compositor may otherwise keep showing its last picture over the game, and
+    // hand the keyboard to nobody while it is still mapped.
+    if (help) {
+        help->hide();
+        delete help;
+    }
     // Back to the game: SPACE and the game's other keys go to the page again, not
     // to the help button. The main window takes the input again first, also where
-    // no window manager hands it back.
+    // no window manager hands it back (weston with XWayland leaves it empty).
     if (!state_.closing) {
+        main_->raise();
         main_->activateWindow();
+        if (QWindow* window = main_->windowHandle()) {
+            window->requestActivate();
+        }
         ui_->focusGameView();
     }
 }

@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "app/control_routes.h"
+#include "app/display_platform.h"
+#include "app/shell.h"
 #include "executor/hold_gate.h"
 #include "locator/minimap_scan.h"
 #include "portal/handlers.h"
@@ -45,6 +47,8 @@ struct Config {
     std::optional<QSslConfiguration> testTls;
     // Tests only: a folder for the saved page and the login dump.
     QString dataFolder;
+    // The session the program runs in (whether X is XWayland).
+    DisplayEnvironment display;
 };
 
 // The program-wide values the handlers share.
@@ -97,8 +101,8 @@ private:
     void wirePortal();
     void restoreLoginRow();
     void rememberLoginRow(const QString& userName);
-    // F3 from both sources; false when the global key was not granted.
-    bool registerHotKey();
+    // F3 from both sources; says where the global key reaches.
+    F3Reach registerHotKey();
     // The one handler of F3, however the press arrived.
     void onF3();
     void wireAttacks();

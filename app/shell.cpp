@@ -16,10 +16,24 @@ void initMainWindow(platform::Ui& ui, const ShellHooks& hooks, int& serverNumber
     if (hooks.openOverlay) {
         hooks.openOverlay();
     }
-    if (hooks.registerHotKey && !hooks.registerHotKey()) {
-        ui.setText(Control::AimingPanel, QString::fromUtf8(kInProgramF3Caption));
+    if (hooks.registerHotKey) {
+        if (const QString caption = f3Caption(hooks.registerHotKey()); !caption.isEmpty()) {
+            ui.setText(Control::AimingPanel, caption);
+        }
     }
     serverNumber = portal::kServerGroups[portal::kInitialServerGroup].value;
+}
+
+QString f3Caption(F3Reach reach) {
+    switch (reach) {
+        case F3Reach::Global:
+            break;
+        case F3Reach::XWindowsOnly:
+            return QString::fromUtf8(kXWindowsF3Caption);
+        case F3Reach::InProgram:
+            return QString::fromUtf8(kInProgramF3Caption);
+    }
+    return {};
 }
 
 void toggleOverlay(platform::Ui& ui) {

@@ -3,7 +3,9 @@
 #   gui      an X server (scripts/test.sh: Xvfb);
 #   wm       an X server with a window manager and a compositor (scripts/with-wm.sh);
 #   wayland  a Wayland compositor, no X (scripts/with-weston.sh);
-#   hidpi    an X server large enough for scale factor 2 (scripts/test.sh).
+#   hidpi    an X server large enough for scale factor 2 (scripts/test.sh);
+#   gnome    GNOME's mutter, headless, with XWayland (scripts/with-mutter.sh); each
+#            test sets QT_QPA_PLATFORM to wayland (native) or xcb (XWayland).
 find_package(GTest REQUIRED)
 
 # The environment a test of `label` runs with, as a list in `out`; `extra` entries
@@ -18,6 +20,8 @@ function(morvath_test_environment out label extra)
         set(env "QTWEBENGINE_DISABLE_SANDBOX=1" "DBUS_SESSION_BUS_ADDRESS=disabled:")
         if(label STREQUAL "wayland")
             list(APPEND env "QT_QPA_PLATFORM=wayland")
+        elseif(label STREQUAL "gnome")
+            # Both ways a GNOME session runs the program; each test names its own.
         else()
             list(APPEND env "QT_QPA_PLATFORM=xcb")
         endif()
@@ -29,7 +33,7 @@ function(morvath_test_environment out label extra)
     set(${out} "${env}" PARENT_SCOPE)
 endfunction()
 
-# morvath_test(<name> LABEL unit|gui|wm|wayland|hidpi [QT_MAIN] SOURCES ... LIBS ...
+# morvath_test(<name> LABEL unit|gui|wm|wayland|hidpi|gnome [QT_MAIN] SOURCES ... LIBS ...
 #              [PREFIX command ...] [ARGS ...])
 # QT_MAIN: the test runs inside a QApplication (tests/support/qt_test_main.cpp).
 # PREFIX: the test runs under this command (e.g. a script that gives it a session);
@@ -56,7 +60,7 @@ function(morvath_test name)
     endif()
 endfunction()
 
-# morvath_test_again(<name> TEST <test target> LABEL gui|wm|wayland|hidpi
+# morvath_test_again(<name> TEST <test target> LABEL gui|wm|wayland|hidpi|gnome
 #                    [FILTER <gtest filter>] [ENV VAR=value ...] [PREFIX command ...])
 # Runs a built GUI test once more on another desktop or session, e.g. the aiming
 # tests at scale factor 2, or the smoke test under Wayland.

@@ -70,10 +70,19 @@ std::optional<QString> missingPowerReason(Control button, const platform::Ui& ui
     if (!number || !std::isfinite(power)) {
         return QStringLiteral("力度\"%1\"不是数字,未攻击.").arg(text);
     }
+    // The solver shows 0 when the target lies beyond every fixed angle's reach;
+    // a zero hold would still tap SPACE and waste a real shot.
+    if (power == 0.0) {
+        return outOfReachNote();
+    }
     if (std::signbit(power)) {
         return QStringLiteral("力度%1为负,未攻击.").arg(text);
     }
     return std::nullopt;
+}
+
+QString outOfReachNote() {
+    return QStringLiteral("目标超出射程(力度为0),未攻击.");
 }
 
 QString busyNote() {

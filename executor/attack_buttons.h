@@ -34,10 +34,14 @@ std::optional<std::chrono::milliseconds> attackHoldTime(platform::Control button
                                                         const platform::Ui& ui);
 
 // Why a click on `button` must not shoot now, as the note shown beside it: its
-// power label is empty (no aim yet), not a number, or negative. Nothing for the
+// power label is empty (no aim yet), not a number, zero (the target is out of
+// reach) or negative. Nothing for the
 // fixed-time throws, for a usable power and for controls that are no attack
 // button.
 std::optional<QString> missingPowerReason(platform::Control button, const platform::Ui& ui);
+
+// The note for a power of 0: the target lies out of reach at that angle.
+QString outOfReachNote();
 
 // The note for a click that comes while another hold runs.
 QString busyNote();

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
+
 #include "locator/marking.h"
 #include "locator/scan_pass.h"
 #include "solver/numbers.h"
@@ -29,7 +31,8 @@ ImageView viewOf(const QImage& image) {
 // The frame is there but a dot is not: mark what was found, forget the stale
 // mark of the missing one (its old place would be taken for this round's), and
 // show no results, which would otherwise be computed from a made-up position.
-void markPartly(platform::Ui& ui, solver::AimState& aim, const ScanValues& values) {
+void markPartly(platform::Ui& ui, solver::AimState& aim, const ScanValues& values,
+                std::int32_t left) {
     const bool self = values.blueX != 0;
     const bool target = values.redX != 0;
     // In frame-width mode the dots would be the frame's edges; one alone gives no
@@ -44,9 +47,9 @@ void markPartly(platform::Ui& ui, solver::AimState& aim, const ScanValues& value
             aim.enemyY = 0;
         }
         if (self) {
-            overlayLeftClick(aim, ui, values.blueX - values.firstDarkX, values.blueY);
+            overlayLeftClick(aim, ui, values.blueX - left, values.blueY);
         } else if (target) {
-            overlayRightClick(aim, ui, values.redX - values.firstDarkX, values.redY);
+            overlayRightClick(aim, ui, values.redX - left, values.redY);
         } else {
             ui.clearCanvas();
         }
@@ -56,6 +59,16 @@ void markPartly(platform::Ui& ui, solver::AimState& aim, const ScanValues& value
 }
 
 }  // namespace
+
+std::int32_t narrowedOverlayLeft(const ScanValues& values) {
+    std::int32_t left = values.firstDarkX;
+    for (const std::int32_t dotX : {values.blueX, values.redX}) {
+        if (dotX != 0) {
+            left = std::min(left, dotX - kRingMargin);
+        }
+    }
+    return std::max(left, 0);
+}
 
 QString scanStoppedText() {
     return QStringLiteral("已停止获取");
@@ -117,13 +130,16 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
 
     ui.setText(Control::FrameWidthLabel,
                QStringLiteral("框距:") + solver::numberToText(aim.boxWidth));
+    // Canvas columns are the image's less the overlay's new left column; the
+    // distance between the dots, and so every result, does not depend on it.
+    const std::int32_t left = narrowedOverlayLeft(values);
     if (values.blueX != 0 && values.redX != 0) {
-        overlayLeftClick(aim, ui, values.blueX - values.firstDarkX, values.blueY);
-        overlayRightClick(aim, ui, values.redX - values.firstDarkX, values.redY);
+        overlayLeftClick(aim, ui, values.blueX - left, values.blueY);
+        overlayRightClick(aim, ui, values.redX - left, values.redY);
     } else {
-        markPartly(ui, aim, values);
+        markPartly(ui, aim, values, left);
     }
-    ui.setWidth(Window::OverlayWindow, ui.frame(Window::OverlayWindow).width() - values.firstDarkX);
+    ui.setWidth(Window::OverlayWindow, ui.frame(Window::OverlayWindow).width() - left);
     ui.setVisible(Window::OverlayWindow, true);
     // Still busy: an F3 handled here must not start a scan inside this one.
     ui.pumpEvents();

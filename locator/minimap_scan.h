@@ -2,9 +2,10 @@
 
 #include <chrono>
 
+#include "locator/scan_pass.h"
 #include "platform/pumping_waiter.h"
-#include "platform/view_capture.h"
 #include "platform/ui.h"
+#include "platform/view_capture.h"
 #include "solver/aim_state.h"
 
 namespace locator {
@@ -26,6 +27,16 @@ struct ScanFlags {
     bool stopRequested = false;
 };
 
+// How far a dot lies right of its ring's left edge, plus two columns of room:
+// a ring is drawn from 6 columns left of the marked point.
+inline constexpr std::int32_t kRingMargin = 8;
+
+// The column of the scanned area that becomes the narrowed overlay's left edge:
+// the frame's left (dark-grey) line, or further left where a dot found lies left
+// of it, so that every dot is inside the overlay with its whole ring and can be
+// marked again by hand. Never left of the area.
+std::int32_t narrowedOverlayLeft(const ScanValues& values);
+
 // The label text of a scan that the user stopped.
 QString scanStoppedText();
 
@@ -33,9 +44,10 @@ QString scanStoppedText();
 // the overlay, by pixel colour: hides the overlay, reads the view's pixels in the
 // rectangle it covers at full width until a frame at least 40 pixels wide is
 // found (handling events after each pass, after the last one once the overlay
-// is shown again, and at most one pass per display frame while none is found), stores the width, marks both positions through the
-// hand-marking operations, narrows the overlay (which keeps its right edge) onto
-// the first dark-grey column, shows it and gives the focus back to the game.
+// is shown again, and at most one pass per display frame while none is found), stores the width,
+// marks both positions through the hand-marking operations, narrows the overlay (which keeps its
+// right edge) onto the first dark-grey column or a dot left of it (narrowedOverlayLeft), shows it
+// and gives the focus back to the game.
 //
 // A mark that is not on the minimap is not made up: the result labels are
 // emptied and the frame width label says which one is missing, next to the

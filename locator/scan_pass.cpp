@@ -169,16 +169,68 @@ void markContiguousRow(const std::uint8_t* row, int y, int xEnd, CandidateMap& m
     }
 }
 
-CandidateMap findCandidates(const Reader& reader, int xEnd, int yEnd) {
-    CandidateMap map(xEnd, yEnd);
-    // At ratio 1 the row's pixels lie side by side and can be compared in bulk.
-    bool contiguous = true;
-    for (int x = 0; x < xEnd && contiguous; ++x) {
-        contiguous = reader.col(x) == std::ptrdiff_t(x) * 4;
+// One row whose columns lie every other pixel in memory (ratio 2, a screen at
+// scale factor 2): the even pixels of eight are picked out and compared four at
+// a time. `deviceWidth` bounds the reads: a group is loaded only when all eight
+// of its pixels lie inside the row.
+void markEveryOtherRow(const std::uint8_t* row, int y, int xEnd, int deviceWidth,
+                       CandidateMap& map) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i rgb = _mm_set1_epi32(0xffffff);
+    const __m128i dark = _mm_set1_epi32(int(kRawDark));
+    const __m128i light = _mm_set1_epi32(int(kRawLight));
+    const __m128i blue = _mm_set1_epi32(int(kRawBlue));
+    const __m128i red = _mm_set1_epi32(int(kRawRed));
+    for (; x + 4 <= xEnd && 2 * (x + 4) <= deviceWidth; x += 4) {
+        const auto* at = reinterpret_cast<const __m128i*>(row + std::ptrdiff_t(x) * 8);
+        const __m128 low = _mm_castsi128_ps(_mm_loadu_si128(at));
+        const __m128 high = _mm_castsi128_ps(_mm_loadu_si128(at + 1));
+        const __m128i v = _mm_and_si128(
+            _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))), rgb);
+        const __m128i eq =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(v, dark), _mm_cmpeq_epi32(v, light)),
+                         _mm_or_si128(_mm_cmpeq_epi32(v, blue), _mm_cmpeq_epi32(v, red)));
+        int m = _mm_movemask_ps(_mm_castsi128_ps(eq));
+        while (m != 0) {
+            map.mark(x + std::countr_zero(unsigned(m)), y);
+            m &= m - 1;
+        }
     }
+#endif
+    for (; x < xEnd; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, row + std::ptrdiff_t(x) * 8, sizeof p);
+        if (isScanColour(p & 0xffffffu)) {
+            map.mark(x, y);
+        }
+    }
+}
+
+// Whether every column up to xEnd lies `step` bytes after the one before it,
+// from the row's start.
+bool columnsEvery(const Reader& reader, int xEnd, std::ptrdiff_t step) {
+    for (int x = 0; x < xEnd; ++x) {
+        if (reader.col(x) != std::ptrdiff_t(x) * step) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CandidateMap findCandidates(const Reader& reader, const ImageView& image, int xEnd, int yEnd) {
+    CandidateMap map(xEnd, yEnd);
+    // At ratio 1 the row's pixels lie side by side, at ratio 2 every other one:
+    // either way they can be compared in bulk.
+    const bool contiguous = columnsEvery(reader, xEnd, 4);
+    const bool everyOther = !contiguous && columnsEvery(reader, xEnd, 8);
     for (int y = 0; y < yEnd; ++y) {
         if (contiguous) {
             markContiguousRow(reader.rowStart(y), y, xEnd, map);
+            continue;
+        }
+        if (everyOther) {
+            markEveryOtherRow(reader.rowStart(y), y, xEnd, image.width(), map);
             continue;
         }
         for (int x = 0; x < xEnd; ++x) {
@@ -208,7 +260,7 @@ void scanPass(const ImageView& image, int W, int H, ScanValues& values) {
     // Every test needs P(x, y) to be one of the four colours. Finding those
     // positions is a row-by-row sweep that runs along memory; the tests then run
     // on them alone, column by column and top to bottom, in their fixed order.
-    const CandidateMap candidates = findCandidates(reader, xEnd, yEnd);
+    const CandidateMap candidates = findCandidates(reader, image, xEnd, yEnd);
     for (int x = 0; x < xEnd; ++x) {
         for (int w = 0; w < candidates.wordsPerColumn; ++w) {
             std::uint64_t bits = candidates.word(x, w);

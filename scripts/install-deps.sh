@@ -12,12 +12,14 @@ packages=(
     qtkeychain-qt6-dev
     libx11-dev libxtst-dev
     # Tests, benchmarks and packaging: a virtual X server, and the desktops the
-    # program is tried on (a window manager, a compositing manager, weston).
+    # program is tried on (a window manager, a compositing manager, weston, and
+    # GNOME's mutter with XWayland).
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool fonts-wqy-microhei openssl valgrind
     openbox xcompmgr weston
     # The keyring tests: a Secret Service on a private session bus, and its client.
     gnome-keyring libsecret-tools dbus dbus-bin dbus-daemon
+    mutter xwayland iproute2 util-linux
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev
 )

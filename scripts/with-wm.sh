@@ -42,8 +42,12 @@ display=:$(head -n 1 "$work/display")
 xauth -q -f "$work/auth" add "$display" . "$cookie"
 export DISPLAY=$display XAUTHORITY=$work/auth
 
-# The stock configuration, not the user's own.
-openbox --config-file /etc/xdg/openbox/rc.xml >"$work/openbox.log" 2>&1 &
+# The stock configuration, not the user's own, as a private copy: a test may
+# rewrite it (e.g. a larger title font) and have openbox read it again with
+# `openbox --reconfigure`, then put it back.
+cp /etc/xdg/openbox/rc.xml "$work/openbox-rc.xml"
+export MORVATH_OPENBOX_RC=$work/openbox-rc.xml
+openbox --config-file "$MORVATH_OPENBOX_RC" >"$work/openbox.log" 2>&1 &
 pids+=($!)
 # openbox is managing once it has announced itself on the root window.
 for _ in $(seq 100); do

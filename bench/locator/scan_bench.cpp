@@ -1,5 +1,6 @@
 // One scan pass over an overlay-sized capture (315 x 120), with and without the
-// colours the scan looks for.
+// colours the scan looks for; also over the same capture at scale factor 2
+// (630 x 240 device pixels), where the pass reads every other pixel.
 #include <benchmark/benchmark.h>
 
 #include "locator/scan_pass.h"
@@ -11,8 +12,8 @@ using scan_bench::minimapScene;
 using scan_bench::PixelImage;
 using scan_bench::plainScene;
 
-void runPass(benchmark::State& state, const PixelImage& scene) {
-    const locator::ImageView view = scene.view();
+void runPass(benchmark::State& state, const PixelImage& scene, double ratio = 1.0) {
+    const locator::ImageView view = scene.view(ratio);
     for (auto _ : state) {
         locator::ScanValues v;
         locator::scanPass(view, 315, 120, v);
@@ -32,6 +33,18 @@ void BM_ScanPassNoColours(benchmark::State& state) {
     runPass(state, scene);
 }
 BENCHMARK(BM_ScanPassNoColours);
+
+void BM_ScanPassMinimapScale2(benchmark::State& state) {
+    static const PixelImage scene = minimapScene().scaled(2);
+    runPass(state, scene, 2.0);
+}
+BENCHMARK(BM_ScanPassMinimapScale2);
+
+void BM_ScanPassNoColoursScale2(benchmark::State& state) {
+    static const PixelImage scene = plainScene().scaled(2);
+    runPass(state, scene, 2.0);
+}
+BENCHMARK(BM_ScanPassNoColoursScale2);
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 // and no closed dialog leaves it on a button.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -244,6 +246,39 @@ TEST_F(Keys, SpaceAfterAClickGoesToTheGame) {
     }
 }
 
+// Right after the start, with no click in the game, the game's keys reach the
+// page: the server list (the first control that takes keys) does not have the
+// focus, so SPACE does not open it and the arrows do not change the server group.
+// A click on 隐 changes nothing about that.
+TEST_F(Keys, GameKeysReachThePageFromTheStart) {
+    ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QString::fromUtf8(kKeyPage))));
+    auto* list = qobject_cast<QComboBox*>(widget(Control::ServerGroupList));
+    ASSERT_TRUE(list);
+    const int group = list->currentIndex();
+    ASSERT_GE(group, 0);
+    for (const bool afterToggle : {false, true}) {
+        if (afterToggle) {
+            const bool shown = program->overlay()->isVisible();
+            clickOn(Control::OverlayToggleButton);
+            ASSERT_TRUE(waitFor([&] { return program->overlay()->isVisible() != shown; }));
+        }
+        eval("window.keys = []; 0");
+        for (const char* key : {"space", "Down", "Down", "n"}) {
+            testing_support::xKey(key);
+        }
+        EXPECT_TRUE(pageSees(QStringLiteral(" "))) << afterToggle;
+        EXPECT_TRUE(pageSees(QStringLiteral("n"))) << afterToggle;
+        int downs = 0;
+        for (const PageKey& k : pageKeys()) {
+            downs += k.type == "keydown" && k.key == "ArrowDown";
+        }
+        EXPECT_EQ(downs, 2) << afterToggle;
+        EXPECT_EQ(list->currentIndex(), group) << afterToggle;
+        EXPECT_FALSE(list->view()->isVisible()) << "the server list dropped open";
+        EXPECT_NE(QApplication::focusWidget(), list);
+    }
+}
+
 TEST_F(Keys, SpaceAfterHelpClosedWithEscapeGoesToTheGame) {
     ASSERT_NO_FATAL_FAILURE(startOnKeyPage());
     int helpsOpened = 0;
@@ -265,6 +300,10 @@ TEST_F(Keys, SpaceAfterHelpClosedWithEscapeGoesToTheGame) {
     clickOn(Control::HelpButton);
     ASSERT_TRUE(
         waitFor([&] { return helpsOpened == 1 && !QApplication::activeModalWidget(); }, 15000));
+    // The help window is gone at once, not left mapped for a later turn.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(qobject_cast<app::HelpWindow*>(w)) << "the help window is still there";
+    }
     ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
     EXPECT_TRUE(waitFor([&] { return eval("document.hasFocus()").toBool(); }));
 

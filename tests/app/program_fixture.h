@@ -103,17 +103,25 @@ protected:
         return std::nullopt;
     }
 
+    // The overlay's docked top on the screen: 2 rows above the game view's top,
+    // which is 118 below the main window's outer top under a 30-pixel title bar.
+    int dockedOverlayTop() const { return main->gameView()->mapToGlobal(QPoint(0, 0)).y() - 2; }
+
     // The overlay lies on its docked place, drawn in the main window's own
     // surface (no window system places a separate window exactly, and a Wayland
-    // compositor places none where asked): its top 118 below the main window's
-    // outer top, its right edge on the main window's inside right edge (a layer
-    // cannot reach into a frame that the window manager or Qt's decoration draws).
+    // compositor places none where asked): over the same rows of the game view
+    // whatever the title bar, its right edge on the main window's inside right
+    // edge (a layer cannot reach into a frame that the window manager or Qt's
+    // decoration draws).
     void expectOverlayDocked() {
         const app::OverlayLayer* overlay = program->overlay();
         EXPECT_EQ(overlay->window(), main) << "the overlay is a window of its own";
         const QRect m = program->ui().frame(platform::Window::MainWindow);
         const QRect o = program->ui().frame(platform::Window::OverlayWindow);
-        EXPECT_EQ(o.top(), m.top() + 118);
+        EXPECT_EQ(o.top(), dockedOverlayTop());
+        if (main->geometry().top() - m.top() == 30) {
+            EXPECT_EQ(o.top(), m.top() + 118);
+        }
         EXPECT_EQ(o.left() + o.width(), main->mapToGlobal(QPoint(main->width(), 0)).x());
     }
 

@@ -50,7 +50,6 @@ constexpr int kFrame = 60;    // light-grey lines at kView+1 and kView+kFrame+1
 constexpr int kView = 30;     // left dark-grey line; the right one is at kView+kFrame
 
 constexpr int kScanWidth = 315;  // the overlay's width while scanning
-constexpr int kDockDrop = 118;   // the docked overlay's top below the main window's
 
 QUrl rangeUrl() {
     return QUrl(QStringLiteral("qrc:/start/index.html?player=%1&target=%2&frame=%3&wind=-1.5"
@@ -161,7 +160,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(readRange(&range));
         const QRect m = program->ui().frame(Window::MainWindow);
         const QRect o = program->ui().frame(Window::OverlayWindow);
-        ASSERT_EQ(o.top(), m.top() + kDockDrop);
+        ASSERT_EQ(o.top(), dockedOverlayTop());
         ASSERT_EQ(overlay->scanArea(), QRect(m.right() + 1 - kScanWidth, o.top(), kScanWidth, 120));
         *out = expectedScan(overlay->scanArea(), range);
         // The whole frame and both dots lie in the scanned rectangle.
@@ -219,7 +218,7 @@ protected:
     }
 
     // The overlay is shown, narrowed to want.overlayWidth and docked: right edges
-    // equal, its top 118 pixels below the main window's, and its left edge on the
+    // equal, its top 2 rows above the game view's, and its left edge on the
     // screen column of the frame's left dark-grey line.
     void expectNarrowedAndDocked(const Expected& want) {
         const QRect m = main->frameGeometry();
@@ -227,7 +226,7 @@ protected:
         EXPECT_TRUE(overlay->isVisible());
         EXPECT_EQ(o.width(), want.overlayWidth);
         EXPECT_EQ(o.left() + o.width(), m.left() + m.width());
-        EXPECT_EQ(o.top(), m.top() + kDockDrop);
+        EXPECT_EQ(o.top(), dockedOverlayTop());
         EXPECT_EQ(o.left(), want.minimap.x() + kView);
     }
 
@@ -459,6 +458,67 @@ TEST_F(RangeScan, EscapeStopsAWaitingScanAndF3StartsAnew) {
     EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框距:%1").arg(kFrame));
     EXPECT_EQ(results(), want.results);
     expectNarrowedAndDocked(want);
+}
+
+// Rounds where a dot lies left of the frame's left line: the overlay keeps it
+// inside, so both dots are ringed on the canvas where the overlay shows it and
+// can be marked again by hand; the results are those of the two dots.
+TEST_F(RangeScan, DotsLeftOfTheFrameAreRingedInsideTheOverlay) {
+    for (const int roundNumber : {8, 13}) {
+        SCOPED_TRACE(roundNumber);
+        if (!program) {
+            ASSERT_NO_FATAL_FAILURE(
+                start(QUrl(QStringLiteral("qrc:/start/index.html?round=%1").arg(roundNumber))));
+        } else {
+            bool loaded = false;
+            const auto connection = QObject::connect(
+                main->gameView(), &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
+            qobject_cast<platform::UntrustedPage*>(main->gameView()->page())
+                ->showStartPage(
+                    QUrl(QStringLiteral("qrc:/start/index.html?round=%1").arg(roundNumber)));
+            ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
+            QObject::disconnect(connection);
+        }
+        const std::optional<QVariant> v = pageValue(
+            QStringLiteral("(() => { const m = document.getElementById('minimap');"
+                           " if (window.rangeRound === undefined) return null; const d = m.dataset;"
+                           " return [Number(d.player), Number(d.target), Number(d.frame),"
+                           " Number(d.frameLeft)]; })()"));
+        ASSERT_TRUE(v && v->toList().size() == 4);
+        const QVariantList round = v->toList();
+        const int player = round[0].toInt(), target = round[1].toInt();
+        const int frame = round[2].toInt(), frameLeft = round[3].toInt();
+        // The round as this test means it: a dot left of the frame's left line.
+        ASSERT_LT(std::min(player, target) + 1, frameLeft);
+        settle(300);  // the round's first frame is shown
+        program->ui().setVisible(Window::OverlayWindow, true);
+
+        program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
+        ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
+        EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框距:%1").arg(frame));
+        const solver::AimState aim = program->state().aim;
+        EXPECT_EQ(aim.distance, std::abs(player - target)) << describe(aim).toStdString();
+        EXPECT_EQ(results(), resultsFor(aim));
+
+        // Each ring (16 x 16 from 6 left of and above its dot) lies whole inside the
+        // overlay, and the canvas shows it there.
+        const QImage canvas = overlay->canvas()->image();
+        const int shownWidth = program->ui().frame(Window::OverlayWindow).width();
+        for (const QPoint dot : {QPoint(aim.selfX, aim.selfY), QPoint(aim.enemyX, aim.enemyY)}) {
+            EXPECT_GE(dot.x() - 6, 0) << "ring cut at the overlay's left edge";
+            EXPECT_LE(dot.x() + 10, shownWidth);
+            int ringPixels = 0;
+            for (int y = dot.y() - 6; y < dot.y() + 10; ++y) {
+                for (int x = dot.x() - 6; x < dot.x() + 10; ++x) {
+                    ringPixels +=
+                        canvas.valid(x, y) && canvas.pixelColor(x, y) != QColor(Qt::white);
+                }
+            }
+            EXPECT_GT(ringPixels, 60) << "no ring at " << dot.x() << "," << dot.y();
+        }
+        EXPECT_TRUE(overlay->isVisible());
+        expectOverlayDocked();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "app/display_platform.h"
 #include "app/hex_text.h"
 #include "app/shell.h"
 #include "platform/gbk.h"
@@ -45,7 +48,7 @@ TEST(InitMainWindow, RunsTheStepsInOrder) {
     hooks.openOverlay = [&] { steps << "overlay"; };
     hooks.registerHotKey = [&] {
         steps << "hotkey";
-        return true;
+        return app::F3Reach::Global;
     };
     int serverNumber = 0;
 
@@ -64,28 +67,67 @@ TEST(InitMainWindow, RunsTheStepsInOrder) {
     EXPECT_EQ(ui.log.indexOf("index ServerGroupList=4"), ui.log.size() - 1);
 }
 
-// Without the global key the panel's caption tells the user, once, where F3
-// still works; with it the designed caption stays.
-TEST(InitMainWindow, CaptionSaysWhereF3WorksWhenNoGlobalKeyWasGranted) {
-    for (const bool granted : {true, false}) {
+// Without the global key, or with one that counts only for X windows (XWayland),
+// the panel's caption tells the user, once, where F3 works; with a real global
+// key the designed caption stays.
+TEST(InitMainWindow, CaptionSaysWhereF3Works) {
+    const struct {
+        app::F3Reach reach;
+        const char* caption;
+    } rows[] = {
+        {app::F3Reach::Global, "辅助瞄准参数 请按F3自动定位"},
+        {app::F3Reach::XWindowsOnly,
+         "辅助瞄准参数 F3只在本程序等X11窗口活动时有效,请在本程序窗口内按F3自动定位"},
+        {app::F3Reach::InProgram, "辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"},
+    };
+    for (const auto& row : rows) {
+        const bool designed = row.reach == app::F3Reach::Global;
         RecordingUi ui;
         ui.texts[Control::AimingPanel] = QStringLiteral("辅助瞄准参数 请按F3自动定位");
         app::ShellHooks hooks;
         int registrations = 0;
         hooks.registerHotKey = [&] {
             ++registrations;
-            return granted;
+            return row.reach;
         };
         int serverNumber = 0;
         app::initMainWindow(ui, hooks, serverNumber);
         EXPECT_EQ(registrations, 1);
-        EXPECT_EQ(
-            ui.text(Control::AimingPanel),
-            granted ? QStringLiteral("辅助瞄准参数 请按F3自动定位")
-                    : QStringLiteral("辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"))
-            << granted;
-        EXPECT_EQ(ui.log.filter("AimingPanel").size(), granted ? 0 : 1) << granted;
+        EXPECT_EQ(ui.text(Control::AimingPanel), QString::fromUtf8(row.caption)) << row.caption;
+        EXPECT_EQ(ui.log.filter("AimingPanel").size(), designed ? 0 : 1) << row.caption;
     }
+}
+
+// In a Wayland session the program asks for Qt's native Wayland platform, with X
+// as the fallback, unless the user chose a platform; F3 grabbed on X counts for X
+// windows only when that X server is XWayland.
+TEST(DisplayPlatform, PrefersNativeWaylandInAWaylandSession) {
+    const struct {
+        const char* qpa;
+        const char* wayland;
+        std::optional<QByteArray> chosen;
+    } rows[] = {
+        {"", "wayland-0", QByteArray("wayland;xcb")},
+        {"", "", std::nullopt},              // an X session
+        {"", "  ", std::nullopt},            // blank counts as unset
+        {"xcb", "wayland-0", std::nullopt},  // the user's choice stands
+        {"wayland", "wayland-0", std::nullopt},
+        {"offscreen", "", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        const app::DisplayEnvironment env{QString::fromUtf8(row.qpa),
+                                          QString::fromUtf8(row.wayland)};
+        EXPECT_EQ(app::preferredPlatform(env), row.chosen) << row.qpa << "|" << row.wayland;
+    }
+}
+
+TEST(DisplayPlatform, XWaylandIsAnXServerInAWaylandSession) {
+    const app::DisplayEnvironment wayland{QString(), QStringLiteral("wayland-0")};
+    const app::DisplayEnvironment x{QString(), QString()};
+    EXPECT_TRUE(app::runsOnXWayland(QStringLiteral("xcb"), wayland));
+    EXPECT_FALSE(app::runsOnXWayland(QStringLiteral("xcb"), x));
+    EXPECT_FALSE(app::runsOnXWayland(QStringLiteral("wayland"), wayland));
+    EXPECT_FALSE(app::runsOnXWayland(QStringLiteral("offscreen"), wayland));
 }
 
 TEST(ToggleOverlay, ShowsThenHides) {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
@@ -149,6 +152,92 @@ TEST_F(WindowManager, EveryF3AfterNewRoundsFindsTheRoundsFrame) {
             << "round " << shown->first;
         expectOverlayShownAndDocked();
     }
+}
+
+// openbox's private configuration (scripts/with-wm.sh), rewritten with a large
+// title font for as long as this lives, then put back; openbox reads it again
+// each time.
+class LargeTitleFont {
+public:
+    explicit LargeTitleFont(const QString& rcPath) : path_(rcPath) {
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        original_ = file.readAll();
+        QString rc = QString::fromUtf8(original_);
+        // Every title font (active and inactive window) at 20 points.
+        static const QRegularExpression title(
+            QStringLiteral("<font place=\"(?:Active|Inactive)Window\">\\s*<name>[^<]*</name>"
+                           "\\s*<size>(\\d+)</size>"));
+        QList<QRegularExpressionMatch> sizes;
+        for (auto it = title.globalMatch(rc); it.hasNext();) {
+            sizes.prepend(it.next());
+        }
+        for (const QRegularExpressionMatch& m : sizes) {  // from the back: places stay valid
+            rc.replace(m.capturedStart(1), m.capturedLength(1), QStringLiteral("20"));
+        }
+        applied_ = sizes.size() == 2 && write(rc.toUtf8());
+    }
+    ~LargeTitleFont() {
+        if (!original_.isEmpty()) {
+            write(original_);
+        }
+    }
+    bool applied() const { return applied_; }
+
+private:
+    bool write(const QByteArray& rc) {
+        QFile file(path_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(rc) != rc.size()) {
+            return false;
+        }
+        file.close();
+        return QProcess::execute(QStringLiteral("openbox"), {QStringLiteral("--reconfigure")}) == 0;
+    }
+
+    QString path_;
+    QByteArray original_;
+    bool applied_ = false;
+};
+
+// A title bar much taller than 30 pixels: the overlay lies over the same rows of
+// the game view as under a 30-pixel one, so the minimap's frame down to its last
+// row and both dots are under it, and F3 finds them.
+TEST_F(WindowManager, TallTitleBarLeavesTheMinimapUnderTheOverlay) {
+    const QString rc = qEnvironmentVariable("MORVATH_OPENBOX_RC");
+    ASSERT_FALSE(rc.isEmpty()) << "runs under scripts/with-wm.sh";
+    LargeTitleFont font(rc);
+    ASSERT_TRUE(font.applied()) << "openbox did not take the large title font";
+
+    ASSERT_NO_FATAL_FAILURE(
+        start(QStringLiteral("qrc:/start/index.html?player=40&target=130&frame=60&view=30")));
+    ASSERT_TRUE(
+        waitFor([&] { return main->geometry().top() - main->frameGeometry().top() > 36; }, 10000))
+        << "title bar " << main->geometry().top() - main->frameGeometry().top();
+    ASSERT_TRUE(round());
+    settle(300);  // the page's first frame is shown
+    program->ui().setVisible(Window::OverlayWindow, true);
+    ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
+    expectOverlayDocked();
+
+    // The minimap's frame (its lines end at minimap row 82) and the dots, on the screen.
+    const std::optional<QVariant> v = pageValue(QStringLiteral(
+        "(() => { const m = document.getElementById('minimap');"
+        " const r = m.getBoundingClientRect();"
+        " return [r.left, r.top, Number(m.dataset.playerRow), Number(m.dataset.targetRow)]; })()"));
+    ASSERT_TRUE(v && v->toList().size() == 4);
+    const QVariantList info = v->toList();
+    const QPoint minimap = main->gameView()->mapToGlobal(
+        QPoint(qRound(info[0].toDouble()), qRound(info[1].toDouble())));
+    const QRect o = program->ui().frame(Window::OverlayWindow);
+    const int lowest = std::max({82, info[2].toInt() + 3, info[3].toInt() + 3});
+    EXPECT_LE(o.top(), minimap.y());
+    EXPECT_GE(o.bottom(), minimap.y() + lowest) << "rows of the minimap left out of the scan";
+
+    EXPECT_EQ(pressF3(), QStringLiteral("框距:60"));
+    EXPECT_EQ(program->state().aim.distance, 130 - 40);
+    expectOverlayShownAndDocked();
 }
 
 }  // namespace

@@ -57,13 +57,29 @@ protected:
 TEST_F(Windows, MainWindowOpensCentredRaisedAndFixed) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRect frame = main->frameGeometry();
-    EXPECT_EQ(frame.size(), QSize(1010, 730));
+    // No window manager here, so no frame: the window is what its controls need
+    // (1010 x 730 is meant with a title bar), with no empty band below the view.
+    EXPECT_EQ(frame.size(), QSize(1005, 700));
+    EXPECT_EQ(main->geometry(), frame);
     EXPECT_EQ(frame.left(), (screen.width() - 1010) / 2);
     EXPECT_EQ(frame.top(), (screen.height() - 730) / 2 - 15);
     EXPECT_EQ(main->minimumSize(), main->maximumSize());
     EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(main->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Morvath辅助登陆器(Vanzo)"));
+}
+
+// A maximise that reaches the window anyway (a title bar or a compositor that
+// offers it) leaves it as it was: normal, in its place, at its size.
+TEST_F(Windows, MaximiseIsUndone) {
+    EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QRect before = main->frameGeometry();
+    for (const Qt::WindowState grown : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        main->setWindowState(grown);
+        EXPECT_TRUE(waitFor([&] { return main->windowState() == Qt::WindowNoState; })) << grown;
+        EXPECT_TRUE(waitFor([&] { return main->frameGeometry() == before; }))
+            << grown << " " << main->frameGeometry().x() << "," << main->frameGeometry().y();
+    }
 }
 
 TEST_F(Windows, ControlsStartAsDesigned) {
@@ -141,10 +157,12 @@ TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
     EXPECT_EQ(overlay->parentWidget(), main);
     EXPECT_EQ(overlay->focusPolicy(), Qt::NoFocus);
 
-    // 118 below the main window's top, right edges together (no frame here).
+    // 2 rows above the game view's top (118 below the outer top under a 30-pixel
+    // title bar; no frame here), right edges together.
     const QRect m = main->frameGeometry();
+    const int top = main->gameView()->mapToGlobal(QPoint(0, 0)).y() - 2;
     EXPECT_EQ(program->ui().frame(Window::OverlayWindow),
-              QRect(m.right() + 1 - 315, m.top() + 118, 315, 120));
+              QRect(m.right() + 1 - 315, top, 315, 120));
 
     // A blue page: under the overlay the screen shows white at 100 / 255 over
     // it, composed by Qt without any compositing manager.
@@ -158,9 +176,10 @@ TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
     const QColor blended(100, 100 + 51 * 155 / 255, 100 + 204 * 155 / 255);
     EXPECT_TRUE(waitFor([&] { return near(onScreen(inside), blended); }))
         << onScreen(inside).name().toStdString();
-    // The corners are cut round: the page shows there unchanged.
-    EXPECT_EQ(onScreen(overlay->mapToGlobal(QPoint(0, 0))), QColor(0, 51, 204));
-    EXPECT_TRUE(near(onScreen(overlay->mapToGlobal(QPoint(12, 0))), blended));
+    // The corners are cut round: the page shows there unchanged (row 2 is the
+    // overlay's first over the view; rows 0 and 1 lie over the aiming panel).
+    EXPECT_EQ(onScreen(overlay->mapToGlobal(QPoint(0, 2))), QColor(0, 51, 204));
+    EXPECT_TRUE(near(onScreen(overlay->mapToGlobal(QPoint(12, 2))), blended));
 
     EXPECT_EQ(app::outlineCornerDiameter(QSize(315, 120)), 24);
     const QRegion outline = overlay->mask();
@@ -173,7 +192,7 @@ TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
     // Narrowed: the right edge stays, and the outline follows the new size.
     program->ui().setWidth(Window::OverlayWindow, 100);
     EXPECT_EQ(program->ui().frame(Window::OverlayWindow),
-              QRect(m.right() + 1 - 100, m.top() + 118, 100, 120));
+              QRect(m.right() + 1 - 100, top, 100, 120));
     settle();
     EXPECT_TRUE(overlay->mask().contains(QPoint(99, 60)));
     EXPECT_FALSE(overlay->mask().contains(QPoint(99, 0)));
@@ -201,8 +220,9 @@ TEST_F(Windows, OverlayMovesMinimisesAndRestoresWithTheMainWindow) {
         ASSERT_TRUE(waitFor([&] { return main->frameGeometry().topLeft() ==
                                          before.topLeft() + QPoint(-40, 10); }));
         const QRect moved = main->frameGeometry();
+        const int viewTop = main->gameView()->mapToGlobal(QPoint(0, 0)).y();
         EXPECT_EQ(ui.frame(Window::OverlayWindow).topLeft(),
-                  QPoint(moved.right() + 1 - 315, moved.top() + 118));
+                  QPoint(moved.right() + 1 - 315, viewTop - 2));
 
         main->showMinimized();
         ASSERT_TRUE(waitFor([&] { return main->isMinimized(); }));
@@ -211,7 +231,8 @@ TEST_F(Windows, OverlayMovesMinimisesAndRestoresWithTheMainWindow) {
         settle();
         EXPECT_EQ(ui.isVisible(Window::OverlayWindow), shown);
         EXPECT_EQ(ui.frame(Window::OverlayWindow).topLeft(),
-                  QPoint(main->frameGeometry().right() + 1 - 315, main->frameGeometry().top() + 118));
+                  QPoint(main->frameGeometry().right() + 1 - 315,
+                         main->gameView()->mapToGlobal(QPoint(0, 0)).y() - 2));
     }
 }
 
@@ -234,7 +255,8 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             ASSERT_TRUE(waitFor([&] { return help->windowHandle()->isExposed(); }));
             settle();
             EXPECT_EQ(help->windowTitle(), QStringLiteral("使用帮助"));
-            EXPECT_EQ(help->frameGeometry().size(), QSize(502, 332));
+            // No frame here: the window is what its text and button need.
+            EXPECT_EQ(help->frameGeometry().size(), QSize(490, 295));
             auto* text = help->findChild<QPlainTextEdit*>(platform::controlName(Control::HelpText));
             EXPECT_EQ(text->toPlainText(), app::helpText().replace("\r\n", "\n"));
             // A click on the main window does nothing while help is open.

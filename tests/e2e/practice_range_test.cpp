@@ -62,7 +62,9 @@ const QPoint kViewInClient(0, 90);
 const QPoint kMinimapInView(705, 32);
 constexpr int kScanWidth = 315;
 constexpr int kOverlayHeight = 120;
-constexpr int kDockDrop = 118;  // overlay top below the main window's top
+// The overlay's top above the game view's (118 below the outer top under a
+// 30-pixel title bar; there is no frame here).
+constexpr int kOverlayAboveView = 2;
 
 const QString kCaption = QStringLiteral("Morvath辅助登陆器(Vanzo)");
 const QString kPagePrefix = QStringLiteral("qrc:/start/index.html");
@@ -204,8 +206,9 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
     const int mainRight = mainClient.x() + mainClient.width();  // exclusive
     const int scanLeft = mainRight - kScanWidth;
     const int darkColumn = mainClient.x() + kViewInClient.x() + kMinimapInView.x() + kView;
-    const QRect wantOverlay(QPoint(darkColumn, mainClient.y() + kDockDrop),
-                            QSize(kScanWidth - (darkColumn - scanLeft), kOverlayHeight));
+    const QRect wantOverlay(
+        QPoint(darkColumn, mainClient.y() + kViewInClient.y() - kOverlayAboveView),
+        QSize(kScanWidth - (darkColumn - scanLeft), kOverlayHeight));
     ASSERT_GT(darkColumn, scanLeft) << "the frame lies outside the scanned rectangle";
 
     // The overlay is a layer inside the main window: it shows on the screen as

@@ -131,7 +131,12 @@ TEST_F(AttackTest, NoUsablePowerSendsNoKeyAndSaysWhy) {
         {"5x", "力度\"5x\"不是数字,未攻击."},
         {"inf", "力度\"inf\"不是数字,未攻击."},
         {"-3", "力度-3为负,未攻击."},
-        {"-0", "力度-0为负,未攻击."},
+        // The solver writes 0 for a target out of reach: no zero-length tap.
+        {"0", "目标超出射程(力度为0),未攻击."},
+        {"0.0", "目标超出射程(力度为0),未攻击."},
+        {"-0", "目标超出射程(力度为0),未攻击."},
+        {" 0 ", "目标超出射程(力度为0),未攻击."},
+        {"00", "目标超出射程(力度为0),未攻击."},
     };
     for (const auto& r : rows) {
         ui.log.clear();
@@ -141,8 +146,8 @@ TEST_F(AttackTest, NoUsablePowerSendsNoKeyAndSaysWhy) {
                   QStringList{QStringLiteral("note Power60Attack=") + QString::fromUtf8(r.note)})
             << r.power;
     }
-    // Zero and other non-negative numbers still shoot; the throws need no label.
-    for (const char* power : {"0", "58", "7.5"}) {
+    // Positive numbers still shoot, however small; the throws need no label.
+    for (const char* power : {"58", "7.5", "0.1"}) {
         ui.log.clear();
         ui.texts[Control::Power60Label] = QString::fromUtf8(power);
         click(Control::Power60Attack);

@@ -219,8 +219,39 @@ QImage withoutDot(bool blue, bool red) {
     return toImage(c);
 }
 
+// The minimap with its frame's left dark line in column `darkX` and the player
+// dot's 3 x 3 block at column `blueLeft` (the target stays at 260).
+QImage dotLeftOfTheFrame(int darkX, int blueLeft) {
+    PixelImage c = minimap();
+    c.vline(12, 0, 120, 0x203040);
+    c.vline(darkX, 0, 120, kDark);
+    c.rect(150, 50, 3, 3, 0x203040);
+    c.rect(blueLeft, 50, 3, 3, kBlue);
+    return toImage(c);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scan, ScanOutcomeTest,
                          testing::Values(
+                             // A dot left of the frame's left line keeps the overlay wide
+                             // enough for its whole ring (8 columns left of the dot's found
+                             // pixel 31); the distance, and so the results, are the same.
+                             OutcomeCase{"PlayerLeftOfTheFrame",
+                                         [] { return dotLeftOfTheFrame(60, 30); },
+                                         69,
+                                         {31 - 23, 51},
+                                         {261 - 23, 91},
+                                         315 - 23,
+                                         "框距:69",
+                                         true},
+                             // Near the area's left edge the overlay keeps its full width.
+                             OutcomeCase{"PlayerAtTheLeftEdge",
+                                         [] { return dotLeftOfTheFrame(60, 3); },
+                                         69,
+                                         {4, 51},
+                                         {261, 91},
+                                         315,
+                                         "框距:69",
+                                         true},
                              // The overlay's pixels are logical: a capture at twice the resolution
                              // finds the same places.
                              OutcomeCase{"DevicePixelRatioTwo",

@@ -476,11 +476,14 @@ void referencePass(const locator::ImageView& img, int W, int H, ScanValues& v) {
 TEST(ScanPass, AgreesWithDirectReadingOnRandomScenes) {
     std::mt19937 rng(12345);
     const std::int32_t palette[] = {kDark, kLight, kBlue, kRed, 0, 0xffffff};
-    const double ratios[] = {1.0, 2.0, 1.5};
+    const double ratios[] = {1.0, 2.0, 1.5, 2.0};
     for (int round = 0; round < 200; ++round) {
-        // Ratio 2 over a doubled scene, and 1.5, which skips every third device
-        // column and row.
-        const double ratio = ratios[round % 3];
+        // Ratio 2 over a doubled scene, 1.5, which skips every third device
+        // column and row, and ratio 2 over a scene that is not doubled, whose odd
+        // device columns (never read) differ from the even ones, with widths odd
+        // and even.
+        const double ratio = ratios[round % 4];
+        const bool doubled = round % 4 == 1;
         const int iw = 2 + int(rng() % 40);
         const int ih = 2 + int(rng() % 40);
         const int W = 1 + int(rng() % 45);
@@ -491,7 +494,7 @@ TEST(ScanPass, AgreesWithDirectReadingOnRandomScenes) {
             c.rect(int(rng() % iw), int(rng() % ih), 1 + int(rng() % 3), 1 + int(rng() % 4),
                    palette[rng() % 6]);
         }
-        const PixelImage img = ratio == 2.0 ? c.scaled(2) : c;
+        const PixelImage img = doubled ? c.scaled(2) : c;
         ScanValues fast;
         ScanValues slow;
         for (int pass = 0; pass < 2; ++pass) {
