@@ -12,7 +12,7 @@ if command -v clang++ >/dev/null; then
     compiler=(-DCMAKE_CXX_COMPILER=clang++)
 fi
 cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVATH_SANITIZE=ON \
-    -DBUILD_BENCHMARKS=OFF "${compiler[@]}" "$@" >/dev/null
+    -DBUILD_BENCHMARKS=OFF "${compiler[@]}" "$@"
 cmake --build build-san --target unit_tests
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir build-san -L unit --output-on-failure -j2
