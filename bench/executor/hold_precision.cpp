@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pause.h"
 #include "executor/hold_space.h"
 #include "executor/key_log_view.h"
 #include "platform/precise_wait.h"
@@ -131,7 +132,7 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
             all.push_back(error);
             sent.push_back(std::chrono::duration<double, std::milli>(keys.up - keys.down).count() -
                            ms);
-            testing_support::settle(100);
+            bench_support::pause(100);
         }
     }
     std::printf(

@@ -25,7 +25,6 @@
 
 namespace {
 
-using testing_support::settle;
 using testing_support::waitFor;
 
 using platform::Control;
@@ -38,7 +37,7 @@ protected:
         program->ui().setVisible(Window::OverlayWindow, true);
         overlay = program->overlay();
         ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
-        settle();
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     }
     QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
     QStringList results() {
@@ -105,9 +104,11 @@ TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
 
     // The markers stay through hiding and showing the overlay.
     program->ui().setVisible(Window::OverlayWindow, false);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return !overlay->isVisible(); }));
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     program->ui().setVisible(Window::OverlayWindow, true);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     EXPECT_FALSE(isWhite(100, 54));
 }
 
@@ -137,24 +138,33 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     // second key no longer reaches the slider.
     EXPECT_TRUE(gameViewHasFocus());
     testing_support::xKey("Right");
-    settle();
-    EXPECT_EQ(slider->sliderPosition(), 7);
+    // The server hands keys on in order: once a second Right, with the slider
+    // focused again, has moved it one step, the first one went elsewhere.
+    slider->setFocus();
+    ASSERT_TRUE(waitFor([&] { return slider->hasFocus(); }));
+    testing_support::xKey("Right");
+    ASSERT_TRUE(waitFor([&] { return slider->sliderPosition() != 7; }));
+    EXPECT_EQ(slider->sliderPosition(), 8);
 
     auto* wind = main->findChild<QLineEdit*>(platform::controlName(Control::WindBox));
     program->ui().setText(Control::WindBox, QString());
     clickOn(Control::WindBox);
     ASSERT_TRUE(waitFor([&] { return wind->hasFocus(); }));
-    testing_support::xKey("a");  // ignored: no change, the focus stays in the box
-    settle();
-    EXPECT_EQ(wind->text(), QString());
-    EXPECT_TRUE(wind->hasFocus());
+    // Ignored: no change, the focus stays in the box, so the next key lands there
+    // alone.
+    testing_support::xKey("a");
     testing_support::xKey("1");
-    ASSERT_TRUE(waitFor([&] { return wind->text() == "1"; }));
+    ASSERT_TRUE(waitFor([&] { return !wind->text().isEmpty(); }));
+    EXPECT_EQ(wind->text(), QStringLiteral("1"));
     EXPECT_EQ(results(), (QStringList{"77", "62", "32", "70", "69", "59", "57", "60"}));
     EXPECT_TRUE(gameViewHasFocus());
     testing_support::xKey("2");  // goes to the game, not the box
-    settle();
-    EXPECT_EQ(wind->text(), QStringLiteral("1"));
+    // Once a key typed into the box focused again has arrived, the 2 has too.
+    wind->setFocus();
+    ASSERT_TRUE(waitFor([&] { return wind->hasFocus(); }));
+    testing_support::xKey("3");
+    ASSERT_TRUE(waitFor([&] { return wind->text() != "1"; }));
+    EXPECT_EQ(wind->text(), QStringLiteral("13"));
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 
 namespace {
 
-using testing_support::settle;
 using testing_support::waitFor;
 using testing_support::xType;
 
@@ -97,14 +96,13 @@ TEST_F(HttpInput, InputDuringABlockingRequestIsDroppedAndPaintingGoesOn) {
     EXPECT_TRUE(inputSent);
     EXPECT_TRUE(body.isEmpty());
     EXPECT_GT(paintsDuringRequest, 0);
-    // Whatever was held back has every chance to arrive now.
-    settle(700);
-    EXPECT_EQ(edit->text().toStdString(), "");
-    EXPECT_EQ(clicks, 0);
-
-    // And input after the request is delivered again.
+    // Input after the request is delivered again. The server hands events on in
+    // order, so once this key has arrived, whatever was held back during the
+    // request would have arrived before it.
     xType("z");
-    EXPECT_TRUE(waitFor([this] { return edit->text() == "z"; }, 5000));
+    EXPECT_TRUE(waitFor([this] { return !edit->text().isEmpty(); }, 5000));
+    EXPECT_EQ(edit->text().toStdString(), "z");
+    EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace

@@ -325,6 +325,7 @@ TEST_P(HostilePage, ReadsNoLocalFile) {
         "  }\n"
         "  await fetch(portal + '/beacon?tries=' + tries, {mode: 'no-cors'}).catch(() => {});\n"
         "  location.href = 'file:///etc/hostname';\n"
+        "  setTimeout(() => fetch(portal + '/end', {mode: 'no-cors'}).catch(() => {}), 0);\n"
         "})();\n"
         "</script>\n";
     if (c.way == HostileCase::FromFile) {
@@ -353,7 +354,14 @@ TEST_P(HostilePage, ReadsNoLocalFile) {
     ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo("/beacon").isEmpty(); }, 60000))
         << "the page's script did not run to its end";
     EXPECT_TRUE(server.portalRequestsTo("/beacon")[0].requestLine.contains("tries=12"));
-    testing_support::settle(1500);  // room for the last navigation and late requests
+    // Every leak was sent and answered before the beacon. The last request, sent
+    // after the page asked for a local file, comes where that navigation was
+    // refused; the control page leaves for the file instead.
+    if (c.way != HostileCase::OldWayControl) {
+        ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo("/end").isEmpty(); }, 15000))
+            << "the page went on to the local file";
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+    }
 
     QList<QByteArray> leaked;
     for (const auto& r : server.portalRequests) {
@@ -484,7 +492,13 @@ TEST_F(GameView, NewWindowsGoToTheBrowserAndDownloadsAreRefused) {
         "window.open('" +
         QString::fromLatin1(portalUrl("/game/popup")) + "');");
     ASSERT_TRUE(waitFor([&] { return !openedExternally.isEmpty(); }, 15000));
-    testing_support::settle(500);
+    // The file window was asked for first; a request from the page after both
+    // reaches the portal once the program has dealt with them.
+    page->runJavaScript("fetch('" + QString::fromLatin1(portalUrl("/after-windows")) +
+                        "', {mode: 'no-cors'}).catch(() => {});");
+    ASSERT_TRUE(
+        waitFor([&] { return !server.portalRequestsTo("/after-windows").isEmpty(); }, 15000));
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     EXPECT_EQ(openedExternally, QList<QUrl>{QUrl(portalUrl("/game/popup"))});
     EXPECT_TRUE(server.portalRequestsTo("/game/popup").isEmpty());
 
@@ -492,7 +506,7 @@ TEST_F(GameView, NewWindowsGoToTheBrowserAndDownloadsAreRefused) {
                         "';");
     ASSERT_TRUE(waitFor([&] { return !downloads.isEmpty(); }, 15000));
     EXPECT_EQ(downloads[0], QWebEngineDownloadRequest::DownloadCancelled);
-    testing_support::settle(500);
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     EXPECT_TRUE(QDir(tmp.path()).entryList({"game*"}, QDir::Files).isEmpty());
 }
 
