@@ -2,7 +2,7 @@
 # Fresh machine to test results: installs what is missing, builds, runs every test,
 # each label on the desktop it needs (scripts/desktop-job.sh): unit, gui, hidpi, wm,
 # wayland; then the unit tests once more under the sanitizers, with a short run of
-# every fuzz target (scripts/test-sanitized.sh). Every job runs even when an earlier
+# every fuzz target (scripts/test-sanitized.sh), built while the display jobs run. Every job runs even when an earlier
 # one failed; the end shows one line per job: how many tests ran and passed, and
 # the job's time. The exit code is 0 only when every job ran tests and all passed.
 set -euo pipefail
@@ -39,10 +39,24 @@ run_job() {
         $((SECONDS - start)) "$verdict")")
 }
 
-for label in unit gui hidpi wm wayland; do
+run_job unit scripts/desktop-job.sh unit
+# The sanitizer build needs no display: it runs while the display jobs do, at a
+# lower priority so that they keep most of the machine.
+mkdir -p build-san
+nice -n 10 scripts/test-sanitized.sh --build-only >build-san/build.log 2>&1 &
+san_build=$!
+for label in gui hidpi wm wayland; do
     run_job "$label" scripts/desktop-job.sh "$label"
 done
-run_job "unit (sanitizers)" scripts/test-sanitized.sh
+start=$SECONDS
+if wait "$san_build"; then
+    echo "== sanitizer build: done, $((SECONDS - start)) s after the display jobs (build-san/build.log)"
+    run_job "unit (sanitizers)" scripts/test-sanitized.sh --test-only
+else
+    cat build-san/build.log
+    summary+=("unit (sanitizers):   the build failed (build-san/build.log)  FAILED")
+    failed=1
+fi
 
 echo
 echo "== tests per label"
