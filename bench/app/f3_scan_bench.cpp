@@ -37,10 +37,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/pause.h"
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
+#include "bench/pause.h"
 #include "locator/minimap_scan.h"
 #include "platform/precise_wait.h"
 #include "platform/qt_ui.h"
@@ -54,9 +54,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench_support::pause;
 using platform::Control;
 using platform::Window;
-using bench_support::pause;
 using testing_support::waitFor;
 
 const char* const kRangeUrl =

@@ -28,10 +28,10 @@
 #include <memory>
 #include <vector>
 
-#include "bench/pause.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "bench/pause.h"
 #include "platform/ui.h"
 #include "support/wait.h"
 

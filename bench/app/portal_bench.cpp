@@ -15,18 +15,18 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/pause.h"
 #include "app/main_window.h"
 #include "app/portal_double_config.h"
 #include "app/program.h"
+#include "bench/pause.h"
 #include "platform/qt_ui.h"
 #include "portal/portal_double.h"
 #include "support/wait.h"
 
 namespace {
 
-using platform::Control;
 using bench_support::pause;
+using platform::Control;
 using testing_support::waitFor;
 
 // Sums a /proc/<pid>/smaps_rollup field (kB) over this process and all its

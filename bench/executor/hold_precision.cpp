@@ -3,7 +3,8 @@
 // lengths run. Run under an X server (e.g. Xvfb); as root the web engine also
 // needs QTWEBENGINE_DISABLE_SANDBOX=1.
 //
-//   bench_executor_hold [--mode precise|plain|timings|both] [--repeats N] [--margin-us N] [--quiet-us N]
+//   bench_executor_hold [--mode precise|plain|timings|both] [--repeats N] [--margin-us N]
+//   [--quiet-us N]
 //                       [--load] [--load-ms N]
 //
 // "plain" is a nested QEventLoop quit by a PreciseTimer, for comparison; "timings"
@@ -160,9 +161,8 @@ void runTimings(testing_support::KeyLogView& page, int repeats) {
         platform::HoldCanceller canceller;
         platform::PreciseWaiter waiter(canceller);
         page.clear();
-        QTimer::singleShot(100, [&] {
-            executor::holdSpace(ui, keys, waiter, std::chrono::milliseconds(200));
-        });
+        QTimer::singleShot(
+            100, [&] { executor::holdSpace(ui, keys, waiter, std::chrono::milliseconds(200)); });
         executor::holdSpace(ui, keys, waiter, std::chrono::milliseconds(600));
         const auto k = page.keys(4);
         if (k.size() == 4) {
@@ -188,8 +188,8 @@ void runTimings(testing_support::KeyLogView& page, int repeats) {
               std::chrono::nanoseconds(2'000'000), std::chrono::nanoseconds(37'000'000)}) {
             const auto start = Clock::now();
             waiter.waitWhilePumping(d);
-            late.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start - d)
-                               .count());
+            late.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start - d).count());
         }
     }
     std::printf("precise waiter, measured - expected (ms):\n");

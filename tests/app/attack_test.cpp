@@ -204,8 +204,8 @@ TEST_P(HoldWithAction, TheActionFollowsTheKeyUp) {
     ASSERT_TRUE(
         waitFor([&] { return actionShownAfter && (got = keys()).size() >= seen + 2; }, 20000));
     poll.stop();
-    ASSERT_TRUE(waitFor(
-        [&] { return !QApplication::activeModalWidget() && !program->state().scan.busy; }));
+    ASSERT_TRUE(
+        waitFor([&] { return !QApplication::activeModalWidget() && !program->state().scan.busy; }));
     EXPECT_TRUE(acted);
     EXPECT_FALSE(actionShownDuringHold);
     for (int i = seen; i < got.size(); ++i) {

@@ -32,8 +32,8 @@
 #include "locator/markers.h"
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
-#include "support/result_labels.h"
 #include "support/qstring_print.h"
+#include "support/result_labels.h"
 #include "support/wait.h"
 
 namespace {
@@ -241,8 +241,8 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
 TEST_F(DesktopSmoke, MarkersShowPixelExactOnTheCanvasAndOverTheGameView) {
     ASSERT_NO_FATAL_FAILURE(start(QUrl(QStringLiteral("about:blank"))));
     // The white page is on the screen under the overlay's place.
-    ASSERT_TRUE(waitFor([&] { return allWhite(shownView(program->overlay()->scanArea())); },
-                        30000));
+    ASSERT_TRUE(
+        waitFor([&] { return allWhite(shownView(program->overlay()->scanArea())); }, 30000));
     click(Control::OverlayToggleButton);
     ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
     // Frame-width mode: the edge marker, the picture with the most colours.

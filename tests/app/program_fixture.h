@@ -92,10 +92,11 @@ protected:
         std::shared_ptr<Answer> asked;
         auto ask = [&] {
             asked = std::make_shared<Answer>();
-            main->gameView()->page()->runJavaScript(expression, [answer = asked](const QVariant& v) {
-                answer->arrived = true;
-                answer->value = v;
-            });
+            main->gameView()->page()->runJavaScript(expression,
+                                                    [answer = asked](const QVariant& v) {
+                                                        answer->arrived = true;
+                                                        answer->value = v;
+                                                    });
         };
         ask();
         const bool answered = testing_support::waitFor(

@@ -127,12 +127,12 @@ protected:
     // Waits until the practice range has drawn its round, then reads where its
     // minimap is and the dots' rows.
     void readRange(RangeOnScreen* out) {
-        const std::optional<QVariant> answer = pageValue(
-            QStringLiteral("(() => { const m = document.getElementById('minimap');"
-                           " if (!m || window.rangeRound === undefined) return null;"
-                           " const r = m.getBoundingClientRect();"
-                           " return [r.left, r.top, Number(m.dataset.playerRow),"
-                           " Number(m.dataset.targetRow)]; })()"));
+        const std::optional<QVariant> answer =
+            pageValue(QStringLiteral("(() => { const m = document.getElementById('minimap');"
+                                     " if (!m || window.rangeRound === undefined) return null;"
+                                     " const r = m.getBoundingClientRect();"
+                                     " return [r.left, r.top, Number(m.dataset.playerRow),"
+                                     " Number(m.dataset.targetRow)]; })()"));
         std::optional<QVariantList> info;
         if (answer && answer->typeId() == QMetaType::QVariantList) {
             info = answer->toList();
@@ -384,10 +384,13 @@ TEST_F(RangeScan, FrameWithoutADotShowsNoResultsAndNamesTheMissingMark) {
             [&](const QVariant& v) { painted = v.toBool(); });
         ASSERT_TRUE(waitFor([&] { return painted; }));
         // The painted-over minimap reaches the screen: the dot is gone from it.
-        ASSERT_TRUE(waitFor([&] {
-            const locator::ScanValues shown = scanOfShownView();
-            return (c.column == kPlayer ? shown.blueX : shown.redX) == 0;
-        }, 30000)) << "the view still shows the dot";
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const locator::ScanValues shown = scanOfShownView();
+                return (c.column == kPlayer ? shown.blueX : shown.redX) == 0;
+            },
+            30000))
+            << "the view still shows the dot";
 
         program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
         ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));

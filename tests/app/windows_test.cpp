@@ -205,9 +205,8 @@ TEST_F(Windows, OverlayMovesMinimisesAndRestoresWithTheMainWindow) {
         main->showMinimized();
         ASSERT_TRUE(waitFor([&] { return main->isMinimized(); }));
         main->showNormal();
-        ASSERT_TRUE(waitFor([&] {
-            return !main->isMinimized() && main->windowHandle()->isExposed();
-        }));
+        ASSERT_TRUE(
+            waitFor([&] { return !main->isMinimized() && main->windowHandle()->isExposed(); }));
         ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
         EXPECT_EQ(ui.isVisible(Window::OverlayWindow), shown);
         EXPECT_EQ(ui.frame(Window::OverlayWindow).topLeft(),

@@ -321,10 +321,13 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
     const auto roundBefore = page.evaluate(QStringLiteral("window.rangeRound.number"));
     ASSERT_TRUE(roundBefore) << page.error().toStdString();
     testing_support::xKey("n");
-    ASSERT_TRUE(waitFor([&] {
-        const auto now = page.evaluate(QStringLiteral("window.rangeRound.number"));
-        return now && now->toInt() == roundBefore->toInt() + 1;
-    }, 10000)) << "the page did not start a new round on N";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto now = page.evaluate(QStringLiteral("window.rangeRound.number"));
+            return now && now->toInt() == roundBefore->toInt() + 1;
+        },
+        10000))
+        << "the page did not start a new round on N";
     EXPECT_EQ(holdCount(), shots.size());
 
     // --- closing ---------------------------------------------------------------------

@@ -219,24 +219,6 @@ INSTANTIATE_TEST_SUITE_P(
                               .blueY = 51,
                               .redX = 201,
                               .redY = 119}},
-                    // Row 0 and column 0 are scanned like any other.
-                    PassCase{"BlocksAndTriplesOnRowAndColumnZero",
-                             315,
-                             120,
-                             315,
-                             120,
-                             [](PixelImage& c) {
-                                 c.rect(0, 50, 2, 2, kBlue);
-                                 c.rect(100, 0, 2, 2, kRed);
-                                 c.vline(5, 0, 3, kLight);
-                                 c.vline(9, 0, 3, kDark);
-                             },
-                             {.firstDarkX = 9,
-                              .firstLightX = 5,
-                              .blueX = 1,
-                              .blueY = 51,
-                              .redX = 101,
-                              .redY = 1}},
                     // Reads past the image are black, so nothing cut by an edge is found.
                     PassCase{"RightAndBottomEdgesCut",
                              315,
@@ -523,6 +505,21 @@ TEST(ScanPass, AgreesWithDirectReadingOnRandomScenes) {
 }  // namespace
 
 namespace {
+
+// Row 0 and column 0 are scanned like any other.
+TEST(ScanPassEdges, BlocksAndTriplesOnRowAndColumnZero) {
+    PixelImage canvas(315, 120);
+    canvas.rect(0, 50, 2, 2, kBlue);
+    canvas.rect(100, 0, 2, 2, kRed);
+    canvas.vline(5, 0, 3, kLight);
+    canvas.vline(9, 0, 3, kDark);
+    ScanValues v;
+    locator::scanPass(canvas.view(), 315, 120, v);
+    EXPECT_EQ(
+        v,
+        (ScanValues{
+            .firstDarkX = 9, .firstLightX = 5, .blueX = 1, .blueY = 51, .redX = 101, .redY = 1}));
+}
 
 // The design's colour table, as a capture holds each colour (a 0xffRRGGBB word),
 // independent of the colour values the scan keeps.
