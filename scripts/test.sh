@@ -49,11 +49,14 @@ for label in gui hidpi wm wayland; do
     run_job "$label" scripts/desktop-job.sh "$label"
 done
 start=$SECONDS
-if wait "$san_build"; then
-    echo "== sanitizer build: done, $((SECONDS - start)) s after the display jobs (build-san/build.log)"
+san_status=0
+wait "$san_build" || san_status=$?
+echo "== sanitizer build (configure and build output, also in build-san/build.log)"
+cat build-san/build.log
+echo "== sanitizer build ended $((SECONDS - start)) s after the display jobs"
+if [ "$san_status" -eq 0 ]; then
     run_job "unit (sanitizers)" scripts/test-sanitized.sh --test-only
 else
-    cat build-san/build.log
     summary+=("unit (sanitizers):   the build failed (build-san/build.log)  FAILED")
     failed=1
 fi
