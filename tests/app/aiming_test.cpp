@@ -32,7 +32,11 @@ using platform::Window;
 class Aiming : public app_testing::ProgramTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start(blankPage()));
+        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QStringLiteral("about:blank"))));
+        // The page notes the keys it sees.
+        ASSERT_TRUE(pageValue(QStringLiteral(
+            "window.seenKeys = []; addEventListener('keydown', e => seenKeys.push(e.key), true);"
+            " true")));
         program->ui().setVisible(Window::OverlayWindow, true);
         overlay = program->overlay();
         ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
@@ -62,6 +66,15 @@ protected:
         QWidget* f = main->focusWidget();
         QWebEngineView* view = main->gameView();
         return f && (f == view || f == view->focusProxy());
+    }
+    // Whether the game's page has seen a keydown of `key` (a KeyboardEvent key
+    // name), waiting until it has; the page notes its keys from the start.
+    bool pageSawKey(const char* key) {
+        return pageValue(QStringLiteral("window.seenKeys && window.seenKeys.includes('%1')"
+                                        " ? true : null")
+                             .arg(QLatin1String(key)),
+                         5000)
+            .has_value();
     }
     bool isWhite(int x, int y) {
         return overlay->canvas()->image().pixelColor(x, y) == QColor(Qt::white);
@@ -137,13 +150,8 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     // second key no longer reaches the slider.
     EXPECT_TRUE(gameViewHasFocus());
     testing_support::xKey("Right");
-    // The server hands keys on in order: once a second Right, with the slider
-    // focused again, has moved it one step, the first one went elsewhere.
-    slider->setFocus();
-    ASSERT_TRUE(waitFor([&] { return slider->hasFocus(); }));
-    testing_support::xKey("Right");
-    ASSERT_TRUE(waitFor([&] { return slider->sliderPosition() != 7; }));
-    EXPECT_EQ(slider->sliderPosition(), 8);
+    ASSERT_TRUE(pageSawKey("ArrowRight"));
+    EXPECT_EQ(slider->sliderPosition(), 7);
 
     auto* wind = main->findChild<QLineEdit*>(platform::controlName(Control::WindBox));
     program->ui().setText(Control::WindBox, QString());
@@ -158,12 +166,8 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     EXPECT_EQ(results(), (QStringList{"77", "62", "32", "70", "69", "59", "57", "60"}));
     EXPECT_TRUE(gameViewHasFocus());
     testing_support::xKey("2");  // goes to the game, not the box
-    // Once a key typed into the box focused again has arrived, the 2 has too.
-    wind->setFocus();
-    ASSERT_TRUE(waitFor([&] { return wind->hasFocus(); }));
-    testing_support::xKey("3");
-    ASSERT_TRUE(waitFor([&] { return wind->text() != "1"; }));
-    EXPECT_EQ(wind->text(), QStringLiteral("13"));
+    ASSERT_TRUE(pageSawKey("2"));
+    EXPECT_EQ(wind->text(), QStringLiteral("1"));
 }
 
 }  // namespace

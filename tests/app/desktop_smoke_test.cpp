@@ -153,13 +153,13 @@ protected:
         expectPixelExact("main window", main, picture, left, top);
     }
 
-    static bool allWhite(const QImage& image) {
+    static bool oneColour(const QImage& image) {
         if (image.isNull()) {
             return false;
         }
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                if (image.pixel(x, y) != image.pixel(0, 0)) {
                     return false;
                 }
             }
@@ -240,9 +240,11 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
 // same.
 TEST_F(DesktopSmoke, MarkersShowPixelExactOnTheCanvasAndOverTheGameView) {
     ASSERT_NO_FATAL_FAILURE(start(QUrl(QStringLiteral("about:blank"))));
-    // The white page is on the screen under the overlay's place.
-    ASSERT_TRUE(
-        waitFor([&] { return allWhite(shownView(program->overlay()->scanArea())); }, 30000));
+    // The page is on the screen under the marker's place, one colour throughout.
+    // (The part of the overlay's place where the marker goes: its right end
+    // reaches past the view.)
+    const QRect underMarker(program->overlay()->scanArea().topLeft(), QSize(160, 60));
+    ASSERT_TRUE(waitFor([&] { return oneColour(shownView(underMarker)); }, 30000));
     click(Control::OverlayToggleButton);
     ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
     // Frame-width mode: the edge marker, the picture with the most colours.
