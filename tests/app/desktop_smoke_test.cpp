@@ -241,9 +241,9 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
 TEST_F(DesktopSmoke, MarkersShowPixelExactOnTheCanvasAndOverTheGameView) {
     ASSERT_NO_FATAL_FAILURE(start(QUrl(QStringLiteral("about:blank"))));
     // The page is on the screen under the marker's place, one colour throughout.
-    // (The part of the overlay's place where the marker goes: its right end
-    // reaches past the view.)
-    const QRect underMarker(program->overlay()->scanArea().topLeft(), QSize(160, 60));
+    // (Around where the marker goes: the overlay's place as a whole reaches past
+    // the view.)
+    const QRect underMarker(overlay->canvas()->mapToGlobal(QPoint(100, 20)), QSize(60, 50));
     ASSERT_TRUE(waitFor([&] { return oneColour(shownView(underMarker)); }, 30000));
     click(Control::OverlayToggleButton);
     ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
