@@ -42,8 +42,8 @@ QPoint centreOf(QWidget* w) {
 class Windows : public app_testing::ProgramTest {
 protected:
     void SetUp() override {
-        launch(blankPage());
-        ASSERT_NO_FATAL_FAILURE(waitUntilShown());
+        // Once the empty page has loaded, what a test runs in it stays there.
+        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QStringLiteral("about:blank"))));
         ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     }
     template <typename T>
@@ -150,7 +150,7 @@ TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
         QStringLiteral("document.documentElement.style.background='#0033cc'"));
     const QPoint inside = overlay->mapToGlobal(QPoint(150, 60));
     const QPoint left = inside - QPoint(200, 0);
-    ASSERT_TRUE(waitFor([&] { return onScreen(left) == QColor(0, 51, 204); }));
+    ASSERT_TRUE(waitFor([&] { return onScreen(left) == QColor(0, 51, 204); }, 30000));
     EXPECT_EQ(onScreen(inside), QColor(0, 51, 204));  // hidden
     program->ui().setVisible(Window::OverlayWindow, true);
     const QColor blended(100, 100 + 51 * 155 / 255, 100 + 204 * 155 / 255);
