@@ -206,12 +206,17 @@ TEST_F(GameView, ShowsTheSavedPageLoggedInAndSharesCookiesBothWays) {
     EXPECT_TRUE(lobby[0].cookies().contains(server.sessionCookie));
 
     // ...and goes out with the next fetch, next to the login's cookie.
+    // (Only the fetch's own request counts: the view may still ask the portal for
+    // something of the lobby page meanwhile.)
+    const QByteArray entry = QByteArray::fromStdString(
+        portal::firstEntryUrl(server.portalHost().toStdString(), state.serverNumber));
+    const QByteArray entryPath = QUrl(QString::fromLatin1(entry)).path().toLatin1();
     server.portalRequests.clear();
-    http->fetchPage(QByteArray::fromStdString(
-        portal::firstEntryUrl(server.portalHost().toStdString(), state.serverNumber)));
-    ASSERT_EQ(server.portalRequests.size(), 1);
-    EXPECT_TRUE(server.portalRequests[0].cookies().contains(server.lobbyCookie));
-    EXPECT_TRUE(server.portalRequests[0].cookies().contains(server.sessionCookie));
+    http->fetchPage(entry);
+    const auto fetched = server.portalRequestsTo(entryPath);
+    ASSERT_EQ(fetched.size(), 1);
+    EXPECT_TRUE(fetched[0].cookies().contains(server.lobbyCookie));
+    EXPECT_TRUE(fetched[0].cookies().contains(server.sessionCookie));
 
     // The portal expiring it on a fetch removes it from the view's store too.
     http->fetchPage(portalUrl("/game/forget"));
