@@ -13,7 +13,9 @@
 namespace testing_support {
 
 // Handles events until `done` holds or `ms` have passed; returns whether it holds.
-inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+// The default is generous: on a loaded machine a window or a page can take many
+// seconds to appear, and only a failing wait ever lasts that long.
+inline bool waitFor(const std::function<bool()>& done, int ms = 30000) {
     QElapsedTimer t;
     t.start();
     while (!done() && t.elapsed() < ms) {
