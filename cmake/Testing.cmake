@@ -41,8 +41,16 @@ endfunction()
 function(morvath_test name)
     cmake_parse_arguments(T "QT_MAIN" "LABEL" "SOURCES;LIBS;PREFIX;ARGS" ${ARGN})
     if(T_QT_MAIN)
-        add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
-        target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Widgets GTest::gtest GTest::gmock)
+        # One main for all of them, compiled once.
+        if(NOT TARGET morvath_qt_test_main)
+            add_library(morvath_qt_test_main STATIC
+                ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
+            set_target_properties(morvath_qt_test_main PROPERTIES AUTOMOC OFF)
+            target_link_libraries(morvath_qt_test_main PUBLIC Qt6::Widgets GTest::gtest)
+        endif()
+        add_executable(${name} ${T_SOURCES})
+        target_link_libraries(${name} PRIVATE ${T_LIBS} morvath_qt_test_main GTest::gtest
+            GTest::gmock)
     else()
         add_executable(${name} ${T_SOURCES})
         target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -9,7 +9,7 @@ void holdSpace(platform::Ui& ui, platform::KeySender& keys, platform::PumpingWai
     ui.focusGameView();
     // The page stamps the key-down as the send starts, and the send itself can
     // take a millisecond or more: the hold counts from here.
-    const auto pressed = platform::PumpingWaiter::Clock::now();
+    const auto pressed = waiter.now();
     keys.spaceDown();
     waiter.waitWhilePumping(std::max(hold, std::chrono::milliseconds::zero()), pressed);
     keys.spaceUp();

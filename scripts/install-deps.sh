@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # Building and running the program (qt6-wayland: native Wayland sessions).
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev zlib1g-dev
     qt6-wayland
     # Remembered accounts' passwords in the desktop's keyring.
@@ -22,6 +22,8 @@ packages=(
     mutter xwayland iproute2 util-linux
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev
+    # The practice page's script rules (node --test).
+    nodejs
 )
 
 missing=()

@@ -1,25 +1,67 @@
 #!/usr/bin/env bash
-# Fresh machine to test results: installs what is missing, builds, runs every test.
-# Unit tests run in parallel; the tests that need a display run one at a time (they
-# use real input, focus and a global hot key, which must not interfere), each group
-# on the desktop it needs:
-#   gui      a virtual X server;
-#   hidpi    a virtual X server of 3200 x 2000 at scale factor 2;
-#   wm       a virtual X server with openbox and xcompmgr (scripts/with-wm.sh);
-#   wayland  a headless weston, no X server (scripts/with-weston.sh);
-#   gnome    a headless mutter with XWayland (scripts/with-mutter.sh).
-# Then the unit tests once more under the sanitizers, with a short run of every
-# fuzz target (scripts/test-sanitized.sh).
+# Fresh machine to test results: installs what is missing, builds, runs every test,
+# each label on the desktop it needs (scripts/desktop-job.sh): unit, gui, hidpi, wm,
+# wayland, gnome; then the unit tests once more under the sanitizers, with a short run of
+# every fuzz target (scripts/test-sanitized.sh), built while the display jobs run. Every job runs even when an earlier
+# one failed; the end shows one line per job: how many tests ran and passed, and
+# the job's time. The exit code is 0 only when every job ran tests and all passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-ctest --test-dir build -L unit --output-on-failure -j2
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --test-dir build -L gui --output-on-failure
-xvfb-run -a -s "-screen 0 3200x2000x24 -nolisten tcp" \
-    ctest --test-dir build -L hidpi --output-on-failure
-scripts/with-wm.sh ctest --test-dir build -L wm --output-on-failure
-scripts/with-weston.sh ctest --test-dir build -L wayland --output-on-failure
-scripts/with-mutter.sh ctest --test-dir build -L gnome --output-on-failure
-scripts/test-sanitized.sh
+
+summary=()
+failed=0
+# run_job <name> <command ...>: runs a ctest job, passing its output on, and notes
+# its counts from ctest's closing line ("N% tests passed, F tests failed out of T").
+run_job() {
+    local name=$1
+    shift
+    local log start status=0
+    log=$(mktemp)
+    start=$SECONDS
+    "$@" 2>&1 | tee "$log" || status=$?
+    local line ran passed
+    line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
+    rm -f "$log"
+    if [ -z "$line" ]; then
+        ran=0 passed=0
+    else
+        ran=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+        passed=$((ran - $(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$line")))
+    fi
+    local verdict=ok
+    if [ "$status" -ne 0 ] || [ "$ran" -eq 0 ] || [ "$passed" -ne "$ran" ]; then
+        verdict=FAILED
+        failed=1
+    fi
+    summary+=("$(printf '%-18s %3d ran, %3d passed  %4d s  %s' "$name:" "$ran" "$passed" \
+        $((SECONDS - start)) "$verdict")")
+}
+
+run_job unit scripts/desktop-job.sh unit
+# The sanitizer build needs no display: it runs while the display jobs do, at a
+# lower priority so that they keep most of the machine.
+mkdir -p build-san
+nice -n 10 scripts/test-sanitized.sh --build-only >build-san/build.log 2>&1 &
+san_build=$!
+for label in gui hidpi wm wayland gnome; do
+    run_job "$label" scripts/desktop-job.sh "$label"
+done
+start=$SECONDS
+san_status=0
+wait "$san_build" || san_status=$?
+echo "== sanitizer build (configure and build output, also in build-san/build.log)"
+cat build-san/build.log
+echo "== sanitizer build ended $((SECONDS - start)) s after the display jobs"
+if [ "$san_status" -eq 0 ]; then
+    run_job "unit (sanitizers)" scripts/test-sanitized.sh --test-only
+else
+    summary+=("unit (sanitizers):   the build failed (build-san/build.log)  FAILED")
+    failed=1
+fi
+
+echo
+echo "== tests per label"
+printf '%s\n' "${summary[@]}"
+exit "$failed"

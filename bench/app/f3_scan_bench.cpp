@@ -40,6 +40,7 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
+#include "bench/pause.h"
 #include "locator/minimap_scan.h"
 #include "platform/precise_wait.h"
 #include "platform/qt_ui.h"
@@ -53,9 +54,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench_support::pause;
 using platform::Control;
 using platform::Window;
-using testing_support::settle;
 using testing_support::waitFor;
 
 const char* const kRangeUrl =
@@ -177,7 +178,7 @@ public:
             std::fprintf(stderr, "the practice range did not draw its round\n");
             return false;
         }
-        settle(500);
+        pause(500);
         return true;
     }
     ~Bench() {
@@ -200,7 +201,7 @@ public:
             // Clear the label well before the press: its repaint (the whole window,
             // game view included, in software GL) would otherwise run first.
             program_->ui().setText(Control::Power50Label, QString());
-            settle(100);
+            pause(100);
             // A scan still running after 10 s is stopped and the run fails.
             QTimer guard;
             guard.setSingleShot(true);
@@ -222,7 +223,7 @@ public:
             }
             times.push_back(msSince(start, watch.written()));
             ends.push_back(msSince(start, end));
-            settle(150);  // painting and the key release settle
+            pause(150);  // painting and the key release settle
         }
         std::printf("F3 -> Power50Label written: n=%zu median %.2f ms, max %.2f ms\n", times.size(),
                     median(times), maxOf(times));
@@ -242,7 +243,7 @@ public:
         double captureSum = 0, totalSum = 0;
         platform::WebViewCapture view(main_->gameView());
         view.watch(program_->overlay()->scanArea());
-        settle(200);
+        pause(200);
         for (int i = 0; i < scans; ++i) {
             TimedCapture capture(view);
             solver::AimState aim;
@@ -263,7 +264,7 @@ public:
             captureSum += capture.ms;
             passes += capture.count;
             renderedAgain += capture.renderedAgain;
-            settle(150);
+            pause(150);
         }
         std::printf(
             "scan called directly: n=%d median %.2f ms, of which capture median %.2f ms;\n"
@@ -310,7 +311,7 @@ public:
             std::fprintf(stderr, "about:blank did not load\n");
             return false;
         }
-        settle(500);
+        pause(500);
 
         // What the program and the X server use with no scan, for comparison.
         {
@@ -420,7 +421,7 @@ private:
                 });
             waitFor([&] { return answered; }, 2000);
             if (!drawn) {
-                settle(100);
+                pause(100);
             }
         }
         return drawn;

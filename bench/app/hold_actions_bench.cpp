@@ -31,6 +31,7 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "bench/pause.h"
 #include "platform/ui.h"
 #include "support/wait.h"
 
@@ -92,7 +93,7 @@ public:
         }
         main_->activateWindow();
         testing_support::waitFor([&] { return main_->isActiveWindow(); }, 5000);
-        testing_support::settle(500);
+        bench_support::pause(500);
         return true;
     }
 
@@ -125,7 +126,7 @@ public:
         testing_support::waitFor(
             [&] { return !QApplication::activeModalWidget() && !program_->state().scan.busy; },
             5000);
-        testing_support::settle(200);
+        bench_support::pause(200);
         if (keys.size() != static_cast<std::size_t>(seen + 2)) {
             return NAN;
         }

@@ -18,14 +18,15 @@
 #include "app/main_window.h"
 #include "app/portal_double_config.h"
 #include "app/program.h"
+#include "bench/pause.h"
 #include "platform/qt_ui.h"
 #include "portal/portal_double.h"
 #include "support/wait.h"
 
 namespace {
 
+using bench_support::pause;
 using platform::Control;
-using testing_support::settle;
 using testing_support::waitFor;
 
 // Sums a /proc/<pid>/smaps_rollup field (kB) over this process and all its
@@ -91,13 +92,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        settle(50);
+        pause(50);
     }
     bool loaded = false;
     QObject::connect(main->gameView(), &QWebEngineView::loadFinished, [&] { loaded = true; });
     emit program.ui().clicked(Control::LoginButton);
     waitFor([&] { return loaded; }, 30000);
-    settle(2000);  // the page's frame and picture load too
+    pause(2000);  // the page's frame and picture load too
 
     std::sort(ms.begin(), ms.end());
     std::printf("login + game page entry (loopback double): n=%zu median %.2f ms, max %.2f ms\n",

@@ -3,10 +3,12 @@
 // lengths run. Run under an X server (e.g. Xvfb); as root the web engine also
 // needs QTWEBENGINE_DISABLE_SANDBOX=1.
 //
-//   bench_executor_hold [--mode precise|plain|both] [--repeats N] [--margin-us N] [--quiet-us N]
+//   bench_executor_hold [--mode precise|plain|timings|both] [--repeats N] [--margin-us N]
+//   [--quiet-us N]
 //                       [--load] [--load-ms N]
 //
-// "plain" is a nested QEventLoop quit by a PreciseTimer, for comparison. --load
+// "plain" is a nested QEventLoop quit by a PreciseTimer, for comparison; "timings"
+// a nested hold, a cancelled one and the waiter alone. --load
 // keeps the GUI thread busy for 3 ms (--load-ms N: N ms) every 16 ms, as heavy
 // painting would (a software-rendered repaint of a busy page takes 10 ms and more).
 
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pause.h"
 #include "executor/hold_space.h"
 #include "executor/key_log_view.h"
 #include "platform/precise_wait.h"
@@ -131,7 +134,7 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
             all.push_back(error);
             sent.push_back(std::chrono::duration<double, std::milli>(keys.up - keys.down).count() -
                            ms);
-            testing_support::settle(100);
+            bench_support::pause(100);
         }
     }
     std::printf(
@@ -145,6 +148,57 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
     printRow("sent", sent);
     std::fflush(stdout);
     return true;
+}
+
+// What the tests leave to this benchmark, with the precise waiter: a 200 ms hold
+// nested 100 ms into a 600 ms one (both as the page measures them), how soon a
+// cancelled hold ends, and how late the waiter alone returns.
+void runTimings(testing_support::KeyLogView& page, int repeats) {
+    ViewUi ui(page.view);
+    platform::WebViewKeySender keys(&page.view);
+    std::vector<double> nestedStart, inner, outer, cancelled, late;
+    for (int r = 0; r < repeats; ++r) {
+        platform::HoldCanceller canceller;
+        platform::PreciseWaiter waiter(canceller);
+        page.clear();
+        QTimer::singleShot(
+            100, [&] { executor::holdSpace(ui, keys, waiter, std::chrono::milliseconds(200)); });
+        executor::holdSpace(ui, keys, waiter, std::chrono::milliseconds(600));
+        const auto k = page.keys(4);
+        if (k.size() == 4) {
+            nestedStart.push_back(k[1].timeStamp - k[0].timeStamp - 100);
+            inner.push_back(k[2].timeStamp - k[1].timeStamp - 200);
+            outer.push_back(k[3].timeStamp - k[0].timeStamp - 600);
+        }
+        bench_support::pause(100);
+
+        platform::HoldCanceller stop;
+        platform::PreciseWaiter stoppable(stop);
+        page.clear();
+        QTimer::singleShot(100, [&] { stop.cancel(); });
+        executor::holdSpace(ui, keys, stoppable, std::chrono::milliseconds(5000));
+        const auto c = page.keys(2);
+        if (c.size() == 2) {
+            cancelled.push_back(c[1].timeStamp - c[0].timeStamp - 100);
+        }
+        bench_support::pause(100);
+
+        for (const std::chrono::nanoseconds d :
+             {std::chrono::nanoseconds(500'000), std::chrono::nanoseconds(1'500'000),
+              std::chrono::nanoseconds(2'000'000), std::chrono::nanoseconds(37'000'000)}) {
+            const auto start = Clock::now();
+            waiter.waitWhilePumping(d);
+            late.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - start - d).count());
+        }
+    }
+    std::printf("precise waiter, measured - expected (ms):\n");
+    printRow("nested", nestedStart);
+    printRow("inner", inner);
+    printRow("outer", outer);
+    printRow("cancel", cancelled);
+    printRow("waiter", late);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -201,6 +255,9 @@ int main(int argc, char** argv) {
     if (mode == "plain" || mode == "both") {
         PlainLoopWaiter waiter;
         ok = run("plain", waiter, page, repeats) && ok;
+    }
+    if (mode == "timings" || mode == "both") {
+        runTimings(page, repeats);
     }
     return ok ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -25,7 +24,6 @@
 
 namespace {
 
-using testing_support::settle;
 using testing_support::waitFor;
 
 using platform::Control;
@@ -34,11 +32,15 @@ using platform::Window;
 class Aiming : public app_testing::ProgramTest {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(start(blankPage()));
+        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QStringLiteral("about:blank"))));
+        // The page notes the keys it sees.
+        ASSERT_TRUE(pageValue(QStringLiteral(
+            "window.seenKeys = []; addEventListener('keydown', e => seenKeys.push(e.key), true);"
+            " true")));
         program->ui().setVisible(Window::OverlayWindow, true);
         overlay = program->overlay();
         ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
-        settle();
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     }
     QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
     QStringList results() {
@@ -64,6 +66,15 @@ protected:
         QWidget* f = main->focusWidget();
         QWebEngineView* view = main->gameView();
         return f && (f == view || f == view->focusProxy());
+    }
+    // Whether the game's page has seen a keydown of `key` (a KeyboardEvent key
+    // name), waiting until it has; the page notes its keys from the start.
+    bool pageSawKey(const char* key) {
+        return pageValue(QStringLiteral("window.seenKeys && window.seenKeys.includes('%1')"
+                                        " ? true : null")
+                             .arg(QLatin1String(key)),
+                         5000)
+            .has_value();
     }
     bool isWhite(int x, int y) {
         return overlay->canvas()->image().pixelColor(x, y) == QColor(Qt::white);
@@ -105,9 +116,11 @@ TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
 
     // The markers stay through hiding and showing the overlay.
     program->ui().setVisible(Window::OverlayWindow, false);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return !overlay->isVisible(); }));
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     program->ui().setVisible(Window::OverlayWindow, true);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     EXPECT_FALSE(isWhite(100, 54));
 }
 
@@ -137,23 +150,23 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     // second key no longer reaches the slider.
     EXPECT_TRUE(gameViewHasFocus());
     testing_support::xKey("Right");
-    settle();
+    ASSERT_TRUE(pageSawKey("ArrowRight"));
     EXPECT_EQ(slider->sliderPosition(), 7);
 
     auto* wind = main->findChild<QLineEdit*>(platform::controlName(Control::WindBox));
     program->ui().setText(Control::WindBox, QString());
     clickOn(Control::WindBox);
     ASSERT_TRUE(waitFor([&] { return wind->hasFocus(); }));
-    testing_support::xKey("a");  // ignored: no change, the focus stays in the box
-    settle();
-    EXPECT_EQ(wind->text(), QString());
-    EXPECT_TRUE(wind->hasFocus());
+    // Ignored: no change, the focus stays in the box, so the next key lands there
+    // alone.
+    testing_support::xKey("a");
     testing_support::xKey("1");
-    ASSERT_TRUE(waitFor([&] { return wind->text() == "1"; }));
+    ASSERT_TRUE(waitFor([&] { return !wind->text().isEmpty(); }));
+    EXPECT_EQ(wind->text(), QStringLiteral("1"));
     EXPECT_EQ(results(), (QStringList{"77", "62", "32", "70", "69", "59", "57", "60"}));
     EXPECT_TRUE(gameViewHasFocus());
     testing_support::xKey("2");  // goes to the game, not the box
-    settle();
+    ASSERT_TRUE(pageSawKey("2"));
     EXPECT_EQ(wind->text(), QStringLiteral("1"));
 }
 

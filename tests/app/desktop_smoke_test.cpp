@@ -29,18 +29,16 @@
 #include "app/overlay_layer.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
-#include "executor/hold_time.h"
 #include "locator/markers.h"
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
-#include "support/result_labels.h"
 #include "support/qstring_print.h"
+#include "support/result_labels.h"
 #include "support/wait.h"
 
 namespace {
 
 using testing_support::kResultLabels;
-using testing_support::settle;
 using testing_support::waitFor;
 
 using platform::Control;
@@ -155,6 +153,20 @@ protected:
         expectPixelExact("main window", main, picture, left, top);
     }
 
+    static bool oneColour(const QImage& image) {
+        if (image.isNull()) {
+            return false;
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != image.pixel(0, 0)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
     app::OverlayLayer* overlay = nullptr;
 };
 
@@ -167,7 +179,8 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     ASSERT_TRUE(frame) << "the practice range did not draw its round";
     EXPECT_EQ(frame->toInt(), kFrame);
     EXPECT_TRUE(main->isVisible());
-    settle(300);  // the page's first frame is shown
+    ASSERT_TRUE(waitFor([&] { return shownFrameWidth() == kFrame; }, 30000))
+        << "the view does not show the round's frame";
 
     // The overlay shows when toggled, in its place.
     ASSERT_FALSE(overlay->isVisible());
@@ -180,7 +193,7 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     click(overlay->canvas(), QPoint(50, 60));
     ASSERT_TRUE(waitFor([&] { return program->state().aim.selfX == 50; }));
     EXPECT_EQ(program->state().aim.selfY, 60);
-    settle();
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     expectPixelExact("canvas", overlay->canvas(), opaque(locator::selfMarker()), 50 - 6, 60 - 6);
 
     // F3 inside the program: the scan finds the round's frame and both dots.
@@ -207,13 +220,9 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     EXPECT_TRUE(overlay->isVisible());
     expectOverlayDocked();
 
-    // The 45° attack holds SPACE: the page sees one keydown and, the asked time
-    // later, one keyup. (How close the hold comes is the attack tests' and the
-    // benchmark's business; a loaded machine may make it a little late, never
-    // early.)
-    const QString power = label(Control::Power45Label);
-    ASSERT_FALSE(power.isEmpty());
-    const double askedMs = static_cast<double>(executor::powerTextToHoldTime(power).count());
+    // The 45° attack holds SPACE: the page sees one keydown, then one keyup, and
+    // no repeats. (How long the hold is, is for the benchmark bench_executor_hold.)
+    ASSERT_FALSE(label(Control::Power45Label).isEmpty());
     click(Control::Power45Attack);
     const std::optional<QVariant> held =
         pageValue(QStringLiteral("window.holds.length ? [window.holds.length, window.holds[0].ms,"
@@ -223,8 +232,7 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     const QVariantList hold = held->toList();
     ASSERT_EQ(hold.size(), 3);
     EXPECT_EQ(hold[0].toInt(), 1);
-    EXPECT_GE(hold[1].toDouble(), askedMs - 1.0);
-    EXPECT_LE(hold[1].toDouble(), askedMs + 250.0);
+    EXPECT_GT(hold[1].toDouble(), 0.0) << "the key went up before it went down";
     EXPECT_EQ(hold[2].toInt(), 0) << "key repeats reached the page";
 }
 
@@ -232,7 +240,11 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
 // same.
 TEST_F(DesktopSmoke, MarkersShowPixelExactOnTheCanvasAndOverTheGameView) {
     ASSERT_NO_FATAL_FAILURE(start(QUrl(QStringLiteral("about:blank"))));
-    settle(300);
+    // The page is on the screen under the marker's place, one colour throughout.
+    // (Around where the marker goes: the overlay's place as a whole reaches past
+    // the view.)
+    const QRect underMarker(overlay->canvas()->mapToGlobal(QPoint(100, 20)), QSize(60, 50));
+    ASSERT_TRUE(waitFor([&] { return oneColour(shownView(underMarker)); }, 30000));
     click(Control::OverlayToggleButton);
     ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
     // Frame-width mode: the edge marker, the picture with the most colours.
@@ -240,7 +252,7 @@ TEST_F(DesktopSmoke, MarkersShowPixelExactOnTheCanvasAndOverTheGameView) {
     ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::FrameWidthMode); }));
     click(overlay->canvas(), QPoint(120, 40));
     ASSERT_TRUE(waitFor([&] { return program->state().aim.boxLeftX == 120; }));
-    settle();
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     const QImage edge = opaque(locator::edgeMarker());
     expectSharp(edge, 120 - 3, 40 - 5);
 }

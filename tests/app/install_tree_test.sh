@@ -40,8 +40,11 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Exec)" = "morvath-aid" ] || fail "Exec is '$(entry Exec)'"
 [ "$(entry Icon)" = "morvath-aid" ] || fail "Icon is '$(entry Icon)'"
 case ";$(entry Categories)" in *";Game;"*) ;; *) fail "Categories lack Game" ;; esac
-grep -qP '^Name=.*[\x{4e00}-\x{9fff}]' "$desktop" || fail "Name is not Chinese"
-grep -qP '^Comment=.*[\x{4e00}-\x{9fff}]' "$desktop" || fail "Comment is not Chinese"
+# A CJK ideograph (U+4000-U+9FFF) as its UTF-8 bytes, so the check reads the same
+# in any locale, the C locale included.
+han=$'[\xe4-\xe9][\x80-\xbf][\x80-\xbf]'
+LC_ALL=C grep -q "^Name=.*$han" "$desktop" || fail "Name is not Chinese"
+LC_ALL=C grep -q "^Comment=.*$han" "$desktop" || fail "Comment is not Chinese"
 grep -q '<launchable type="desktop-id">morvath-aid.desktop</launchable>' "$metainfo" ||
     fail "metainfo does not launch the desktop entry"
 

@@ -29,7 +29,6 @@
 
 namespace {
 
-using testing_support::settle;
 using testing_support::waitFor;
 
 using platform::Control;
@@ -142,10 +141,28 @@ protected:
         ASSERT_TRUE(waitFor([&] { return scansStarted >= 1 && !scanning(); }, 15000))
             << scansStarted;
         EXPECT_EQ(frameWidthLabel(), locator::scanStoppedText());
-        settle(500);
+        ASSERT_NO_FATAL_FAILURE(inputHandled());
         EXPECT_EQ(scansStarted, 1);
         EXPECT_FALSE(scanning());
         scansStarted = 0;
+    }
+
+    // Every key sent so far has been handled: the server hands input on in order,
+    // so once a key typed now has reached the page, the ones before it have been
+    // dealt with (a scan they started included), and so have posted events.
+    void inputHandled() {
+        ASSERT_NO_FATAL_FAILURE(focusTheGame());
+        auto releasesOfC = [&] {
+            int n = 0;
+            for (const PageKey& k : pageKeys()) {
+                n += k.type == "keyup" && k.key == "c" ? 1 : 0;
+            }
+            return n;
+        };
+        const int before = releasesOfC();
+        testing_support::xKey("c");
+        ASSERT_TRUE(waitFor([&] { return releasesOfC() > before; }));
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     }
 
     QTimer scanWatch;
@@ -200,8 +217,9 @@ TEST_F(Keys, F3WorksInsideTheProgramWhileAnotherClientHoldsTheGlobalKey) {
 
     // F3 from the X server goes to the other program.
     testing_support::xKey("F3");
-    settle(500);
+    ASSERT_NO_FATAL_FAILURE(inputHandled());
     EXPECT_EQ(scansStarted, 0);
+    EXPECT_FALSE(pageSawF3());
 
     // F3 in the program's focused window starts a scan.
     ASSERT_NO_FATAL_FAILURE(keyIntoTheWindow(Qt::Key_F3));
@@ -233,13 +251,14 @@ TEST_F(Keys, SpaceAfterAClickGoesToTheGame) {
         } else {
             ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(c); })) << name;
         }
-        settle();
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled())) << name;
         const bool shownAfterClick = overlay->isVisible();
         const bool frameMode = program->ui().isChecked(Control::FrameWidthMode);
 
         testing_support::xKey("space");
+        // Had SPACE pressed the control, the page would not have seen it.
         EXPECT_TRUE(pageSees(QStringLiteral(" "))) << name;
-        settle();
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled())) << name;
         EXPECT_EQ(overlay->isVisible(), shownAfterClick) << name;
         EXPECT_EQ(program->ui().isChecked(Control::FrameWidthMode), frameMode) << name;
         EXPECT_NE(QApplication::focusWidget(), widget(c)) << name;
@@ -309,7 +328,7 @@ TEST_F(Keys, SpaceAfterHelpClosedWithEscapeGoesToTheGame) {
 
     testing_support::xKey("space");
     EXPECT_TRUE(pageSees(QStringLiteral(" ")));
-    settle(500);
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     EXPECT_EQ(helpsOpened, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

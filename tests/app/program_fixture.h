@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -15,7 +14,10 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
+#include "locator/scan_image.h"
+#include "locator/scan_pass.h"
 #include "platform/qt_ui.h"
+#include "platform/web_view_capture.h"
 #include "support/wait.h"
 
 // The real program with its windows on the X server, for tests that drive it the
@@ -79,33 +81,66 @@ protected:
     }
 
     // The value of a page expression; nullopt when the page gave none (null or
-    // undefined) within `ms`. Each answer lands in a shared record, so that one
-    // arriving late has somewhere to go.
+    // undefined) within `ms`. The page is asked again each time it answers with
+    // none; each answer lands in a record of its own, so that one arriving late
+    // has somewhere to go.
     std::optional<QVariant> pageValue(const QString& expression, int ms = 30000) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            struct Answer {
-                bool arrived = false;
-                QVariant value;
-            };
-            auto answer = std::make_shared<Answer>();
-            main->gameView()->page()->runJavaScript(expression, [answer](const QVariant& v) {
-                answer->arrived = true;
-                answer->value = v;
-            });
-            testing_support::waitFor([&] { return answer->arrived; }, 2000);
-            if (answer->value.isValid() && !answer->value.isNull()) {
-                return answer->value;
-            }
-            testing_support::settle(100);
-        }
-        return std::nullopt;
+        struct Answer {
+            bool arrived = false;
+            QVariant value;
+        };
+        std::shared_ptr<Answer> asked;
+        auto ask = [&] {
+            asked = std::make_shared<Answer>();
+            main->gameView()->page()->runJavaScript(expression,
+                                                    [answer = asked](const QVariant& v) {
+                                                        answer->arrived = true;
+                                                        answer->value = v;
+                                                    });
+        };
+        ask();
+        const bool answered = testing_support::waitFor(
+            [&] {
+                if (!asked->arrived) {
+                    return false;
+                }
+                if (asked->value.isValid() && !asked->value.isNull()) {
+                    return true;
+                }
+                ask();
+                return false;
+            },
+            ms);
+        return answered ? std::optional<QVariant>(asked->value) : std::nullopt;
     }
 
     // The overlay's docked top on the screen: 2 rows above the game view's top,
     // which is 118 below the main window's outer top under a 30-pixel title bar.
     int dockedOverlayTop() const { return main->gameView()->mapToGlobal(QPoint(0, 0)).y() - 2; }
+
+    // What the game view shows now in `area` (logical screen coordinates), read
+    // by rendering the view once, as a scan does before the view's first frame:
+    // the condition that a change of the page has reached the screen.
+    QImage shownView(const QRect& area) const {
+        platform::WebViewCapture capture(main->gameView());
+        return capture.grab(area);
+    }
+
+    // One scan pass over what the view shows under the overlay's docked place.
+    locator::ScanValues scanOfShownView() const {
+        const QRect area = program->overlay()->scanArea();
+        const QImage shot = shownView(area);
+        locator::ScanValues values;
+        if (!shot.isNull()) {
+            locator::scanPass(locator::ImageView(shot.constBits(), shot.width(), shot.height(),
+                                                 shot.bytesPerLine(), shot.devicePixelRatio()),
+                              area.width(), area.height(), values);
+        }
+        return values;
+    }
+
+    // The frame width a scan would find in what the view shows now; 0 for none.
+    int shownFrameWidth() const { return locator::widthRule(scanOfShownView()); }
 
     // The overlay lies on its docked place, drawn in the main window's own
     // surface (no window system places a separate window exactly, and a Wayland

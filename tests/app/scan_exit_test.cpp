@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 #include <QWindow>
@@ -29,7 +28,7 @@ TEST_F(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
     const unsigned long window =
         testing_support::xFindWindow(QStringLiteral("Morvath辅助登陆器(Vanzo)"));
     ASSERT_NE(window, 0u);
-    testing_support::settle(300);
+    ASSERT_TRUE(testing_support::waitFor(testing_support::postedEventsHandled()));
 
     // The scan runs inside the event loop below; these run inside its pumping.
     int passesSeen = 0;

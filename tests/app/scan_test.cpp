@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 #include <QWebEngineView>
@@ -37,7 +36,6 @@ namespace {
 
 using testing_support::kResultLabels;
 using testing_support::resultsFor;
-using testing_support::settle;
 using testing_support::waitFor;
 
 using platform::Control;
@@ -119,31 +117,24 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ProgramTest::start(config));
         overlay = program->overlay();
     }
+    // On an empty page, which has no frame, once it has loaded.
+    void startOnBlankPage() {
+        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QStringLiteral("about:blank"))));
+        overlay = program->overlay();
+    }
 
     // Waits until the practice range has drawn its round, then reads where its
     // minimap is and the dots' rows.
     void readRange(RangeOnScreen* out) {
+        const std::optional<QVariant> answer =
+            pageValue(QStringLiteral("(() => { const m = document.getElementById('minimap');"
+                                     " if (!m || window.rangeRound === undefined) return null;"
+                                     " const r = m.getBoundingClientRect();"
+                                     " return [r.left, r.top, Number(m.dataset.playerRow),"
+                                     " Number(m.dataset.targetRow)]; })()"));
         std::optional<QVariantList> info;
-        QElapsedTimer t;
-        t.start();
-        while (!info && t.elapsed() < 30000) {
-            bool answered = false;
-            main->gameView()->page()->runJavaScript(
-                QStringLiteral("(() => { const m = document.getElementById('minimap');"
-                               " if (!m || window.rangeRound === undefined) return null;"
-                               " const r = m.getBoundingClientRect();"
-                               " return [r.left, r.top, Number(m.dataset.playerRow),"
-                               " Number(m.dataset.targetRow)]; })()"),
-                [&](const QVariant& v) {
-                    answered = true;
-                    if (v.typeId() == QMetaType::QVariantList) {
-                        info = v.toList();
-                    }
-                });
-            waitFor([&] { return answered; }, 2000);
-            if (!info) {
-                settle(100);
-            }
+        if (answer && answer->typeId() == QMetaType::QVariantList) {
+            info = answer->toList();
         }
         ASSERT_TRUE(info) << "the practice range did not draw its round";
         ASSERT_EQ(info->size(), 4);
@@ -152,7 +143,9 @@ protected:
             view + QPoint(qRound(info->at(0).toDouble()), qRound(info->at(1).toDouble()));
         out->playerRow = info->at(2).toInt();
         out->targetRow = info->at(3).toInt();
-        settle(300);  // the first frame of the page reaches the screen
+        // The round's first frame reaches the screen.
+        ASSERT_TRUE(waitFor([&] { return shownFrameWidth() == kFrame; }, 30000))
+            << "the view does not show the round's frame";
     }
 
     void expected(Expected* out) {
@@ -176,7 +169,7 @@ protected:
     void showOverlay() {
         program->ui().setVisible(Window::OverlayWindow, true);
         ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
-        settle();
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     }
 
     // Presses F3 through the X server and waits until a scan has ended with the
@@ -255,14 +248,18 @@ TEST_F(RangeScan, F3FindsTheFrameMarksBothDotsAndDocksTheNarrowedOverlay) {
 
 TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
     // A blank page has no frame: the scan keeps capturing until the range is loaded.
-    ASSERT_NO_FATAL_FAILURE(start(QUrl(QStringLiteral("about:blank"))));
-    settle(500);
+    ASSERT_NO_FATAL_FAILURE(startOnBlankPage());
 
     bool secondPress = false;
     bool rangeLoading = false;
     bool busyAfterSecondPress = false;
     QString labelAfterSecondPress;
-    QElapsedTimer sincePress;
+    // A click on the name box after the second F3: the server hands input on in
+    // order, so once the box has the focus, the F3 has been handled.
+    QWidget* nameBox = main->findChild<QWidget*>(platform::controlName(Control::UserNameBox));
+    const QPoint nameBoxCentre = nameBox->mapToGlobal(nameBox->rect().center());
+    program->ui().focusGameView();
+    ASSERT_TRUE(waitFor([&] { return gameViewHasFocus(); }));
     // Runs inside the scan's event pumping.
     QTimer poll;
     poll.setInterval(20);
@@ -275,9 +272,9 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
             // A second scan would write its "正在获取..." over this mark.
             program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
             testing_support::xKey("F3");
+            testing_support::xClick(nameBoxCentre.x(), nameBoxCentre.y());
             secondPress = true;
-            sincePress.start();
-        } else if (sincePress.elapsed() >= 1000) {
+        } else if (nameBox->hasFocus()) {
             busyAfterSecondPress = program->state().scan.busy;
             labelAfterSecondPress = label(Control::FrameWidthLabel);
             // The view's page only goes to the web and the start page it was given.
@@ -385,7 +382,14 @@ TEST_F(RangeScan, FrameWithoutADotShowsNoResultsAndNamesTheMissingMark) {
                 .arg(row),
             [&](const QVariant& v) { painted = v.toBool(); });
         ASSERT_TRUE(waitFor([&] { return painted; }));
-        settle(300);  // the painted-over minimap reaches the screen
+        // The painted-over minimap reaches the screen: the dot is gone from it.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const locator::ScanValues shown = scanOfShownView();
+                return (c.column == kPlayer ? shown.blueX : shown.redX) == 0;
+            },
+            30000))
+            << "the view still shows the dot";
 
         program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
         ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
@@ -411,8 +415,7 @@ TEST_F(RangeScan, FrameWithoutADotShowsNoResultsAndNamesTheMissingMark) {
 // keyboard focus is in the program, the game view included. The overlay comes
 // back as it was, 框距 says the scan was stopped, and F3 starts a new scan.
 TEST_F(RangeScan, EscapeStopsAWaitingScanAndF3StartsAnew) {
-    ASSERT_NO_FATAL_FAILURE(start(QUrl(QStringLiteral("about:blank"))));
-    settle(500);
+    ASSERT_NO_FATAL_FAILURE(startOnBlankPage());
     ASSERT_NO_FATAL_FAILURE(showOverlay());
     const QRect overlayBefore = program->ui().frame(Window::OverlayWindow);
 
@@ -490,7 +493,8 @@ TEST_F(RangeScan, DotsLeftOfTheFrameAreRingedInsideTheOverlay) {
         const int frame = round[2].toInt(), frameLeft = round[3].toInt();
         // The round as this test means it: a dot left of the frame's left line.
         ASSERT_LT(std::min(player, target) + 1, frameLeft);
-        settle(300);  // the round's first frame is shown
+        // The round's first frame is on the screen.
+        ASSERT_TRUE(waitFor([&] { return shownFrameWidth() == frame; }, 30000));
         program->ui().setVisible(Window::OverlayWindow, true);
 
         program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));

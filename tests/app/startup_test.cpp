@@ -78,6 +78,30 @@ TEST(HostAndPort, LabelsAndNamesHaveTheirLengthLimits) {
     EXPECT_FALSE(app::checkHostAndPort(name).value);
     name.chop(2);  // 253
     EXPECT_TRUE(app::checkHostAndPort(name).value);
+    EXPECT_FALSE(app::checkHostAndPort(name + u'a').value);  // 254, its labels all short enough
+}
+
+// A value inside a one-line message: control characters as \xNN (two lower-case
+// hex digits), everything else as it is.
+TEST(ShownValue, EscapesControlCharactersOnly) {
+    const struct {
+        QString value;
+        QString shown;
+    } rows[] = {
+        {QString(QChar(0x00)), QStringLiteral("\\x00")},
+        {QStringLiteral("a\tb"), QStringLiteral("a\\x09b")},
+        {QStringLiteral("\n"), QStringLiteral("\\x0a")},
+        {QString(QChar(0x1b)) + QStringLiteral("[1m"), QStringLiteral("\\x1b[1m")},
+        {QString(QChar(0x1f)), QStringLiteral("\\x1f")},
+        {QStringLiteral(" ~"), QStringLiteral(" ~")},  // 0x20 and 0x7e stay
+        {QString(QChar(0x7f)), QStringLiteral("\\x7f")},
+        {QStringLiteral("主机\\x41"), QStringLiteral("主机\\x41")},
+        {QString(), QString()},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(app::shownValue(r.value).toStdString(), r.shown.toStdString())
+            << r.shown.toStdString();
+    }
 }
 
 // --- start page --------------------------------------------------------------

@@ -28,7 +28,6 @@
 
 namespace {
 
-using testing_support::settle;
 using testing_support::waitFor;
 
 using platform::Control;
@@ -100,7 +99,8 @@ TEST_F(WindowManager, MinimisingAndRestoringAfterF3BringsBackTheWindowAndTheOver
     ASSERT_NO_FATAL_FAILURE(
         start(QStringLiteral("qrc:/start/index.html?player=40&target=130&frame=60&view=30")));
     ASSERT_TRUE(round());
-    settle(300);  // the page's first frame is shown
+    ASSERT_TRUE(waitFor([&] { return shownFrameWidth() == 60; }, 30000))
+        << "the view does not show the round's frame";
     program->ui().setVisible(Window::OverlayWindow, true);
     ASSERT_EQ(pressF3(), QStringLiteral("框距:60"));
 
@@ -112,8 +112,13 @@ TEST_F(WindowManager, MinimisingAndRestoringAfterF3BringsBackTheWindowAndTheOver
     ASSERT_TRUE(waitFor([&] {
         return !main->isMinimized() && mainMappedOnServer() && main->windowHandle()->isExposed();
     })) << "the main window did not come back";
-    // It stays back: nothing minimises it again once it is restored.
-    settle(1000);
+    // It stays back: nothing minimises it again once it is restored. The window
+    // manager handles requests in order, so once it has given the focus to the
+    // window for a second activation, whatever it still had to do for the first
+    // one is done; then the program handles what it was told.
+    testing_support::xActivate(main->winId());
+    ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     EXPECT_FALSE(main->isMinimized());
     EXPECT_TRUE(mainMappedOnServer());
     expectOverlayShownAndDocked();
@@ -143,7 +148,9 @@ TEST_F(WindowManager, EveryF3AfterNewRoundsFindsTheRoundsFrame) {
         testing_support::xKey("n");
         ASSERT_TRUE(waitFor([&] { return (shown = round()) && shown->first == before + 1; }))
             << "the page did not start a new round";
-        settle(300);  // the new round's first frame is shown
+        // The new round's frame is on the screen.
+        ASSERT_TRUE(waitFor([&] { return shownFrameWidth() == shown->second; }, 30000))
+            << "the view does not show round " << shown->first;
 
         const QString got = pressF3();
         ASSERT_FALSE(got.isEmpty()) << "the scan did not end in round " << shown->first;
@@ -216,7 +223,8 @@ TEST_F(WindowManager, TallTitleBarLeavesTheMinimapUnderTheOverlay) {
         waitFor([&] { return main->geometry().top() - main->frameGeometry().top() > 36; }, 10000))
         << "title bar " << main->geometry().top() - main->frameGeometry().top();
     ASSERT_TRUE(round());
-    settle(300);  // the page's first frame is shown
+    // The page's first frame is on the screen.
+    ASSERT_TRUE(waitFor([&] { return shownFrameWidth() == 60; }, 30000));
     program->ui().setVisible(Window::OverlayWindow, true);
     ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
     expectOverlayDocked();

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +30,6 @@
 
 namespace {
 
-using testing_support::settle;
 using testing_support::waitFor;
 
 using platform::Control;
@@ -44,9 +42,9 @@ QPoint centreOf(QWidget* w) {
 class Windows : public app_testing::ProgramTest {
 protected:
     void SetUp() override {
-        launch(blankPage());
-        ASSERT_NO_FATAL_FAILURE(waitUntilShown());
-        settle();
+        // Once the empty page has loaded, what a test runs in it stays there.
+        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QStringLiteral("about:blank"))));
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     }
     template <typename T>
     T* child(const char* name) {
@@ -170,7 +168,7 @@ TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
         QStringLiteral("document.documentElement.style.background='#0033cc'"));
     const QPoint inside = overlay->mapToGlobal(QPoint(150, 60));
     const QPoint left = inside - QPoint(200, 0);
-    ASSERT_TRUE(waitFor([&] { return onScreen(left) == QColor(0, 51, 204); }));
+    ASSERT_TRUE(waitFor([&] { return onScreen(left) == QColor(0, 51, 204); }, 30000));
     EXPECT_EQ(onScreen(inside), QColor(0, 51, 204));  // hidden
     program->ui().setVisible(Window::OverlayWindow, true);
     const QColor blended(100, 100 + 51 * 155 / 255, 100 + 204 * 155 / 255);
@@ -193,9 +191,9 @@ TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
     program->ui().setWidth(Window::OverlayWindow, 100);
     EXPECT_EQ(program->ui().frame(Window::OverlayWindow),
               QRect(m.right() + 1 - 100, top, 100, 120));
-    settle();
-    EXPECT_TRUE(overlay->mask().contains(QPoint(99, 60)));
-    EXPECT_FALSE(overlay->mask().contains(QPoint(99, 0)));
+    EXPECT_TRUE(waitFor([&] {
+        return overlay->mask().contains(QPoint(99, 60)) && !overlay->mask().contains(QPoint(99, 0));
+    }));
 }
 
 TEST_F(Windows, HideButtonTogglesTheOverlay) {
@@ -203,7 +201,6 @@ TEST_F(Windows, HideButtonTogglesTheOverlay) {
     QPushButton* hide = child<QPushButton>("按钮2");
     testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
     EXPECT_TRUE(waitFor([&] { return overlay->isVisible(); }));
-    settle();
     testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
     EXPECT_TRUE(waitFor([&] { return !overlay->isVisible(); }));
 }
@@ -227,8 +224,9 @@ TEST_F(Windows, OverlayMovesMinimisesAndRestoresWithTheMainWindow) {
         main->showMinimized();
         ASSERT_TRUE(waitFor([&] { return main->isMinimized(); }));
         main->showNormal();
-        ASSERT_TRUE(waitFor([&] { return !main->isMinimized(); }));
-        settle();
+        ASSERT_TRUE(
+            waitFor([&] { return !main->isMinimized() && main->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
         EXPECT_EQ(ui.isVisible(Window::OverlayWindow), shown);
         EXPECT_EQ(ui.frame(Window::OverlayWindow).topLeft(),
                   QPoint(main->frameGeometry().right() + 1 - 315,
@@ -253,15 +251,17 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             poll.stop();
             auto* help = qobject_cast<app::HelpWindow*>(QApplication::activeModalWidget());
             ASSERT_TRUE(waitFor([&] { return help->windowHandle()->isExposed(); }));
-            settle();
+            ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
             EXPECT_EQ(help->windowTitle(), QStringLiteral("使用帮助"));
             // No frame here: the window is what its text and button need.
             EXPECT_EQ(help->frameGeometry().size(), QSize(490, 295));
             auto* text = help->findChild<QPlainTextEdit*>(platform::controlName(Control::HelpText));
             EXPECT_EQ(text->toPlainText(), app::helpText().replace("\r\n", "\n"));
             // A click on the main window does nothing while help is open.
+            // (The server hands input on in order: had this click reached the
+            // main window, the click after help below would hide the overlay
+            // instead of showing it.)
             testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
-            settle();
             EXPECT_FALSE(overlay->isVisible());
             if (QString(how) == "escape") {
                 testing_support::xKey("Escape");
@@ -277,7 +277,7 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
         testing_support::xClick(centreOf(helpButton).x(), centreOf(helpButton).y());
         ASSERT_TRUE(waitFor([&] { return checked && !QApplication::activeModalWidget(); }, 10000))
             << how;
-        settle();
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
         // Input reaches the main window again.
         testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
         EXPECT_TRUE(waitFor([&] { return overlay->isVisible(); })) << how;
@@ -318,7 +318,8 @@ TEST(Program, ClosingTheMainWindowExitsWithCodeZero) {
                         QStringLiteral("Morvath辅助登陆器(Vanzo)"))) != 0;
         },
         30000));
-    settle(500);
+    ASSERT_TRUE(waitFor(
+        [&] { return !testing_support::xMappedWindowsOfProcess(aid.processId()).isEmpty(); }));
     testing_support::xCloseWindow(window);
     ASSERT_TRUE(aid.waitForFinished(15000));
     EXPECT_EQ(aid.exitStatus(), QProcess::NormalExit);

@@ -1,7 +1,6 @@
 #include "devtools_page.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,7 +14,6 @@
 
 namespace e2e {
 
-using testing_support::settle;
 using testing_support::waitFor;
 
 int freeLocalPort() {
@@ -53,14 +51,10 @@ std::optional<QString> DevToolsPage::findTarget(int port, const QString& urlPref
 }
 
 bool DevToolsPage::connect(int port, const QString& urlPrefix, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
     std::optional<QString> target;
     // The engine opens its debugging port some time after the process starts,
-    // and lists the page only once it has begun loading.
-    while (!(target = findTarget(port, urlPrefix)) && t.elapsed() < timeoutMs) {
-        settle(200);
-    }
+    // and lists the page only once it has begun loading: ask until it does.
+    waitFor([&] { return (target = findTarget(port, urlPrefix)).has_value(); }, timeoutMs);
     if (!target) {
         return false;
     }

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,6 +36,9 @@ public:
     explicit FakeWaiter(QStringList& log) : log_(log) {}
     std::function<void()> during;
     std::vector<Clock::time_point> starts;
+    // The clock the waits run on: it moves only when a test moves it.
+    Clock::time_point clock{};
+    Clock::time_point now() const override { return clock; }
 
     using platform::PumpingWaiter::waitWhilePumping;
     void waitWhilePumping(std::chrono::nanoseconds d, Clock::time_point from) override {
@@ -233,16 +235,15 @@ TEST_F(AttackTest, DroppedActionsNeverRun) {
 // starts: the hold has to count from before the send, not after it.
 TEST_F(AttackTest, HoldCountsFromBeforeTheKeyDownIsSent) {
     struct SlowKeys : platform::KeySender {
-        platform::PumpingWaiter::Clock::time_point sent;
-        void spaceDown() override {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            sent = platform::PumpingWaiter::Clock::now();
-        }
+        explicit SlowKeys(FakeWaiter& w) : waiter(w) {}
+        FakeWaiter& waiter;
+        void spaceDown() override { waiter.clock += std::chrono::milliseconds(5); }
         void spaceUp() override {}
-    } slow;
+    } slow{waiter};
+    const auto before = waiter.clock;
     executor::holdSpace(ui, slow, waiter, std::chrono::milliseconds(50));
     ASSERT_EQ(waiter.starts.size(), 1u);
-    EXPECT_GE(slow.sent - waiter.starts[0], std::chrono::milliseconds(5));
+    EXPECT_EQ(waiter.starts[0], before);
 }
 
 TEST(HoldSpace, WaitsTheHoldFromTheKeyDown) {

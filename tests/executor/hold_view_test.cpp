@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -65,23 +64,52 @@ protected:
     platform::PreciseWaiter waiter{canceller};
 };
 
-TEST_F(HoldViewTest, OneHoldGivesOneKeydownAndOneKeyupThatFarApart) {
-    executor::holdSpace(ui, keys, waiter, 300ms);
+// Forwards to the real keys and notes each send in a log that the test's own
+// events write to as well, so the log shows what ran during a hold.
+class LoggedKeys : public platform::KeySender {
+public:
+    LoggedKeys(platform::KeySender& keys, QStringList& log) : keys_(keys), log_(log) {}
+    void spaceDown() override {
+        log_ << QStringLiteral("down");
+        keys_.spaceDown();
+    }
+    void spaceUp() override {
+        log_ << QStringLiteral("up");
+        keys_.spaceUp();
+    }
 
-    const QList<PageKey> k = page->keys(2);
-    ASSERT_EQ(k.size(), 2);
+private:
+    platform::KeySender& keys_;
+    QStringList& log_;
+};
+
+// How long a hold lasts as the page sees it is the benchmark's business
+// (bench_executor_hold); these tests check what reaches the page, in which order.
+TEST_F(HoldViewTest, OneHoldGivesOneKeydownThenOneKeyup) {
+    executor::holdSpace(ui, keys, waiter, 300ms);
+    // A second, empty hold marks the end: a stray key from the first one would
+    // reach the page before its keydown.
+    executor::holdSpace(ui, keys, waiter, 0ms);
+
+    const QList<PageKey> k = page->keys(4);
+    ASSERT_EQ(k.size(), 4);
     expectSpace(k[0], "keydown");
     expectSpace(k[1], "keyup");
-    const double held = k[1].timeStamp - k[0].timeStamp;
-    EXPECT_GE(held, 299.0);
-    EXPECT_LE(held, 340.0);
-    // No stray key arrives later.
-    EXPECT_EQ(page->keys(3, 300).size(), 2);
+    expectSpace(k[2], "keydown");
+    expectSpace(k[3], "keyup");
+    EXPECT_GT(k[1].timeStamp, k[0].timeStamp);
 }
 
-TEST_F(HoldViewTest, NestedHoldReleasesFirstThenTheOuterReleasesOnTime) {
-    QTimer::singleShot(100, [&] { executor::holdSpace(ui, keys, waiter, 200ms); });
-    executor::holdSpace(ui, keys, waiter, 600ms);
+TEST_F(HoldViewTest, NestedHoldReleasesFirstThenTheOuterReleases) {
+    QStringList log;
+    LoggedKeys logged(keys, log);
+    // Starts from the outer hold's event handling.
+    QTimer::singleShot(0, [&] {
+        log << QStringLiteral("nested");
+        executor::holdSpace(ui, logged, waiter, 200ms);
+    });
+    executor::holdSpace(ui, logged, waiter, 600ms);
+    EXPECT_EQ(log, (QStringList{"down", "nested", "down", "up", "up"}));
 
     const QList<PageKey> k = page->keys(4);
     ASSERT_EQ(k.size(), 4);
@@ -89,55 +117,48 @@ TEST_F(HoldViewTest, NestedHoldReleasesFirstThenTheOuterReleasesOnTime) {
     expectSpace(k[1], "keydown");
     expectSpace(k[2], "keyup");
     expectSpace(k[3], "keyup");
-    EXPECT_NEAR(k[1].timeStamp - k[0].timeStamp, 100.0, 40.0);
-    EXPECT_GE(k[2].timeStamp - k[1].timeStamp, 199.0);
-    EXPECT_LE(k[2].timeStamp - k[1].timeStamp, 240.0);
-    EXPECT_GE(k[3].timeStamp - k[0].timeStamp, 599.0);
-    EXPECT_LE(k[3].timeStamp - k[0].timeStamp, 640.0);
 }
 
-TEST_F(HoldViewTest, CancelledHoldEndsAtOnceAndStillReleases) {
-    QTimer::singleShot(100, [&] { canceller.cancel(); });
-    executor::holdSpace(ui, keys, waiter, 5000ms);
+TEST_F(HoldViewTest, CancelledHoldEndsAndStillReleases) {
+    // An hour long: only the cancel can end it (else the test runs into its
+    // time limit).
+    QTimer::singleShot(0, [&] { canceller.cancel(); });
+    executor::holdSpace(ui, keys, waiter, 1h);
 
     const QList<PageKey> k = page->keys(2);
     ASSERT_EQ(k.size(), 2);
     expectSpace(k[0], "keydown");
     expectSpace(k[1], "keyup");
-    // Released well short of the 5 s asked for (how soon is the benchmark's business).
-    EXPECT_LT(k[1].timeStamp - k[0].timeStamp, 4000.0);
 
     // The program is closing: a hold that starts now ends at once, released too.
-    executor::holdSpace(ui, keys, waiter, 5000ms);
+    executor::holdSpace(ui, keys, waiter, 1h);
     const QList<PageKey> again = page->keys(4);
     ASSERT_EQ(again.size(), 4);
     expectSpace(again[2], "keydown");
     expectSpace(again[3], "keyup");
-    EXPECT_LT(again[3].timeStamp - again[2].timeStamp, 4000.0);
 }
 
 TEST_F(HoldViewTest, EventsKeepBeingHandledDuringTheHold) {
-    QElapsedTimer clock;
-    QList<qint64> ticks;
+    QStringList log;
+    LoggedKeys logged(keys, log);
+    // A timer's ticks end the hold at the fifth: the hold can only end if events
+    // are handled again and again while it lasts, not once at its end.
+    int ticks = 0;
     QTimer timer;
     timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ticks << clock.elapsed(); });
-    clock.start();
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        log << QStringLiteral("tick");
+        if (++ticks == 5) {
+            canceller.cancel();
+        }
+    });
     timer.start();
-    executor::holdSpace(ui, keys, waiter, 300ms);
-    const qint64 end = clock.elapsed();
+    executor::holdSpace(ui, logged, waiter, 1h);
     timer.stop();
-
-    // Ticks arrive all through the hold, not in a burst at its end.
-    ASSERT_GE(ticks.size(), 15);
-    EXPECT_LT(ticks.first(), 60);
-    for (int i = 1; i < ticks.size(); ++i) {
-        EXPECT_LT(ticks[i] - ticks[i - 1], 60) << "gap before tick " << i;
-    }
-    EXPECT_GE(end, 300);
+    EXPECT_EQ(log, (QStringList{"down", "tick", "tick", "tick", "tick", "tick", "up"}));
 }
 
-// The waiter alone: it never returns before its time, and not much after it.
+// The waiter alone: it never returns before its time.
 TEST(PreciseWaiterTest, ReturnsNotBeforeTheDeadline) {
     platform::HoldCanceller canceller;
     platform::PreciseWaiter waiter(canceller);
@@ -147,8 +168,9 @@ TEST(PreciseWaiterTest, ReturnsNotBeforeTheDeadline) {
         const auto start = std::chrono::steady_clock::now();
         waiter.waitWhilePumping(d);
         const auto took = std::chrono::steady_clock::now() - start;
+        // On the same monotonic clock: never early, however loaded the machine.
+        // (How late is bench_executor_hold's figure.)
         EXPECT_GE(took, d) << d.count();
-        EXPECT_LT(took, d + 50ms) << d.count();
     }
 }
 

@@ -506,3 +506,53 @@ TEST(ScanPass, AgreesWithDirectReadingOnRandomScenes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Row 0 and column 0 are scanned like any other.
+TEST(ScanPassEdges, BlocksAndTriplesOnRowAndColumnZero) {
+    PixelImage canvas(315, 120);
+    canvas.rect(0, 50, 2, 2, kBlue);
+    canvas.rect(100, 0, 2, 2, kRed);
+    canvas.vline(5, 0, 3, kLight);
+    canvas.vline(9, 0, 3, kDark);
+    ScanValues v;
+    locator::scanPass(canvas.view(), 315, 120, v);
+    EXPECT_EQ(
+        v,
+        (ScanValues{
+            .firstDarkX = 9, .firstLightX = 5, .blueX = 1, .blueY = 51, .redX = 101, .redY = 1}));
+}
+
+// The design's colour table, as a capture holds each colour (a 0xffRRGGBB word),
+// independent of the colour values the scan keeps.
+TEST(ScanColours, TheDesignsFourColoursAreFound) {
+    const std::uint32_t darkGrey = 0xff666666u;   // 102, 102, 102
+    const std::uint32_t lightGrey = 0xff999999u;  // 153, 153, 153
+    const std::uint32_t blue = 0xff0033ccu;       // 0, 51, 204
+    const std::uint32_t red = 0xffff0000u;        // 255, 0, 0
+    PixelImage canvas(315, 120);
+    auto put = [&](int x, int y, std::uint32_t raw) {
+        canvas.pixels[std::size_t(y) * canvas.width + x] = raw;
+    };
+    for (int y = 10; y < 13; ++y) {
+        put(20, y, darkGrey);
+        put(40, y, lightGrey);
+    }
+    for (int y = 60; y < 62; ++y) {
+        for (int x = 80; x < 82; ++x) {
+            put(x, y, blue);
+            put(x + 50, y, red);
+        }
+    }
+    ScanValues v;
+    locator::scanPass(canvas.view(), 315, 120, v);
+    EXPECT_EQ(v, (ScanValues{.firstDarkX = 20,
+                             .firstLightX = 40,
+                             .blueX = 81,
+                             .blueY = 61,
+                             .redX = 131,
+                             .redY = 61}));
+}
+
+}  // namespace

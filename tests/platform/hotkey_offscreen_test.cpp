@@ -64,8 +64,9 @@ TEST_P(InProgramF3, TakesPlainF3AndLeavesTheRest) {
     }
     // The press is reported from the event loop, not inside its delivery.
     EXPECT_EQ(activations, 0);
-    testing_support::waitFor([&] { return activations >= c.activations; }, 1000);
-    testing_support::settle(50);
+    // Activations are queued while the keys are delivered: once what was posted
+    // so far is handled, every one of them has been reported.
+    ASSERT_TRUE(testing_support::waitFor(testing_support::postedEventsHandled()));
     EXPECT_EQ(activations, c.activations) << c.name;
 }
 

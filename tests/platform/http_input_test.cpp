@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -19,7 +21,6 @@
 
 namespace {
 
-using testing_support::settle;
 using testing_support::waitFor;
 using testing_support::xType;
 
@@ -71,40 +72,78 @@ protected:
     int clicks = 0;
 };
 
+// Notes the key and button releases that reach the program, ahead of whatever
+// filter was installed before it.
+class InputSeen : public QObject {
+public:
+    bool keyUp = false;
+    bool buttonUp = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_C) {
+            keyUp = true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease) {
+            buttonUp = true;
+        }
+        return false;
+    }
+};
+
 TEST_F(HttpInput, InputDuringABlockingRequestIsDroppedAndPaintingGoesOn) {
-    QTcpServer silent;  // accepts and never answers
+    QTcpServer silent;  // accepts, never answers, and hangs up when the test says
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     platform::HttpClientOptions options;
-    options.transferTimeoutMs = 1500;
+    options.transferTimeoutMs = 60000;  // only ends the request if the test fails
     platform::HttpClient http(options);
 
     QTimer repaint;
     QObject::connect(&repaint, &QTimer::timeout, canvas, qOverload<>(&QWidget::update));
     repaint.start(50);
-    int paintsDuringRequest = -1;
+    // Once the request is under way: type, click, and wait until the input has
+    // reached the program and the window has painted again; then the server
+    // hangs up, which ends the request.
+    QTcpSocket* peer = nullptr;
+    InputSeen seen;
     bool inputSent = false;
-    QTimer::singleShot(300, [&] {
+    int paintsAtInput = -1;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        peer = silent.nextPendingConnection();
+        qApp->installEventFilter(&seen);
         xType("abc");
         clickButton();
         inputSent = true;
-        paintsDuringRequest = canvas->paints;
+        paintsAtInput = canvas->paints;
     });
-    QTimer::singleShot(900, [&] { paintsDuringRequest = canvas->paints - paintsDuringRequest; });
+    bool paintedDuringRequest = false;
+    QTimer hangUp;
+    hangUp.setInterval(10);
+    QObject::connect(&hangUp, &QTimer::timeout, [&] {
+        if (inputSent && seen.keyUp && seen.buttonUp && canvas->paints > paintsAtInput) {
+            paintedDuringRequest = true;
+            hangUp.stop();
+            peer->abort();
+        }
+    });
+    hangUp.start();
 
     const QByteArray body =
         http.fetchPage("http://127.0.0.1:" + QByteArray::number(silent.serverPort()) + "/");
+    qApp->removeEventFilter(&seen);
 
     EXPECT_TRUE(inputSent);
     EXPECT_TRUE(body.isEmpty());
-    EXPECT_GT(paintsDuringRequest, 0);
-    // Whatever was held back has every chance to arrive now.
-    settle(700);
+    EXPECT_TRUE(paintedDuringRequest) << "the input or a paint did not come during the request";
     EXPECT_EQ(edit->text().toStdString(), "");
     EXPECT_EQ(clicks, 0);
-
-    // And input after the request is delivered again.
+    // Input after the request is delivered again. The server hands events on in
+    // order, so once this key has arrived, whatever was held back during the
+    // request would have arrived before it.
     xType("z");
-    EXPECT_TRUE(waitFor([this] { return edit->text() == "z"; }, 5000));
+    EXPECT_TRUE(waitFor([this] { return !edit->text().isEmpty(); }, 5000));
+    EXPECT_EQ(edit->text().toStdString(), "z");
+    EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace

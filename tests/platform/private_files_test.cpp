@@ -55,6 +55,20 @@ TEST_F(PrivateFiles, FolderThatIsALinkOrAFileIsRefused) {
     EXPECT_FALSE(platform::ensurePrivateFolder(QString()));
 }
 
+// Someone else's folder under the name is not ours to use, even with the right
+// mode. Running as root (as the test machines do), the test hands a folder of its
+// own to another user; otherwise the root folder is such a folder.
+TEST_F(PrivateFiles, FolderOwnedByAnotherUserIsRefused) {
+    QString folder = QStringLiteral("/");
+    if (::geteuid() == 0) {
+        folder = at("theirs");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    }
+    EXPECT_FALSE(platform::ensurePrivateFolder(folder));
+}
+
 TEST_F(PrivateFiles, FileGetsExactlyTheBytesWithOwnerOnlyMode) {
     const QString path = at("go.htm");
     const QByteArray binary("a\0b\xFF\r\n", 6);

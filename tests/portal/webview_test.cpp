@@ -230,12 +230,17 @@ TEST_F(GameView, ShowsTheSavedPageLoggedInAndSharesCookiesBothWays) {
     EXPECT_TRUE(lobby[0].cookies().contains(server.sessionCookie));
 
     // ...and goes out with the next fetch, next to the login's cookie.
+    // (Only the fetch's own request counts: the view may still ask the portal for
+    // something of the lobby page meanwhile.)
+    const QByteArray entry = QByteArray::fromStdString(
+        portal::firstEntryUrl(server.portalHost().toStdString(), state.serverNumber));
+    const QByteArray entryPath = QUrl(QString::fromLatin1(entry)).path().toLatin1();
     server.portalRequests.clear();
-    http->fetchPage(QByteArray::fromStdString(
-        portal::firstEntryUrl(server.portalHost().toStdString(), state.serverNumber)));
-    ASSERT_EQ(server.portalRequests.size(), 1);
-    EXPECT_TRUE(server.portalRequests[0].cookies().contains(server.lobbyCookie));
-    EXPECT_TRUE(server.portalRequests[0].cookies().contains(server.sessionCookie));
+    http->fetchPage(entry);
+    const auto fetched = server.portalRequestsTo(entryPath);
+    ASSERT_EQ(fetched.size(), 1);
+    EXPECT_TRUE(fetched[0].cookies().contains(server.lobbyCookie));
+    EXPECT_TRUE(fetched[0].cookies().contains(server.sessionCookie));
 
     // The portal expiring it on a fetch removes it from the view's store too.
     http->fetchPage(portalUrl("/game/forget"));
@@ -349,6 +354,7 @@ TEST_P(HostilePage, ReadsNoLocalFile) {
         "  }\n"
         "  await fetch(portal + '/beacon?tries=' + tries, {mode: 'no-cors'}).catch(() => {});\n"
         "  location.href = 'file:///etc/hostname';\n"
+        "  setTimeout(() => fetch(portal + '/end', {mode: 'no-cors'}).catch(() => {}), 0);\n"
         "})();\n"
         "</script>\n";
     if (c.way == HostileCase::FromFile) {
@@ -377,7 +383,14 @@ TEST_P(HostilePage, ReadsNoLocalFile) {
     ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo("/beacon").isEmpty(); }, 60000))
         << "the page's script did not run to its end";
     EXPECT_TRUE(server.portalRequestsTo("/beacon")[0].requestLine.contains("tries=12"));
-    testing_support::settle(1500);  // room for the last navigation and late requests
+    // Every leak was sent and answered before the beacon. The last request, sent
+    // after the page asked for a local file, comes where that navigation was
+    // refused; the control page leaves for the file instead.
+    if (c.way != HostileCase::OldWayControl) {
+        ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo("/end").isEmpty(); }, 15000))
+            << "the page went on to the local file";
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+    }
 
     QList<QByteArray> leaked;
     for (const auto& r : server.portalRequests) {
@@ -507,11 +520,19 @@ TEST_F(GameView, WindowsWithoutAClickOpenNothingAndDownloadsAreRefused) {
         "window.open('file:///etc/hostname');"
         "window.open('" +
         QString::fromLatin1(portalUrl("/game/popup")) + "');");
+    // A request from the page after both windows reaches the portal once the
+    // program has dealt with them.
+    page->runJavaScript("fetch('" + QString::fromLatin1(portalUrl("/after-windows")) +
+                        "', {mode: 'no-cors'}).catch(() => {});");
+    ASSERT_TRUE(
+        waitFor([&] { return !server.portalRequestsTo("/after-windows").isEmpty(); }, 15000));
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+
     page->runJavaScript("location.href = '" + QString::fromLatin1(portalUrl("/game/download")) +
                         "';");
     ASSERT_TRUE(waitFor([&] { return !downloads.isEmpty(); }, 15000));
     EXPECT_EQ(downloads[0], QWebEngineDownloadRequest::DownloadCancelled);
-    testing_support::settle(500);
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     EXPECT_TRUE(openedExternally.isEmpty());
     EXPECT_TRUE(server.portalRequestsTo("/game/popup").isEmpty());
     EXPECT_TRUE(QDir(tmp.path()).entryList({"game*"}, QDir::Files).isEmpty());
@@ -598,7 +619,13 @@ TEST_P(PagePopupsOnClick, OnlyAClickOpensAWindowAndOnlyOne) {
     const int clicks = clickUntilReported(view, server, "/report/click");
     ASSERT_GE(clicks, 1);
     ASSERT_TRUE(waitFor([&] { return started().size() >= clicks; }, 15000));
-    testing_support::settle(500);
+    // A request from the page after the click's windows reaches the portal once the
+    // program has dealt with them.
+    page->runJavaScript("fetch('" + QString::fromLatin1(portalUrl("/after-click")) +
+                        "', {mode: 'no-cors'}).catch(() => {});");
+    ASSERT_TRUE(
+        waitFor([&] { return !server.portalRequestsTo("/after-click").isEmpty(); }, 15000));
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     EXPECT_EQ(started(), QStringList(clicks, QString::fromLatin1(portalUrl("/game/first"))));
     EXPECT_TRUE(server.portalRequestsTo("/game/").isEmpty());
 }

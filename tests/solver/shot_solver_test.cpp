@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "solver/fixed_angle_power_table.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -218,3 +219,31 @@ TEST(ReadWind, ReadsTheWindBoxText) {
 }
 
 }  // namespace
+
+// Every entry of the fixed-angle power table against the design's table, written
+// here as decimals: each is held as the nearest 32-bit float.
+TEST(FixedAnglePowerTable, EveryEntryIsTheDesignsValue) {
+    const int angles[] = {30, 45, 50, 60, 65};
+    const double design[20][5] = {
+        {14, 16, 14.1, 15, 13},   {20, 18, 20.1, 20, 21},   {24.7, 20, 24.8, 25, 26},
+        {28.7, 26, 28, 30, 31.5}, {32.3, 30, 32.5, 36, 37}, {35.7, 32.5, 35.9, 40, 41},
+        {38.8, 36, 39, 44, 44},   {41.8, 38, 42, 48, 48.5}, {44.7, 42, 44.9, 51, 53},
+        {47.5, 45, 48.3, 54, 56}, {50.2, 48, 50.5, 58, 58}, {52.8, 50, 53, 61, 61},
+        {55.3, 53, 55.5, 65, 64}, {57.9, 55, 58, 68, 67},   {60.3, 57.5, 60.5, 71, 70},
+        {62.7, 58, 63, 74, 73},   {65.7, 60, 65.5, 77, 76}, {67.5, 64, 68, 79, 79},
+        {69.8, 67, 70, 81, 82},   {72.1, 68, 72.5, 83, 85},
+    };
+    for (int row = 1; row <= 20; ++row) {
+        for (int col = 0; col < 5; ++col) {
+            EXPECT_EQ(solver::basePower(row, angles[col]), static_cast<float>(design[row - 1][col]))
+                << "row " << row << ", " << angles[col] << "°";
+        }
+    }
+    // Outside rows 1 to 20, and for an angle the table has no column for: 0.
+    for (const int angle : angles) {
+        EXPECT_EQ(solver::basePower(0, angle), 0.0f) << angle;
+        EXPECT_EQ(solver::basePower(21, angle), 0.0f) << angle;
+        EXPECT_EQ(solver::basePower(-1, angle), 0.0f) << angle;
+    }
+    EXPECT_EQ(solver::basePower(5, 40), 0.0f);
+}
