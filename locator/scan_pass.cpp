@@ -133,40 +133,53 @@ bool isScanColour(std::uint32_t p) {
     return (p == kRawDark) | (p == kRawLight) | (p == kRawBlue) | (p == kRawRed);
 }
 
-// One row, its columns lying side by side in memory (ratio 1).
-void markContiguousRow(const std::uint8_t* row, int y, int xEnd, CandidateMap& map) {
-    int x = 0;
 #if defined(__SSE2__)
-    // Four pixels per compare; candidates are rare, so the scalar bookkeeping
-    // below runs seldom.
-    const __m128i rgb = _mm_set1_epi32(0xffffff);
-    const __m128i dark = _mm_set1_epi32(int(kRawDark));
-    const __m128i light = _mm_set1_epi32(int(kRawLight));
-    const __m128i blue = _mm_set1_epi32(int(kRawBlue));
-    const __m128i red = _mm_set1_epi32(int(kRawRed));
-    const auto hits = [&](int at) {
-        const __m128i v = _mm_and_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + std::ptrdiff_t(at) * 4)), rgb);
-        const __m128i eq =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(v, dark), _mm_cmpeq_epi32(v, light)),
-                         _mm_or_si128(_mm_cmpeq_epi32(v, blue), _mm_cmpeq_epi32(v, red)));
-        return _mm_movemask_ps(_mm_castsi128_ps(eq));
-    };
-    for (; x + 8 <= xEnd; x += 8) {
-        int m = hits(x) | hits(x + 4) << 4;
-        while (m != 0) {
-            map.mark(x + std::countr_zero(unsigned(m)), y);
-            m &= m - 1;
-        }
-    }
+// Which of four pixels (in the low 24 bits of each lane) have one of the scan's
+// colours, as the low four bits of the result.
+int scanColourMask(__m128i pixels) {
+    const __m128i v = _mm_and_si128(pixels, _mm_set1_epi32(0xffffff));
+    const __m128i eq =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(kRawDark))),
+                                  _mm_cmpeq_epi32(v, _mm_set1_epi32(int(kRawLight)))),
+                     _mm_or_si128(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(kRawBlue))),
+                                  _mm_cmpeq_epi32(v, _mm_set1_epi32(int(kRawRed)))));
+    return _mm_movemask_ps(_mm_castsi128_ps(eq));
+}
 #endif
+
+// Marks column x + i for each bit i set in `mask`.
+void markBits(int x, int y, int mask, CandidateMap& map) {
+    while (mask != 0) {
+        map.mark(x + std::countr_zero(unsigned(mask)), y);
+        mask &= mask - 1;
+    }
+}
+
+// The columns from x on, one at a time, `step` bytes apart.
+void markRemaining(const std::uint8_t* row, int x, int y, int xEnd, std::ptrdiff_t step,
+                   CandidateMap& map) {
     for (; x < xEnd; ++x) {
         std::uint32_t p;
-        std::memcpy(&p, row + std::ptrdiff_t(x) * 4, sizeof p);
+        std::memcpy(&p, row + std::ptrdiff_t(x) * step, sizeof p);
         if (isScanColour(p & 0xffffffu)) {
             map.mark(x, y);
         }
     }
+}
+
+// One row, its columns lying side by side in memory (ratio 1). Four pixels per
+// compare; candidates are rare, so the scalar bookkeeping runs seldom.
+void markContiguousRow(const std::uint8_t* row, int y, int xEnd, CandidateMap& map) {
+    int x = 0;
+#if defined(__SSE2__)
+    const auto load = [&](int at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + std::ptrdiff_t(at) * 4));
+    };
+    for (; x + 8 <= xEnd; x += 8) {
+        markBits(x, y, scanColourMask(load(x)) | scanColourMask(load(x + 4)) << 4, map);
+    }
+#endif
+    markRemaining(row, x, y, xEnd, 4, map);
 }
 
 // One row whose columns lie every other pixel in memory (ratio 2, a screen at
@@ -177,34 +190,15 @@ void markEveryOtherRow(const std::uint8_t* row, int y, int xEnd, int deviceWidth
                        CandidateMap& map) {
     int x = 0;
 #if defined(__SSE2__)
-    const __m128i rgb = _mm_set1_epi32(0xffffff);
-    const __m128i dark = _mm_set1_epi32(int(kRawDark));
-    const __m128i light = _mm_set1_epi32(int(kRawLight));
-    const __m128i blue = _mm_set1_epi32(int(kRawBlue));
-    const __m128i red = _mm_set1_epi32(int(kRawRed));
     for (; x + 4 <= xEnd && 2 * (x + 4) <= deviceWidth; x += 4) {
         const auto* at = reinterpret_cast<const __m128i*>(row + std::ptrdiff_t(x) * 8);
         const __m128 low = _mm_castsi128_ps(_mm_loadu_si128(at));
         const __m128 high = _mm_castsi128_ps(_mm_loadu_si128(at + 1));
-        const __m128i v = _mm_and_si128(
-            _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))), rgb);
-        const __m128i eq =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(v, dark), _mm_cmpeq_epi32(v, light)),
-                         _mm_or_si128(_mm_cmpeq_epi32(v, blue), _mm_cmpeq_epi32(v, red)));
-        int m = _mm_movemask_ps(_mm_castsi128_ps(eq));
-        while (m != 0) {
-            map.mark(x + std::countr_zero(unsigned(m)), y);
-            m &= m - 1;
-        }
+        const __m128i even = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        markBits(x, y, scanColourMask(even), map);
     }
 #endif
-    for (; x < xEnd; ++x) {
-        std::uint32_t p;
-        std::memcpy(&p, row + std::ptrdiff_t(x) * 8, sizeof p);
-        if (isScanColour(p & 0xffffffu)) {
-            map.mark(x, y);
-        }
-    }
+    markRemaining(row, x, y, xEnd, 8, map);
 }
 
 // Whether every column up to xEnd lies `step` bytes after the one before it,
