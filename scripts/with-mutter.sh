@@ -14,10 +14,24 @@ set -euo pipefail
 
 case "${1:-}" in
 --in-namespace)
-    # A private /tmp and loopback for this session only.
+    # A private /tmp and loopback for this session only. A checkout or working
+    # folder under /tmp (CI clones there) is bound back into the new /tmp, reached
+    # through a descriptor of the old one that the mount does not hide.
     shift
+    keep=()
+    for dir in "$(cd "$(dirname "$0")/.." && pwd -P)" "$(pwd -P)"; do
+        case $dir in /tmp/?*) keep+=("${dir#/tmp/}") ;; esac
+    done
+    exec 9</tmp
     mount -t tmpfs -o mode=1777 tmpfs /tmp
     mkdir -m 1777 /tmp/.X11-unix
+    for rel in "${keep[@]}"; do
+        if [ ! -e "/tmp/$rel" ]; then
+            mkdir -p "/tmp/$rel"
+            mount --no-canonicalize --bind "/proc/$$/fd/9/$rel" "/tmp/$rel"
+        fi
+    done
+    exec 9<&-
     ip link set lo up 2>/dev/null || true
     exec dbus-run-session -- "$0" --in-session "$@"
     ;;
