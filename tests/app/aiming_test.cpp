@@ -19,6 +19,7 @@
 #include "app/program_fixture.h"
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
+#include "solver/shot_solver.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
@@ -45,10 +46,7 @@ protected:
     QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
     QStringList results() {
         QStringList out;
-        for (const Control n :
-             {Control::HighThrowAngleLabel, Control::HalfThrowAngleLabel,
-              Control::SmallThrowAngleLabel, Control::Power60Label, Control::Power65Label,
-              Control::Power30Label, Control::Power45Label, Control::Power50Label}) {
+        for (const Control n : solver::ShotResultLabels) {
             out << label(n);
         }
         return out;
