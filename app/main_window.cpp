@@ -194,7 +194,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
                    Qt::WindowCloseButtonHint);
     platform::fixOuterSize(this, kOuterSize, kMinimumClient);
 
-    std::map<Control, QWidget*> made;
+    platform::ControlWidgets& made = controls_;
     for (const ControlSpec& spec : kControls) {
         QWidget* parentWidget = spec.parent ? made.at(*spec.parent) : this;
         made[spec.control] = makeControl(spec, parentWidget);
@@ -209,6 +209,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     gameView_->setObjectName(platform::controlName(Control::GameView));
     gameView_->setPage(new platform::UntrustedPage(gameView_));
     gameView_->setGeometry(kGameViewGeometry);
+    controls_[Control::GameView] = gameView_;
 }
 
 void MainWindow::changeEvent(QEvent* event) {

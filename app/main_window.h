@@ -3,13 +3,16 @@
 #include <QRect>
 #include <QWidget>
 
+#include "platform/qt_ui.h"
+
 class QWebEngineView;
 
 namespace app {
 
 // The main window: login row, aiming panel and the game view. It only builds the
-// controls (each named by its design name as object name) and reports window-level events; the
-// handlers are wired by the program through platform::QtUi.
+// controls (each also named by its design name as object name) and reports
+// window-level events; the program hands its controls to platform::QtUi, which
+// wires the handlers.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +25,8 @@ public:
 
     explicit MainWindow(QWidget* parent = nullptr);
     QWebEngineView* gameView() const { return gameView_; }
+    // Every control's widget, the game view included.
+    const platform::ControlWidgets& controls() const { return controls_; }
 
 signals:
     void closing();  // the user closed the window; it is about to go
@@ -33,6 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    platform::ControlWidgets controls_;
     QWebEngineView* gameView_ = nullptr;
 };
 

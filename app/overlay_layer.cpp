@@ -41,6 +41,10 @@ OverlayLayer::OverlayLayer(QWidget* mainWindow, QWidget* gameView)
     dock();
 }
 
+platform::ControlWidgets OverlayLayer::controls() const {
+    return {{platform::Control::OverlayCanvas, canvas_}};
+}
+
 QRect OverlayLayer::scanArea() const {
     const QPoint topRight = mapToGlobal(QPoint(width() - 1, 0));
     return QRect(topRight.x() - kSize.width() + 1, topRight.y(), kSize.width(), height());

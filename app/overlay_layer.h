@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "platform/qt_ui.h"
+
 namespace platform {
 class Canvas;
 }
@@ -28,6 +30,8 @@ public:
     // `gameView` is the main window's child that the overlay lies over.
     OverlayLayer(QWidget* mainWindow, QWidget* gameView);
     platform::Canvas* canvas() const { return canvas_; }
+    // The layer's one control, its canvas.
+    platform::ControlWidgets controls() const;
 
     // Where a scan looks: the docked place of the layer at its full width, in
     // logical screen coordinates.

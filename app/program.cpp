@@ -74,7 +74,7 @@ Program::~Program() {
 
 void Program::start() {
     main_ = std::make_unique<MainWindow>();
-    ui_ = std::make_unique<platform::QtUi>(main_.get());
+    ui_ = std::make_unique<platform::QtUi>(main_.get(), main_->controls());
     secrets_ = platform::makeSecretStore(kKeyringService);
     accounts_ = std::make_unique<AccountMemory>(*ui_, *secrets_, config_.settingsFile);
     wireShell();
@@ -143,7 +143,7 @@ locator::ScanServices Program::scanServices() const {
 
 void Program::openOverlay() {
     overlay_ = new OverlayLayer(main_.get(), main_->gameView());
-    ui_->attachOverlay(overlay_);
+    ui_->attachOverlay(overlay_, overlay_->controls());
     // The scan reads the game view under the overlay; copying that area out of
     // every frame the view renders makes the first F3 as quick as the next.
     capture_ = std::make_unique<platform::WebViewCapture>(main_->gameView());

@@ -50,19 +50,19 @@ private:
 
 }  // namespace
 
-QtUi::QtUi(QWidget* mainWindow, QObject* parent) : QObject(parent), main_(mainWindow) {
-    index(mainWindow, Window::MainWindow);
+QtUi::QtUi(QWidget* mainWindow, const ControlWidgets& controls, QObject* parent)
+    : QObject(parent), main_(mainWindow) {
+    adopt(controls);
 }
 
-void QtUi::attachOverlay(QWidget* overlay) {
+void QtUi::attachOverlay(QWidget* overlay, const ControlWidgets& controls) {
     overlay_ = overlay;
-    index(overlay, Window::OverlayWindow);
+    adopt(controls);
 }
 
-void QtUi::index(QWidget* root, Window window) {
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        Control c{};
-        if (controlFromName(window, w->objectName(), &c) && !widgets_.count(c)) {
+void QtUi::adopt(const ControlWidgets& controls) {
+    for (const auto& [c, w] : controls) {
+        if (w && !widgets_.count(c)) {
             widgets_[c] = w;
             hook(c, w);
         }

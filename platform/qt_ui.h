@@ -15,16 +15,19 @@ namespace platform {
 
 class Canvas;
 
-// The window interface over real Qt widgets. A control's widget is the child of
-// its window whose object name is the control's design name. Besides the operations of Ui it turns
-// widget signals into control events, so that the program wires handlers to controls by name.
+// The widget of each control of a window, as the window built them.
+using ControlWidgets = std::map<Control, QWidget*>;
+
+// The window interface over real Qt widgets. The windows hand over their
+// controls' widgets by role. Besides the operations of Ui it turns widget signals
+// into control events, so that the program wires handlers to controls by role.
 class QtUi : public QObject, public Ui {
     Q_OBJECT
 public:
-    // `overlay` may be null until the overlay window exists; operations on it are
-    // then ignored (reads give empty values).
-    explicit QtUi(QWidget* mainWindow, QObject* parent = nullptr);
-    void attachOverlay(QWidget* overlay);
+    // Operations on the overlay are ignored (reads give empty values) until it is
+    // attached.
+    QtUi(QWidget* mainWindow, const ControlWidgets& controls, QObject* parent = nullptr);
+    void attachOverlay(QWidget* overlay, const ControlWidgets& controls);
 
     QWidget* widget(Control c) const;
     QWidget* window(Window w) const;
@@ -68,7 +71,7 @@ signals:
     void canvasPressed(Qt::MouseButton button, int x, int y);
 
 private:
-    void index(QWidget* root, Window window);
+    void adopt(const ControlWidgets& controls);
     void hook(Control c, QWidget* w);
     QCompleter* suggestionList(Control c, QLineEdit* edit);
 

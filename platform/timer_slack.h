@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // While one of these lives, the calling thread's sleeps and polls end as close to
 // their deadline as the system allows; the thread's previous setting comes back
 // when it is destroyed. Used around a key hold, whose end must be on time.
@@ -13,7 +15,8 @@ public:
     TightTimerSlack& operator=(const TightTimerSlack&) = delete;
 
 private:
-    long saved_ = 0;  // the backend's previous setting, if it keeps one
+    struct Saved;  // what the backend restores; defined by it
+    std::unique_ptr<Saved> saved_;
 };
 
 }  // namespace platform

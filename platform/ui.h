@@ -62,7 +62,7 @@ enum class Control {
     HighAnglesSeparator,
     WindCaption,
     WindSlider,
-    WindBox,  // the wind's only store: a head wind is its text with a leading "-"
+    WindBox,  // the wind as written: a head wind is its text with a leading "-"
     TailWind,
     HeadWind,
     Power45Attack,

@@ -14,6 +14,9 @@ struct AimState {
     std::int32_t enemyX = 0;  // 0 means no target marked
     std::int32_t enemyY = 0;
     std::int32_t distance = 0;  // |selfX - enemyX|
+    // The wind box's text as a number, read at each change of the box; positive
+    // is a tail wind. The box starts at "0".
+    double wind = 0.0;
 };
 
 }  // namespace solver

@@ -25,14 +25,10 @@ double distanceOf(const AimState& aim) {
 
 }  // namespace
 
-double readWind(const platform::Ui& ui) {
-    return textToNumber(ui.text(Control::WindBox));
-}
-
-float throwAngle(const AimState& aim, const platform::Ui& ui, int divisor) {
+float throwAngle(const AimState& aim, int divisor) {
     const double r = distanceOf(aim) / frameScale(aim, divisor);
     const double s = 90.0 - r;
-    const double t = readWind(ui) * 2.0;
+    const double t = aim.wind * 2.0;
     return static_cast<float>(s + t);
 }
 
@@ -46,33 +42,31 @@ std::int32_t powerIndex(const AimState& aim) {
     return static_cast<std::int32_t>(row);
 }
 
-double fixedAnglePower(const AimState& aim, const platform::Ui& ui, int angle) {
+double fixedAnglePower(const AimState& aim, int angle) {
     const double b = basePower(powerIndex(aim), angle);
-    const double p = b - readWind(ui);
+    const double p = b - aim.wind;
     return roundToWhole(p);
 }
 
-void refreshShotResults(const AimState& aim, platform::Ui& ui) {
-    const auto angleText = [&](int divisor) {
-        return numberToText(roundToWhole(throwAngle(aim, ui, divisor)));
-    };
-    const auto powerText = [&](int angle) { return numberToText(fixedAnglePower(aim, ui, angle)); };
+ShotResults solveShots(const AimState& aim) {
+    ShotResults results{};
+    for (std::size_t i = 0; i < ShotResultTable.size(); ++i) {
+        const ShotResultRow& row = ShotResultTable[i];
+        results[i] = row.kind == ShotKind::ThrowAngle ? roundToWhole(throwAngle(aim, row.parameter))
+                                                      : fixedAnglePower(aim, row.parameter);
+    }
+    return results;
+}
 
-    ui.setText(Control::HighThrowAngleLabel, angleText(10));
-    ui.setText(Control::HalfThrowAngleLabel, angleText(20));
-    ui.setText(Control::SmallThrowAngleLabel, angleText(40));
-    ui.setText(Control::Power60Label, powerText(60));
-    ui.setText(Control::Power65Label, powerText(65));
-    ui.setText(Control::Power30Label, powerText(30));
-    ui.setText(Control::Power45Label, powerText(45));
-    ui.setText(Control::Power50Label, powerText(50));
+void refreshShotResults(const AimState& aim, platform::Ui& ui) {
+    const ShotResults results = solveShots(aim);
+    for (std::size_t i = 0; i < ShotResultTable.size(); ++i) {
+        ui.setText(ShotResultTable[i].label, numberToText(results[i]));
+    }
 }
 
 void clearShotResults(platform::Ui& ui) {
-    for (const Control label :
-         {Control::HighThrowAngleLabel, Control::HalfThrowAngleLabel, Control::SmallThrowAngleLabel,
-          Control::Power60Label, Control::Power65Label, Control::Power30Label,
-          Control::Power45Label, Control::Power50Label}) {
+    for (const Control label : ShotResultLabels) {
         ui.setText(label, QString());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/ui.h"
@@ -9,11 +10,48 @@
 // angles and the five fixed-angle powers shown on the main window.
 namespace solver {
 
-// The wind as the wind box shows it now; positive is a tail wind.
-double readWind(const platform::Ui& ui);
+// What a result is: the angle of a fixed-power throw (its parameter is the
+// frame divisor) or the power of a fixed-angle shot (its parameter is the angle).
+enum class ShotKind { ThrowAngle, FixedAnglePower };
+
+struct ShotResultRow {
+    ShotKind kind;
+    int parameter;
+    platform::Control label;  // where the result is shown
+};
+
+// Every result and its label, in the order the labels are written. A new
+// fixed-angle shot is one row here, one column of the power table and one label
+// in the window layout.
+inline constexpr auto ShotResultTable = std::to_array<ShotResultRow>({
+    {ShotKind::ThrowAngle, 10, platform::Control::HighThrowAngleLabel},
+    {ShotKind::ThrowAngle, 20, platform::Control::HalfThrowAngleLabel},
+    {ShotKind::ThrowAngle, 40, platform::Control::SmallThrowAngleLabel},
+    {ShotKind::FixedAnglePower, 60, platform::Control::Power60Label},
+    {ShotKind::FixedAnglePower, 65, platform::Control::Power65Label},
+    {ShotKind::FixedAnglePower, 30, platform::Control::Power30Label},
+    {ShotKind::FixedAnglePower, 45, platform::Control::Power45Label},
+    {ShotKind::FixedAnglePower, 50, platform::Control::Power50Label},
+});
+
+// The labels of ShotResultTable, in its order.
+inline constexpr std::array<platform::Control, ShotResultTable.size()> ShotResultLabels = [] {
+    std::array<platform::Control, ShotResultTable.size()> labels{};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i] = ShotResultTable[i].label;
+    }
+    return labels;
+}();
+
+// The results, already rounded to whole numbers, indexed like ShotResultTable.
+using ShotResults = std::array<double, ShotResultTable.size()>;
+
+// Every result for `aim`, its wind included. Pure: the same aim gives the same
+// results.
+ShotResults solveShots(const AimState& aim);
 
 // Angle of a fixed-power throw: divisor 10 (high), 20 (half) or 40 (small).
-float throwAngle(const AimState& aim, const platform::Ui& ui, int divisor);
+float throwAngle(const AimState& aim, int divisor);
 
 // Row of the power table: the distance in tenths of the frame width, rounded.
 // A quotient that is not finite or not a 32-bit integer after rounding gives 0.
@@ -21,15 +59,13 @@ std::int32_t powerIndex(const AimState& aim);
 
 // Power for a shot at a fixed angle (30, 45, 50, 60 or 65): the table's base
 // power less the wind, rounded to a whole number.
-double fixedAnglePower(const AimState& aim, const platform::Ui& ui, int angle);
+double fixedAnglePower(const AimState& aim, int angle);
 
-// Rewrites all eight result labels, in this order: the high, half and small
-// throw angles, then the 60°, 65°, 30°, 45° and 50° powers. Each result reads
-// the wind again.
+// Rewrites every result label with solveShots(aim), in the table's order.
 void refreshShotResults(const AimState& aim, platform::Ui& ui);
 
-// Empties the eight result labels, in the same order: an aim that lacks the
-// player or the target has no results to show.
+// Empties the result labels, in the same order: an aim that lacks the player or
+// the target has no results to show.
 void clearShotResults(platform::Ui& ui);
 
 // Both the player and the target are marked. Column 0 counts as not marked, as

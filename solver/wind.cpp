@@ -10,6 +10,10 @@ namespace solver {
 
 using platform::Control;
 
+double readWind(const platform::Ui& ui) {
+    return textToNumber(ui.text(Control::WindBox));
+}
+
 QString removeHyphens(const QString& text) {
     const std::string gbk = platform::toGbk(text);
     std::string out;
@@ -49,7 +53,9 @@ void onWindSliderChanged(platform::Ui& ui) {
     applyWindDirection(ui);
 }
 
-void onWindTextChanged(const AimState& aim, platform::Ui& ui) {
+void onWindTextChanged(AimState& aim, platform::Ui& ui) {
+    // Parsed here once, so the results never go back to the box's text.
+    aim.wind = readWind(ui);
     // Without both marks there is nothing to aim at, and the labels stay empty.
     if (bothMarked(aim)) {
         refreshShotResults(aim, ui);

@@ -6,9 +6,13 @@
 #include "solver/aim_state.h"
 
 // Handlers of the wind controls: the slider, the direction buttons (tail wind
-// and head wind), and the wind box whose text is the wind's only store. A head
-// wind is the text with a leading "-".
+// and head wind), and the wind box, whose text is where the wind is written; the
+// aim keeps its number. A head wind is the text with a leading "-".
 namespace solver {
+
+// The wind as the wind box shows it now, read with textToNumber; positive is a
+// tail wind.
+double readWind(const platform::Ui& ui);
 
 // The text without any ASCII "-". The full-width minus "－" stays.
 QString removeHyphens(const QString& text);
@@ -25,8 +29,9 @@ void onWindSliderChanged(platform::Ui& ui);
 void onTailWindClicked(platform::Ui& ui);
 void onHeadWindClicked(platform::Ui& ui);
 
-// Every change of the wind box: new results (none while the player or the target
-// is not marked), then the keys go back to the game.
-void onWindTextChanged(const AimState& aim, platform::Ui& ui);
+// Every change of the wind box: the aim takes the new wind, then new results
+// (none while the player or the target is not marked), then the keys go back to
+// the game.
+void onWindTextChanged(AimState& aim, platform::Ui& ui);
 
 }  // namespace solver

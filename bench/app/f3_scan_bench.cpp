@@ -190,8 +190,7 @@ public:
 
     // Key press to scan end, through the hot key.
     bool pressF3(int presses) {
-        QLabel* last =
-            main_->findChild<QLabel*>(platform::controlName(platform::Control::Power50Label));
+        auto* last = qobject_cast<QLabel*>(program_->ui().widget(platform::Control::Power50Label));
         std::vector<double> times, ends;
         // The window interface sets a label's tool tip right after its text (to the
         // whole text when it is cut off), and a widget reports each tool tip write
@@ -227,8 +226,9 @@ public:
         }
         std::printf("F3 -> Power50Label written: n=%zu median %.2f ms, max %.2f ms\n", times.size(),
                     median(times), maxOf(times));
-        std::printf("F3 -> scan end (window painted with the results): median %.2f ms, max %.2f ms\n",
-                    median(ends), maxOf(ends));
+        std::printf(
+            "F3 -> scan end (window painted with the results): median %.2f ms, max %.2f ms\n",
+            median(ends), maxOf(ends));
         std::printf("  results: FrameWidthLabel \"%s\", Power50Label \"%s\"\n",
                     qPrintable(program_->ui().text(Control::FrameWidthLabel)),
                     qPrintable(last->text()));

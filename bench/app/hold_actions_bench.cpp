@@ -32,6 +32,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "bench/pause.h"
+#include "platform/qt_ui.h"
 #include "platform/ui.h"
 #include "support/wait.h"
 
@@ -134,7 +135,7 @@ public:
     }
 
     void click(platform::Control c) {
-        auto* w = main_->findChild<QWidget*>(platform::controlName(c));
+        QWidget* w = program_->ui().widget(c);
         const QPoint p = w->mapToGlobal(w->rect().center());
         XTestFakeMotionEvent(display_, -1, p.x(), p.y(), CurrentTime);
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);

@@ -19,6 +19,7 @@
 #include "app/program_fixture.h"
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
+#include "solver/shot_solver.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
@@ -42,13 +43,9 @@ protected:
         ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
         ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     }
-    QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
     QStringList results() {
         QStringList out;
-        for (const Control n :
-             {Control::HighThrowAngleLabel, Control::HalfThrowAngleLabel,
-              Control::SmallThrowAngleLabel, Control::Power60Label, Control::Power65Label,
-              Control::Power30Label, Control::Power45Label, Control::Power50Label}) {
+        for (const Control n : solver::ShotResultLabels) {
             out << label(n);
         }
         return out;
@@ -58,7 +55,7 @@ protected:
         testing_support::xClick(p.x(), p.y(), button);
     }
     void clickOn(Control c) {
-        auto* w = main->findChild<QWidget*>(platform::controlName(c));
+        auto* w = control(c);
         const QPoint p = w->mapToGlobal(w->rect().center());
         testing_support::xClick(p.x(), p.y());
     }
@@ -131,7 +128,7 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     aim.enemyX = 200;
     aim.distance = 150;
 
-    auto* slider = main->findChild<QSlider*>(platform::controlName(Control::WindSlider));
+    auto* slider = control<QSlider>(Control::WindSlider);
     slider->setFocus();
     ASSERT_TRUE(waitFor([&] { return slider->hasFocus(); }));
     testing_support::xKey("Right");
@@ -153,7 +150,7 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     ASSERT_TRUE(pageSawKey("ArrowRight"));
     EXPECT_EQ(slider->sliderPosition(), 7);
 
-    auto* wind = main->findChild<QLineEdit*>(platform::controlName(Control::WindBox));
+    auto* wind = control<QLineEdit>(Control::WindBox);
     program->ui().setText(Control::WindBox, QString());
     clickOn(Control::WindBox);
     ASSERT_TRUE(waitFor([&] { return wind->hasFocus(); }));

@@ -70,7 +70,7 @@ public:
         return out;
     }
     void click(Control button) {
-        auto* w = main->findChild<QWidget*>(platform::controlName(button));
+        auto* w = control(button);
         const QPoint p = w->mapToGlobal(w->rect().center());
         testing_support::xClick(p.x(), p.y());
     }
@@ -97,7 +97,7 @@ TEST_F(Attack, ButtonsHoldSpaceInTheGame) {
         click(c.button);
         QList<KeyEvent> got;
         ASSERT_TRUE(waitFor([&] { return (got = keys()).size() == seen + 2; }, 15000))
-            << platform::controlName(c.button).toStdString();
+            << platform::roleName(c.button).toStdString();
         const KeyEvent& down = got[seen];
         const KeyEvent& up = got[seen + 1];
         EXPECT_EQ(down.type, "keydown");

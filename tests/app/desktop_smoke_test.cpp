@@ -94,7 +94,6 @@ protected:
         click(w, w->rect().center());
     }
 
-    QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
     QStringList results() {
         QStringList out;
         for (const Control c : kResultLabels) {

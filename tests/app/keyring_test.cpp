@@ -80,10 +80,8 @@ protected:
     static QString settingsFile() {
         return app::settingsFilePath(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
     }
-    QLineEdit* edit(Control c) { return main->findChild<QLineEdit*>(platform::controlName(c)); }
-    QCheckBox* rememberBox() {
-        return main->findChild<QCheckBox*>(platform::controlName(Control::RememberPassword));
-    }
+    QLineEdit* edit(Control c) { return control<QLineEdit>(c); }
+    QCheckBox* rememberBox() { return control<QCheckBox>(Control::RememberPassword); }
     void clickOn(QWidget* w) {
         const QPoint c = w->mapToGlobal(w->rect().center());
         testing_support::xClick(c.x(), c.y());
@@ -256,7 +254,7 @@ TEST_F(Keyring, EachRememberedAccountOfAGroupFillsItsOwnPasswordAndCanBeForgotte
         << sentBody().toStdString();
 
     // Another group offers none of them; back in this one, both again.
-    auto* groups = main->findChild<QComboBox*>(platform::controlName(Control::ServerGroupList));
+    auto* groups = control<QComboBox>(Control::ServerGroupList);
     for (const auto& [key, expected] :
          {std::pair{"Down", QStringList{}}, std::pair{"Up", QStringList{"ab", "cd"}}}) {
         // Through the open list, which takes the keys whatever has the focus.

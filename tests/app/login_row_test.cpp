@@ -48,10 +48,8 @@ protected:
         return app::settingsFilePath(QDir(folder.path()).filePath(QStringLiteral("config")),
                                      QDir(folder.path()).filePath(QStringLiteral("home")));
     }
-    QLineEdit* edit(Control c) { return main->findChild<QLineEdit*>(platform::controlName(c)); }
-    QComboBox* list() {
-        return main->findChild<QComboBox*>(platform::controlName(Control::ServerGroupList));
-    }
+    QLineEdit* edit(Control c) { return control<QLineEdit>(c); }
+    QComboBox* list() { return control<QComboBox>(Control::ServerGroupList); }
     void typeInto(Control c, const char* keys) {
         QLineEdit* box = edit(c);
         box->setFocus();

@@ -39,7 +39,7 @@ protected:
         const app::Config config = app_testing::portalDoubleConfig(server, folder.path());
         ASSERT_NO_FATAL_FAILURE(start(config));
     }
-    QLineEdit* edit(Control c) { return main->findChild<QLineEdit*>(platform::controlName(c)); }
+    QLineEdit* edit(Control c) { return control<QLineEdit>(c); }
     void typeInto(Control c, const char* keys) {
         QLineEdit* box = edit(c);
         box->setFocus();
@@ -56,7 +56,7 @@ protected:
 TEST_F(PortalInWindow, EnterInThePasswordBoxLogsInAndShowsTheGamePage) {
     // Each choice in the list moves the focus to the user-name box, so going two
     // steps down from "30~36合区" to "40区" takes two visits to the list.
-    auto* list = main->findChild<QComboBox*>(platform::controlName(Control::ServerGroupList));
+    auto* list = control<QComboBox>(Control::ServerGroupList);
     for (int expected : {37, 40}) {
         list->setFocus();
         ASSERT_TRUE(waitFor([&] { return list->hasFocus(); }));
@@ -135,7 +135,7 @@ TEST_F(PortalInWindow, AFailedLoginSaysSoAndLeavesTheViewAlone) {
     });
     poll.start();
     typeInto(Control::PasswordBox, "x");
-    auto* button = main->findChild<QWidget*>(platform::controlName(Control::LoginButton));
+    auto* button = control(Control::LoginButton);
     const QPoint c = button->mapToGlobal(button->rect().center());
     testing_support::xClick(c.x(), c.y());
     ASSERT_TRUE(waitFor([&] { return !message.isEmpty(); }));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -19,6 +21,7 @@
 #include "platform/qt_ui.h"
 #include "platform/web_view_capture.h"
 #include "support/wait.h"
+#include "support/x_input.h"
 
 // The real program with its windows on the X server, for tests that drive it the
 // way a user does.
@@ -78,6 +81,43 @@ protected:
         QObject::disconnect(once);
         ASSERT_TRUE(shown);
         ASSERT_NO_FATAL_FAILURE(activate());
+    }
+
+    // The widget of control `c` as the program's window interface holds it; null
+    // if it is no T.
+    template <typename T = QWidget>
+    T* control(platform::Control c) const {
+        return qobject_cast<T*>(program->ui().widget(c));
+    }
+
+    // The text that label `c` shows now.
+    QString label(platform::Control c) const {
+        const QLabel* shown = control<QLabel>(c);
+        return shown ? shown->text() : QString();
+    }
+
+    // Presses F3 through the X server and waits for the scan to end with the
+    // frame width label, which it returns. A scan still running after `ms` is
+    // stopped (as closing the window does) and gives an empty text.
+    QString pressF3(int ms = 20000) {
+        using platform::Control;
+        program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] { program->state().closing = true; });
+        deadline.start(ms);
+        testing_support::xKey("F3");
+        const bool ended = testing_support::waitFor(
+            [&] {
+                return !program->state().scan.busy &&
+                       label(Control::FrameWidthLabel).startsWith(QStringLiteral("框距:"));
+            },
+            ms + 2000);
+        if (!ended || program->state().closing) {
+            program->state().closing = false;
+            return {};
+        }
+        return label(Control::FrameWidthLabel);
     }
 
     // The value of a page expression; nullopt when the page gave none (null or

@@ -27,8 +27,8 @@
 #include "platform/canvas.h"
 #include "platform/qt_ui.h"
 #include "platform/untrusted_page.h"
-#include "support/result_labels.h"
 #include "support/qstring_print.h"
+#include "support/result_labels.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
@@ -190,13 +190,12 @@ protected:
 
     // The keyboard focus is somewhere else than in the game, as after typing a name.
     void focusElsewhere() {
-        auto* name = main->findChild<QWidget*>(platform::controlName(Control::UserNameBox));
+        auto* name = control(Control::UserNameBox);
         name->setFocus();
         ASSERT_TRUE(waitFor([&] { return name->hasFocus(); }));
         ASSERT_FALSE(gameViewHasFocus());
     }
 
-    QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
     QStringList results() {
         QStringList out;
         for (const Control n : kResultLabels) {
@@ -256,7 +255,7 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
     QString labelAfterSecondPress;
     // A click on the name box after the second F3: the server hands input on in
     // order, so once the box has the focus, the F3 has been handled.
-    QWidget* nameBox = main->findChild<QWidget*>(platform::controlName(Control::UserNameBox));
+    QWidget* nameBox = control(Control::UserNameBox);
     const QPoint nameBoxCentre = nameBox->mapToGlobal(nameBox->rect().center());
     program->ui().focusGameView();
     ASSERT_TRUE(waitFor([&] { return gameViewHasFocus(); }));
@@ -315,7 +314,7 @@ TEST_F(RangeScan, FrameWidthModeTakesTheDotsAsFrameEdgesAndKeepsTheResults) {
     ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
     ASSERT_EQ(results(), want.results);
 
-    auto* frameMode = main->findChild<QWidget*>(platform::controlName(Control::FrameWidthMode));
+    auto* frameMode = control(Control::FrameWidthMode);
     const QPoint p = frameMode->mapToGlobal(frameMode->rect().center());
     testing_support::xClick(p.x(), p.y());
     ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::FrameWidthMode); }));

@@ -55,31 +55,6 @@ protected:
         return std::make_pair(v->toList()[0].toInt(), v->toList()[1].toInt());
     }
 
-    QString label(Control c) { return main->findChild<QLabel*>(platform::controlName(c))->text(); }
-
-    // Presses F3 through the X server and waits for the scan to end with the
-    // frame width label, which it returns. A scan still running after `ms` is
-    // stopped (as closing the window does) and gives an empty text.
-    QString pressF3(int ms = 20000) {
-        program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, [&] { program->state().closing = true; });
-        deadline.start(ms);
-        testing_support::xKey("F3");
-        const bool ended = waitFor(
-            [&] {
-                return !program->state().scan.busy &&
-                       label(Control::FrameWidthLabel).startsWith(QStringLiteral("框距:"));
-            },
-            ms + 2000);
-        if (!ended || program->state().closing) {
-            program->state().closing = false;
-            return {};
-        }
-        return label(Control::FrameWidthLabel);
-    }
-
     // Whether the X server shows the main window: the window manager has it
     // mapped (a minimised window is unmapped).
     bool mainMappedOnServer() {

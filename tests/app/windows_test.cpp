@@ -25,6 +25,7 @@
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "platform/qt_ui.h"
+#include "solver/shot_solver.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
@@ -45,10 +46,6 @@ protected:
         // Once the empty page has loaded, what a test runs in it stays there.
         ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QStringLiteral("about:blank"))));
         ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
-    }
-    template <typename T>
-    T* child(const char* name) {
-        return main->findChild<T*>(QString::fromUtf8(name));
     }
 };
 
@@ -81,7 +78,7 @@ TEST_F(Windows, MaximiseIsUndone) {
 }
 
 TEST_F(Windows, ControlsStartAsDesigned) {
-    auto* list = child<QComboBox>("组合框2");
+    auto* list = control<QComboBox>(Control::ServerGroupList);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count(), 15);
     EXPECT_EQ(list->currentIndex(), 4);
@@ -90,18 +87,18 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     EXPECT_EQ(program->ui().itemValue(Control::ServerGroupList, 15), -1);
     EXPECT_EQ(program->state().portal.serverNumber, 30);
 
-    auto* attack45 = child<QPushButton>("按钮9");
+    auto* attack45 = control<QPushButton>(Control::Power45Attack);
     ASSERT_TRUE(attack45);
     EXPECT_EQ(attack45->parentWidget(), main);
     EXPECT_EQ(attack45->geometry(), QRect(519, 53, 50, 17));
 
-    auto* wind = child<QLineEdit>("风力框");
+    auto* wind = control<QLineEdit>(Control::WindBox);
     ASSERT_TRUE(wind);
-    EXPECT_EQ(wind->parentWidget()->objectName(), QStringLiteral("分组框1"));
+    EXPECT_EQ(wind->parentWidget(), control(Control::AimingPanel));
     EXPECT_EQ(wind->geometry(), QRect(810, 34, 48, 16));
     EXPECT_EQ(wind->text(), QStringLiteral("0"));
 
-    auto* slider = child<QSlider>("滑块条1");
+    auto* slider = control<QSlider>(Control::WindSlider);
     ASSERT_TRUE(slider);
     EXPECT_EQ(slider->minimum(), 1);
     EXPECT_EQ(slider->maximum(), 40);
@@ -109,37 +106,45 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     EXPECT_EQ(slider->pageStep(), 5);
     EXPECT_EQ(slider->tickPosition(), QSlider::TicksBelow);
 
-    EXPECT_TRUE(child<QRadioButton>("单选框2")->isChecked());
-    EXPECT_FALSE(child<QRadioButton>("单选框1")->isChecked());
-    EXPECT_TRUE(child<QRadioButton>("顺选")->isChecked());
-    EXPECT_FALSE(child<QRadioButton>("逆选")->isChecked());
-    EXPECT_EQ(child<QLabel>("框距")->text(), QStringLiteral("框宽:未获取"));
-    EXPECT_EQ(child<QGroupBox>("分组框1")->title(), QStringLiteral("辅助瞄准参数 请按F3自动定位"));
-    for (const char* result :
-         {"标签高", "标签半", "标签小", "标签30", "标签45", "标签50", "标签60", "标签65"}) {
-        EXPECT_TRUE(child<QLabel>(result)->text().isEmpty()) << result;
+    EXPECT_TRUE(control<QRadioButton>(Control::PositionMode)->isChecked());
+    EXPECT_FALSE(control<QRadioButton>(Control::FrameWidthMode)->isChecked());
+    EXPECT_TRUE(control<QRadioButton>(Control::TailWind)->isChecked());
+    EXPECT_FALSE(control<QRadioButton>(Control::HeadWind)->isChecked());
+    EXPECT_EQ(control<QLabel>(Control::FrameWidthLabel)->text(), QStringLiteral("框宽:未获取"));
+    EXPECT_EQ(control<QGroupBox>(Control::AimingPanel)->title(),
+              QStringLiteral("辅助瞄准参数 请按F3自动定位"));
+    for (const Control result : solver::ShotResultLabels) {
+        ASSERT_TRUE(control<QLabel>(result)) << platform::roleName(result).toStdString();
+        EXPECT_TRUE(label(result).isEmpty()) << platform::roleName(result).toStdString();
     }
-    EXPECT_EQ(child<QLineEdit>("编辑框2")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(control<QLineEdit>(Control::PasswordBox)->echoMode(), QLineEdit::Password);
 
     QWebEngineView* view = main->gameView();
-    EXPECT_EQ(view->objectName(), QStringLiteral("超文本浏览框1"));
+    EXPECT_EQ(control(Control::GameView), view);
     EXPECT_EQ(view->geometry(), QRect(0, 90, 1005, 610));
 
-    // Every control of the main window and the overlay is reachable by its name;
-    // the help window's come and go with it.
+    // Every control of the main window and the overlay is reachable by its role
+    // and carries its design name as object name; the help window's come and go
+    // with it.
     int count = 0;
     const Control* all = platform::allControls(&count);
     for (int i = 0; i < count; ++i) {
         if (platform::windowOf(all[i]) == platform::Window::HelpWindow) {
             continue;
         }
-        EXPECT_TRUE(program->ui().widget(all[i])) << platform::controlName(all[i]).toStdString();
+        const QWidget* w = control(all[i]);
+        ASSERT_TRUE(w) << platform::roleName(all[i]).toStdString();
+        EXPECT_EQ(w->objectName(), platform::controlName(all[i]))
+            << platform::roleName(all[i]).toStdString();
     }
 }
 
 // What the X server shows at a screen point.
 QColor onScreen(QPoint p) {
-    return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixelColor(0, 0);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, p.x(), p.y(), 1, 1)
+        .toImage()
+        .pixelColor(0, 0);
 }
 
 bool near(QColor a, QColor b) {
@@ -198,7 +203,7 @@ TEST_F(Windows, OverlayIsAHiddenDockedTranslucentRoundedLayer) {
 
 TEST_F(Windows, HideButtonTogglesTheOverlay) {
     app::OverlayLayer* overlay = program->overlay();
-    QPushButton* hide = child<QPushButton>("按钮2");
+    QPushButton* hide = control<QPushButton>(Control::OverlayToggleButton);
     testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
     EXPECT_TRUE(waitFor([&] { return overlay->isVisible(); }));
     testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
@@ -214,8 +219,8 @@ TEST_F(Windows, OverlayMovesMinimisesAndRestoresWithTheMainWindow) {
         const QRect before = main->frameGeometry();
         ui.setLeft(Window::MainWindow, before.left() - 40);
         ui.setTop(Window::MainWindow, before.top() + 10);
-        ASSERT_TRUE(waitFor([&] { return main->frameGeometry().topLeft() ==
-                                         before.topLeft() + QPoint(-40, 10); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return main->frameGeometry().topLeft() == before.topLeft() + QPoint(-40, 10); }));
         const QRect moved = main->frameGeometry();
         const int viewTop = main->gameView()->mapToGlobal(QPoint(0, 0)).y();
         EXPECT_EQ(ui.frame(Window::OverlayWindow).topLeft(),
@@ -236,8 +241,8 @@ TEST_F(Windows, OverlayMovesMinimisesAndRestoresWithTheMainWindow) {
 
 TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
     app::OverlayLayer* overlay = program->overlay();
-    QPushButton* helpButton = child<QPushButton>("按钮3");
-    QPushButton* hide = child<QPushButton>("按钮2");
+    QPushButton* helpButton = control<QPushButton>(Control::HelpButton);
+    QPushButton* hide = control<QPushButton>(Control::OverlayToggleButton);
 
     for (const char* how : {"escape", "button"}) {
         bool checked = false;

@@ -17,10 +17,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -37,6 +37,7 @@
 #include "executor/hold_time.h"
 #include "platform/ui.h"
 #include "solver/aim_state.h"
+#include "solver/numbers.h"
 #include "solver/shot_solver.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
@@ -101,8 +102,8 @@ testing_support::RecordingUi expectedResults() {
     solver::AimState aim;
     aim.boxWidth = kFrame;
     aim.distance = std::abs(kTarget - kPlayer);
+    aim.wind = solver::textToNumber(QString::fromUtf8(kWind));
     testing_support::RecordingUi ui;
-    ui.texts[Control::WindBox] = QString::fromUtf8(kWind);
     solver::refreshShotResults(aim, ui);
     return ui;
 }
@@ -213,21 +214,26 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
     // in the overlay's left column.
     QImage before;
     const QPoint origin = wantOverlay.topLeft() - QPoint(2, 2);
-    ASSERT_TRUE(waitFor([&] {
-        before = screenAround(wantOverlay);
-        for (int y = 0; y < before.height(); ++y) {
-            if (before.pixelColor(2, y) == QColor(102, 102, 102)) {
-                return true;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            before = screenAround(wantOverlay);
+            for (int y = 0; y < before.height(); ++y) {
+                if (before.pixelColor(2, y) == QColor(102, 102, 102)) {
+                    return true;
+                }
             }
-        }
-        return false;
-    }, 10000)) << "the minimap's frame is not on the screen at " << show(wantOverlay).toStdString();
+            return false;
+        },
+        10000))
+        << "the minimap's frame is not on the screen at " << show(wantOverlay).toStdString();
     testing_support::xKey("F3");
     QImage after;
     auto blended = [&](QPoint p) {
         const QColor was = before.pixelColor(p - origin);
         const QColor is = after.pixelColor(p - origin);
-        auto near = [](int got, int under) { return std::abs(got - (under * 155 / 255 + 100)) <= 3; };
+        auto near = [](int got, int under) {
+            return std::abs(got - (under * 155 / 255 + 100)) <= 3;
+        };
         return near(is.red(), was.red()) && near(is.green(), was.green()) &&
                near(is.blue(), was.blue());
     };

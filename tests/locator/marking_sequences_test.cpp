@@ -10,6 +10,7 @@
 
 #include "locator/markers.h"
 #include "locator/marking.h"
+#include "solver/numbers.h"
 #include "solver/shot_solver.h"
 #include "support/recording_ui.h"
 
@@ -50,9 +51,10 @@ void PrintTo(const Sequence& s, std::ostream* os) {
 }
 
 // AimState fields in order: boxWidth, boxLeftX, selfX, selfY, enemyX, enemyY, distance.
+// The wind is the sequence's own.
 AimState aim(int boxWidth, int boxLeftX, int selfX, int selfY, int enemyX, int enemyY,
              int distance) {
-    return AimState{boxWidth, boxLeftX, selfX, selfY, enemyX, enemyY, distance};
+    return AimState{boxWidth, boxLeftX, selfX, selfY, enemyX, enemyY, distance, 0.0};
 }
 
 std::string describe(const AimState& a) {
@@ -62,9 +64,9 @@ std::string describe(const AimState& a) {
            std::to_string(a.distance);
 }
 
-QStringList refreshWrites(const AimState& a, const QString& wind) {
+QStringList refreshWrites(AimState a, const QString& wind) {
     testing_support::RecordingUi reference;
-    reference.texts[Control::WindBox] = wind;
+    a.wind = solver::textToNumber(wind);
     solver::refreshShotResults(a, reference);
     return reference.log;
 }
@@ -75,10 +77,8 @@ QStringList expectedLog(const Step& step, const QString& wind) {
         if (line == kRefresh) {
             out << refreshWrites(step.after, wind);
         } else if (line == kNoPlayer) {
-            for (const char* label :
-                 {"HighThrowAngleLabel", "HalfThrowAngleLabel", "SmallThrowAngleLabel",
-                  "Power60Label", "Power65Label", "Power30Label", "Power45Label", "Power50Label"}) {
-                out << QStringLiteral("text %1=").arg(QString::fromUtf8(label));
+            for (const Control label : solver::ShotResultLabels) {
+                out << QStringLiteral("text %1=").arg(platform::roleName(label));
             }
             out << QStringLiteral("text FrameWidthLabel=框距:%1 未找到我方")
                        .arg(step.after.boxWidth);
@@ -238,6 +238,8 @@ TEST_P(MarkingSequence, EachPressWritesStateAndWindowInOrder) {
     ui.texts[Control::WindBox] = seq.wind;
     ui.checked[Control::PositionMode] = true;
     AimState state = seq.start;
+    // As the wind box's handler left it when the box got this text.
+    state.wind = solver::textToNumber(seq.wind);
 
     for (std::size_t i = 0; i < seq.steps.size(); ++i) {
         const Step& step = seq.steps[i];

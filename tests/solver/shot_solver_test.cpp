@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "solver/fixed_angle_power_table.h"
+#include "solver/numbers.h"
+#include "solver/wind.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -33,16 +35,22 @@ std::vector<std::string> labelWrites(const RecordingUi& ui) {
     return out;
 }
 
-// Expected writes in the fixed label order from the eight texts.
+// Expected writes in the result table's label order from the eight texts.
 std::vector<std::string> inLabelOrder(const std::vector<std::string>& texts) {
-    static const char* const labels[] = {
-        "HighThrowAngleLabel", "HalfThrowAngleLabel", "SmallThrowAngleLabel", "Power60Label",
-        "Power65Label",        "Power30Label",        "Power45Label",         "Power50Label"};
     std::vector<std::string> out;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        out.push_back(std::string(labels[i]) + "=" + texts[i]);
+        out.push_back(platform::roleName(solver::ShotResultLabels.at(i)).toStdString() + "=" +
+                      texts[i]);
     }
     return out;
+}
+
+// The aim with the wind as the wind box's handler reads `windText`.
+AimState withWindText(AimState aim, const char* windText) {
+    RecordingUi box;
+    box.texts[Control::WindBox] = QString::fromUtf8(windText);
+    aim.wind = solver::readWind(box);
+    return aim;
 }
 
 struct RefreshCase {
@@ -56,16 +64,28 @@ struct RefreshCase {
 
 class RefreshShotResultsTest : public ::testing::TestWithParam<RefreshCase> {};
 
+TEST_P(RefreshShotResultsTest, SolvesEveryResult) {
+    const RefreshCase& c = GetParam();
+
+    const solver::ShotResults results =
+        solver::solveShots(withWindText(aimAt(c.boxWidth, c.distance), c.wind));
+
+    std::vector<std::string> texts;
+    for (const double r : results) {
+        texts.push_back(solver::numberToText(r).toStdString());
+    }
+    EXPECT_EQ(texts, c.texts);
+}
+
 TEST_P(RefreshShotResultsTest, WritesAllEightLabelsInOrder) {
     const RefreshCase& c = GetParam();
     RecordingUi ui;
-    ui.texts[Control::WindBox] = QString::fromUtf8(c.wind);
 
-    solver::refreshShotResults(aimAt(c.boxWidth, c.distance), ui);
+    solver::refreshShotResults(withWindText(aimAt(c.boxWidth, c.distance), c.wind), ui);
 
     EXPECT_EQ(labelWrites(ui), inLabelOrder(c.texts));
-    // Nothing but the eight labels is touched; the callers move the focus.
-    EXPECT_EQ(ui.log.size(), 8);
+    // Nothing but the result labels is touched; the callers move the focus.
+    EXPECT_EQ(static_cast<std::size_t>(ui.log.size()), solver::ShotResultTable.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RefreshShotResults, RewritesAllLabelsEvenWhenNothingChanged) {
     RecordingUi ui;
-    ui.texts[Control::WindBox] = QStringLiteral("0");
     const AimState aim = aimAt(100, 150);
 
     solver::refreshShotResults(aim, ui);
@@ -143,30 +162,30 @@ TEST(RefreshShotResults, RewritesAllLabelsEvenWhenNothingChanged) {
     EXPECT_EQ(labelWrites(ui), twice);
 }
 
-// Hands out a different wind text at each read of the wind box.
-class ChangingWindUi : public RecordingUi {
+// Counts the reads of the wind box.
+class CountingWindUi : public RecordingUi {
 public:
-    explicit ChangingWindUi(QStringList winds) : winds_(std::move(winds)) {}
     QString text(Control c) const override {
-        if (c != Control::WindBox) {
-            return RecordingUi::text(c);
+        if (c == Control::WindBox) {
+            ++reads;
         }
-        return reads_ < winds_.size() ? winds_[reads_++] : QString();
+        return RecordingUi::text(c);
     }
-    int reads() const { return static_cast<int>(reads_); }
-
-private:
-    QStringList winds_;
-    mutable qsizetype reads_ = 0;
+    mutable int reads = 0;
 };
 
-TEST(RefreshShotResults, EachResultReadsTheWindAtItsOwnTurn) {
-    ChangingWindUi ui({"0", "-1.5", "0.3", "0", "-1.5", "0.3", "0", "-1.5"});
+// The wind comes from the aim alone: the box's text is read when it changes, not
+// again for each result.
+TEST(RefreshShotResults, TakesTheWindFromTheAimNotTheBox) {
+    CountingWindUi ui;
+    ui.texts[Control::WindBox] = QStringLiteral("9");
+    AimState aim = aimAt(100, 150);
+    aim.wind = -1.5;
 
-    solver::refreshShotResults(aimAt(100, 150), ui);
+    solver::refreshShotResults(aim, ui);
 
-    EXPECT_EQ(ui.reads(), 8);
-    EXPECT_EQ(labelWrites(ui), inLabelOrder({"75", "57", "31", "71", "72", "60", "58", "62"}));
+    EXPECT_EQ(ui.reads, 0);
+    EXPECT_EQ(labelWrites(ui), inLabelOrder({"72", "57", "27", "73", "72", "62", "59", "62"}));
 }
 
 struct RowCase {
@@ -201,13 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{1, 1000000000, 0}));
 
 TEST(ThrowAngle, IsTheNarrowedSum) {
-    RecordingUi ui;
-    ui.texts[Control::WindBox] = QStringLiteral("0.3");
-    const AimState aim = aimAt(100, 150);
+    AimState aim = aimAt(100, 150);
+    aim.wind = 0.3;
     // 90 - 15 + 0.6 in double, then narrowed: 75.6f, not the double 75.6.
-    EXPECT_EQ(solver::throwAngle(aim, ui, 10), 75.6f);
-    EXPECT_EQ(solver::throwAngle(aim, ui, 20), 60.6f);
-    EXPECT_EQ(solver::throwAngle(aim, ui, 40), 30.6f);
+    EXPECT_EQ(solver::throwAngle(aim, 10), 75.6f);
+    EXPECT_EQ(solver::throwAngle(aim, 20), 60.6f);
+    EXPECT_EQ(solver::throwAngle(aim, 40), 30.6f);
 }
 
 TEST(ReadWind, ReadsTheWindBoxText) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/ui.h"
+#include "solver/shot_solver.h"
 
 namespace testing_support {
 
@@ -145,14 +146,9 @@ public:
         log << QStringLiteral("note %1=%2").arg(platform::roleName(c), t);
     }
 
-    // Whether a log line writes one of the eight result labels.
+    // Whether a log line writes one of the result labels.
     static bool writesResult(const QString& line) {
-        static const Control kResults[] = {
-            Control::HighThrowAngleLabel,  Control::HalfThrowAngleLabel,
-            Control::SmallThrowAngleLabel, Control::Power30Label,
-            Control::Power45Label,         Control::Power50Label,
-            Control::Power60Label,         Control::Power65Label};
-        for (const Control c : kResults) {
+        for (const Control c : solver::ShotResultLabels) {
             if (line.startsWith(QStringLiteral("text %1=").arg(platform::roleName(c)))) {
                 return true;
             }
