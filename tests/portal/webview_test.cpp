@@ -623,8 +623,7 @@ TEST_P(PagePopupsOnClick, OnlyAClickOpensAWindowAndOnlyOne) {
     // program has dealt with them.
     page->runJavaScript("fetch('" + QString::fromLatin1(portalUrl("/after-click")) +
                         "', {mode: 'no-cors'}).catch(() => {});");
-    ASSERT_TRUE(
-        waitFor([&] { return !server.portalRequestsTo("/after-click").isEmpty(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo("/after-click").isEmpty(); }, 15000));
     ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     EXPECT_EQ(started(), QStringList(clicks, QString::fromLatin1(portalUrl("/game/first"))));
     EXPECT_TRUE(server.portalRequestsTo("/game/").isEmpty());
@@ -791,18 +790,28 @@ TEST_F(GameView, APageThatAsksToStayIsReplacedByTheNextLogin) {
         "<body style=\"margin:0;height:100vh\" onmousedown=\"document.title='clicked'\">"
         "<script>addEventListener('beforeunload', e => {"
         " e.preventDefault(); e.returnValue = 'stay'; });</script>pinned</body></html>");
-    // A click as the view's input widget receives it from the window system.
-    QWidget* input = view.focusProxy();
-    ASSERT_NE(input, nullptr);
-    const QPointF at = QPointF(input->rect().center());
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, at, input->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(input, &click);
+    // A click as the view's input widget receives it from the window system, until
+    // the page reports it: the first may come before the page takes input, and the
+    // input widget may be replaced while the page loads.
+    const auto click = [&] {
+        QWidget* input = view.focusProxy();
+        if (input == nullptr) {
+            return;
+        }
+        const QPointF at = QPointF(input->rect().center());
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, input->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(input, &event);
+        }
+    };
+    bool clicked = false;
+    for (int attempt = 0; attempt < 5 && !clicked; ++attempt) {
+        click();
+        clicked = waitFor([&] { return view.title() == QStringLiteral("clicked"); }, 3000);
     }
-    ASSERT_TRUE(waitFor([&] { return view.title() == QStringLiteral("clicked"); }, 15000))
-        << view.title().toStdString();
+    ASSERT_TRUE(clicked) << view.title().toStdString();
 
     page->runJavaScript(QStringLiteral("location.href = '/game/elsewhere';"));
     ASSERT_TRUE(waitFor([&] { return page->confirmAnswers.contains(false); }, 15000));
