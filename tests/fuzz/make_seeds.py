@@ -35,6 +35,9 @@ write("numbers", {
     "tiny": b"4.940656458412e-324",
     "halves": struct.pack("<d", 2147483646.5),
     "thirteen_digits": struct.pack("<d", 1234567890123.4),
+    # Fourteen digits whose last is a 5: written with 13, it reads back a whole
+    # half unit away, plus the rounding of that text to a double.
+    "fourteen_digits_at_a_half": b"10000000649465e-0008",
 })
 
 write("hex_text", {

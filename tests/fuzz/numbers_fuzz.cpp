@@ -15,8 +15,9 @@ bool sameBits(double a, double b) {
 }
 
 // Thirteen significant digits: the text lies within half a unit of its 13th digit
-// of x, so it reads back within 5e-13 of x (plus the rounding of a subnormal), and
-// writing that value again gives the same text.
+// of x, so it reads back within 5e-13 of x, plus the rounding of the text's value
+// to the nearest double (half an ulp, or the spacing of subnormals), and writing
+// that value again gives the same text.
 void checkRoundTrip(double x) {
     const QString text = solver::numberToText(x);
     FUZZ_CHECK(text.size() <= 20);
@@ -29,8 +30,8 @@ void checkRoundTrip(double x) {
         return;
     }
     const double back = solver::textToNumber(text);
-    const double tolerance =
-        std::fabs(x) * 5.000001e-13 + std::numeric_limits<double>::denorm_min();
+    const double tolerance = std::fabs(x) * (5e-13 + std::numeric_limits<double>::epsilon()) +
+                             std::numeric_limits<double>::denorm_min();
     FUZZ_CHECK(std::fabs(back - x) <= tolerance);
     FUZZ_CHECK(std::signbit(back) == std::signbit(x));
     FUZZ_CHECK(solver::numberToText(back) == text);
