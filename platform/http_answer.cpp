@@ -34,8 +34,8 @@ HttpAnswerReader::State HttpAnswerReader::refuse() {
     return state_;
 }
 
-QByteArray HttpAnswerReader::header(const QByteArray& name, bool* present) const {
-    for (const auto& h : headers_) {
+QByteArray findHeader(const HttpHeaders& headers, const QByteArray& name, bool* present) {
+    for (const auto& h : headers) {
         if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
             if (present) {
                 *present = true;
@@ -47,6 +47,10 @@ QByteArray HttpAnswerReader::header(const QByteArray& name, bool* present) const
         *present = false;
     }
     return {};
+}
+
+QByteArray HttpAnswerReader::header(const QByteArray& name, bool* present) const {
+    return findHeader(headers_, name, present);
 }
 
 QList<QByteArray> HttpAnswerReader::headerValues(const QByteArray& name) const {

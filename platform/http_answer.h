@@ -8,6 +8,11 @@
 // header block and the body that hold before anything large is kept.
 namespace platform {
 
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// The first value of the header `name` (any case) in `headers`; whether it was there.
+QByteArray findHeader(const HttpHeaders& headers, const QByteArray& name, bool* present = nullptr);
+
 struct HttpLimits {
     // The status line and all header lines together (and a chunked body's trailer).
     qsizetype maxHeaderBytes = 256 * 1024;

@@ -32,18 +32,7 @@ struct HttpClient::Answer {
     QByteArray body;
 
     QByteArray header(const QByteArray& name, bool* present = nullptr) const {
-        for (const auto& h : headers) {
-            if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
-                if (present) {
-                    *present = true;
-                }
-                return h.second;
-            }
-        }
-        if (present) {
-            *present = false;
-        }
-        return {};
+        return findHeader(headers, name, present);
     }
 };
 
