@@ -726,6 +726,7 @@ TEST_F(GameView, FilePickersAreRefusedWithoutADialog) {
     ASSERT_TRUE(
         waitFor([&] { return !server.portalRequestsTo("/report/shown").isEmpty(); }, 15000));
     ASSERT_GE(clickUntilReported(view, server, "/report/click"), 1);
+    int answeredEmpty = 0;
     for (const QByteArray what : {"open", "save", "directory"}) {
         SCOPED_TRACE(what.toStdString());
         const QByteArray path = "/report/" + what;
@@ -737,12 +738,17 @@ TEST_F(GameView, FilePickersAreRefusedWithoutADialog) {
                    }
                    return lines.toStdString();
                }();
-        // The picker ended as a user's cancel does.
-        EXPECT_TRUE(server.portalRequestsTo(path)[0].requestLine.contains("?AbortError"))
-            << server.portalRequestsTo(path)[0].requestLine.toStdString();
+        // The picker ended as a user's cancel does (the program answered it with no
+        // file), or the engine refused it outright when the input's picker had used
+        // up the click; never with a file.
+        const QByteArray line = server.portalRequestsTo(path)[0].requestLine;
+        EXPECT_TRUE(line.contains("?AbortError") || line.contains("?NotAllowedError"))
+            << line.toStdString();
+        answeredEmpty += line.contains("?AbortError") ? 1 : 0;
     }
-    // The input's picker and the three of the API, each answered with no file.
-    EXPECT_EQ(page->filePickers, 4);
+    // The input's picker and each API picker that reached the program, each
+    // answered with no file.
+    EXPECT_EQ(page->filePickers, 1 + answeredEmpty);
     EXPECT_TRUE(page->pickedFiles.isEmpty());
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_TRUE(!w->isVisible() || w == &view) << w->metaObject()->className();
