@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # Building and running the program (qt6-wayland: native Wayland sessions).
-    cmake ninja-build g++ pkg-config ccache
+    cmake ninja-build g++ pkg-config ccache mold
     qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev zlib1g-dev
     qt6-wayland
     # Remembered accounts' passwords in the desktop's keyring.
