@@ -5,7 +5,9 @@
 if(MORVATH_SANITIZE)
     set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
-    add_compile_options(${sanitize_flags} -O1)
+    # Line tables are all a finding's backtrace needs, and much quicker to build
+    # than full debug information.
+    add_compile_options(${sanitize_flags} -O1 -g1)
     add_link_options(${sanitize_flags})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         add_compile_options(-fsanitize=fuzzer-no-link)
