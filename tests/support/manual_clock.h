@@ -120,4 +120,51 @@ private:
     QTimer poll_;
 };
 
+// Ways to move a ManualClock while a blocking call runs, from the moment `started`
+// holds (e.g. the server has the request) until a timer goes off:
+
+// Time passes only while nothing happens: `step` for each check between events that
+// saw no progress (no timer re-armed) since the one before. Data that arrives keeps
+// time still, a stalled peer lets it run out.
+inline std::unique_ptr<BetweenEvents> advanceWhileQuiet(ManualClock& clock,
+                                                        std::function<bool()> started,
+                                                        std::chrono::milliseconds step) {
+    auto seen = std::make_shared<int>(-1);
+    return std::make_unique<BetweenEvents>(
+        [&clock, started = std::move(started), step, seen] {
+            if (!started()) {
+                return true;
+            }
+            if (clock.starts() != *seen) {
+                *seen = clock.starts();
+                return true;
+            }
+            return clock.advance(step) == 0;
+        },
+        [&clock] { clock.advance(std::chrono::hours(24)); });
+}
+
+// `step` after each bit of progress: a peer that keeps sending a byte now and then
+// makes progress for ever, however slow it is.
+inline std::unique_ptr<BetweenEvents> advanceOnProgress(ManualClock& clock,
+                                                        std::function<bool()> started,
+                                                        std::chrono::milliseconds step) {
+    auto seen = std::make_shared<int>(-1);
+    return std::make_unique<BetweenEvents>(
+        [&clock, started = std::move(started), step, seen] {
+            if (!started() || clock.starts() == *seen) {
+                return true;
+            }
+            *seen = clock.starts();
+            return clock.advance(step) == 0;
+        },
+        [&clock] { clock.advance(std::chrono::hours(24)); });
+}
+
+// Time stands still: what runs must end on its own. Fails the test if it does not.
+inline std::unique_ptr<BetweenEvents> noTimePasses(ManualClock& clock) {
+    return std::make_unique<BetweenEvents>([] { return true; },
+                                           [&clock] { clock.advance(std::chrono::hours(24)); });
+}
+
 }  // namespace testing_support
