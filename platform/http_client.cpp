@@ -1,13 +1,11 @@
 #include "platform/http_client.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkCookie>
 #include <QNetworkProxyFactory>
 #include <QSslSocket>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include "platform/cookie_jar.h"
 #include "platform/input_blocker.h"
@@ -104,7 +102,9 @@ constexpr int kMaxRedirects = 10;
 }  // namespace
 
 HttpClient::HttpClient(HttpClientOptions options)
-    : options_(std::move(options)), jar_(std::make_unique<SharedCookieJar>()) {}
+    : options_(std::move(options)),
+      time_(options_.time ? options_.time : std::make_shared<SystemTime>()),
+      jar_(std::make_unique<SharedCookieJar>()) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -147,7 +147,9 @@ void HttpClient::cancel() {
 }
 
 HttpClient::Answer HttpClient::run(Request request, Redirects rule) {
-    QDeadlineTimer deadline(options_.deadlineMs);
+    using std::chrono::milliseconds;
+    // One deadline for the request and all its redirects.
+    const TimeSource::Clock::time_point deadline = time_->now() + milliseconds(options_.deadlineMs);
     for (int hop = 0;; ++hop) {
         Answer failed;
         failed.url = request.url;
@@ -156,11 +158,11 @@ HttpClient::Answer HttpClient::run(Request request, Redirects rule) {
             request.url.host().isEmpty() || hop > kMaxRedirects) {
             return failed;
         }
-        const int msLeft = static_cast<int>(deadline.remainingTime());
-        if (msLeft <= 0) {
+        const auto left = std::chrono::ceil<milliseconds>(deadline - time_->now());
+        if (left <= milliseconds(0)) {
             return failed;
         }
-        Answer answer = exchange(request, msLeft);
+        Answer answer = exchange(request, left);
         if (answer.state == HttpAnswerReader::State::Head ||
             answer.state == HttpAnswerReader::State::Refused) {
             answer.body.clear();
@@ -202,7 +204,7 @@ HttpClient::Answer HttpClient::run(Request request, Redirects rule) {
     }
 }
 
-HttpClient::Answer HttpClient::exchange(const Request& request, int msLeft) {
+HttpClient::Answer HttpClient::exchange(const Request& request, std::chrono::milliseconds left) {
     const QUrl& url = request.url;
     const bool tls = isHttps(url);
     std::unique_ptr<QTcpSocket> socket =
@@ -269,15 +271,12 @@ HttpClient::Answer HttpClient::exchange(const Request& request, int msLeft) {
             finish(false);
         }
     };
-    QTimer idle;
-    idle.setSingleShot(true);
-    idle.setInterval(options_.transferTimeoutMs);
-    QTimer overall;
-    overall.setSingleShot(true);
-    QObject::connect(&idle, &QTimer::timeout, &loop, [&] { finish(true); });
-    QObject::connect(&overall, &QTimer::timeout, &loop, [&] { finish(true); });
+    // Idle: restarted by every bit of progress. Overall: what is left of the deadline.
+    const std::chrono::milliseconds idleLimit(options_.transferTimeoutMs);
+    const std::unique_ptr<OneShotTimer> idle = time_->makeTimer([&] { finish(true); });
+    const std::unique_ptr<OneShotTimer> overall = time_->makeTimer([&] { finish(true); });
     const auto send = [&] {
-        idle.start();
+        idle->start(idleLimit);
         socket->write(head + request.body);
     };
     if (tls) {
@@ -286,9 +285,10 @@ HttpClient::Answer HttpClient::exchange(const Request& request, int msLeft) {
     } else {
         QObject::connect(socket.get(), &QTcpSocket::connected, &loop, send);
     }
-    QObject::connect(socket.get(), &QTcpSocket::bytesWritten, &loop, [&] { idle.start(); });
+    QObject::connect(socket.get(), &QTcpSocket::bytesWritten, &loop,
+                     [&] { idle->start(idleLimit); });
     QObject::connect(socket.get(), &QTcpSocket::readyRead, &loop, [&] {
-        idle.start();
+        idle->start(idleLimit);
         readMore();
     });
     const auto ended = [&] {
@@ -300,8 +300,8 @@ HttpClient::Answer HttpClient::exchange(const Request& request, int msLeft) {
     QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &loop, ended);
 
     abortInFlight_ = [&] { finish(true); };
-    idle.start();
-    overall.start(msLeft);
+    idle->start(idleLimit);
+    overall->start(left);
     if (tls) {
         auto* ssl = static_cast<QSslSocket*>(socket.get());
         ssl->setSslConfiguration(options_.tls ? *options_.tls

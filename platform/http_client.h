@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/http_answer.h"
+#include "platform/time_source.h"
 
 namespace platform {
 
@@ -31,6 +32,9 @@ struct HttpClientOptions {
     // TLS trust for the account service. Unset: the system's trusted certificates.
     // Only tests set it, to add the certificate authority of their own server.
     std::optional<QSslConfiguration> tls;
+    // What the limits above are measured on. Unset: the system's clock and timers;
+    // tests pass a clock they move by hand.
+    std::shared_ptr<TimeSource> time;
 };
 
 // A GET's answer with what decides whether it may be shown as a page.
@@ -88,9 +92,10 @@ private:
     struct Answer;
 
     Answer run(Request request, Redirects rule);
-    Answer exchange(const Request& request, int msLeft);
+    Answer exchange(const Request& request, std::chrono::milliseconds left);
 
     HttpClientOptions options_;
+    std::shared_ptr<TimeSource> time_;
     std::unique_ptr<SharedCookieJar> jar_;
     std::function<void()> abortInFlight_;
     bool cancelled_ = false;

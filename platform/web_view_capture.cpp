@@ -53,7 +53,9 @@ WebViewCapture::WebViewCapture(QWebEngineView* view, QObject* parent)
 bool WebViewCapture::eventFilter(QObject* watched, QEvent* event) {
     // A navigation can give the view a new render widget: follow it once it is
     // in place, so the watched area comes from its first frames already.
-    if (watched == view_ && event->type() == QEvent::ChildAdded) {
+    // The type first: while the view is destroyed (its children removed) it is no
+    // longer a QWebEngineView, and view_ must not be read as one.
+    if (event->type() == QEvent::ChildAdded && watched == view_) {
         QMetaObject::invokeMethod(
             this,
             [this] {

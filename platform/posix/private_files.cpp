@@ -1,5 +1,7 @@
 #include "platform/private_files.h"
 
+#include "platform/posix/private_file_checks.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -89,6 +91,11 @@ bool ensurePrivateFolder(const QString& path) {
 }
 
 bool writePrivateFile(const QString& path, const QByteArray& bytes) {
+    return writePrivateFile(path, bytes, {});
+}
+
+bool writePrivateFile(const QString& path, const QByteArray& bytes,
+                      const std::function<void()>& afterCreate) {
     const QByteArray native = QFile::encodeName(path);
     // Whatever has the name now (an older copy, or a link, FIFO or file planted in
     // its place) is unlinked, never opened: the bytes go into a file made new here.
@@ -100,6 +107,9 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes) {
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) {
         return false;
+    }
+    if (afterCreate) {
+        afterCreate();
     }
     // A second name for the file would let someone else read or keep it.
     struct stat st {};

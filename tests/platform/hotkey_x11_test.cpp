@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/hotkey.h"
@@ -18,6 +22,61 @@ using testing_support::xKey;
 // Handles events for up to ms, or until the count reaches want.
 void waitFor(const int& count, int want, int ms) {
     testing_support::waitFor([&] { return count >= want; }, ms);
+}
+
+// A condition that holds once every X event the server sent the program before
+// this call has been handled, and the calls they queued have run: a marker
+// message the program sends itself comes after them on its connection. For
+// checks that nothing came of some input (xKey syncs before it returns).
+std::function<bool()> xEventsHandled() {
+    struct Marker : QAbstractNativeEventFilter {
+        xcb_window_t window = 0;
+        std::uint32_t sent = 0;
+        std::uint32_t seen = 0;
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            const auto* e = static_cast<const xcb_generic_event_t*>(message);
+            if (type == "xcb_generic_event_t" && (e->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+                if (m->window == window) {
+                    seen = m->data.data32[0];
+                    return true;
+                }
+            }
+            return false;
+        }
+    };
+    static Marker marker;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    if (marker.window == 0) {
+        // An unmapped window of the program's own: a message sent to it with no
+        // event mask goes to its creator, the program's connection.
+        marker.window = xcb_generate_id(c);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, marker.window, root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        qGuiApp->installNativeEventFilter(&marker);
+    }
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = marker.window;
+    m.type = XCB_ATOM_NONE;
+    m.data.data32[0] = ++marker.sent;
+    xcb_send_event(c, 0, marker.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
+    xcb_flush(c);
+    const std::uint32_t wanted = marker.sent;
+    auto queuedCallsRun = std::make_shared<std::function<bool()>>();
+    return [wanted, queuedCallsRun] {
+        if (marker.seen < wanted) {
+            return false;
+        }
+        // The hot key hands a press on through the event loop.
+        if (!*queuedCallsRun) {
+            *queuedCallsRun = testing_support::postedEventsHandled();
+        }
+        return (*queuedCallsRun)();
+    };
 }
 
 // A second X client of its own, as another program would be.
@@ -115,7 +174,7 @@ TEST(GlobalHotKey, ModifiedF3DoesNothing) {
     ASSERT_TRUE(f3.key->registerKey());
     testing_support::xChord({"Shift_L", "F3"});
     testing_support::xChord({"Control_L", "F3"});
-    waitFor(f3.presses, 1, 500);
+    ASSERT_TRUE(testing_support::waitFor(xEventsHandled()));
     EXPECT_EQ(f3.presses, 0);
     xKey("F3");
     waitFor(f3.presses, 1, 3000);
@@ -136,7 +195,7 @@ TEST(GlobalHotKey, HeldByAnotherClient) {
     Counter f3;
     EXPECT_FALSE(f3.key->registerKey());
     xKey("F3");
-    waitFor(f3.presses, 1, 500);
+    ASSERT_TRUE(testing_support::waitFor(xEventsHandled()));
     EXPECT_EQ(f3.presses, 0);
 
     // Once the other program lets go, F3 can be taken; our failed attempt left no

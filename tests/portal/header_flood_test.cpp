@@ -6,6 +6,7 @@
 #include "platform/cookie_jar.h"
 #include "platform/http_client.h"
 #include "portal/header_flood.h"
+#include "support/manual_clock.h"
 #include "support/wait.h"
 
 namespace {
@@ -35,14 +36,23 @@ TEST_P(HeaderFloodRefused, FailsTheRequestAndKeepsNoCookie) {
     EXPECT_TRUE(testing_support::waitFor([&] { return flood.cutOff == 1; }));
 }
 
-// Header lines that drip in, each one progress: the request's deadline ends it.
+// Header lines that drip in, each one progress: the request's deadline ends it, on
+// a clock moved 10 s by each of them.
 TEST(HeaderDrip, EndsAtTheDeadline) {
+    using namespace std::chrono_literals;
     HeaderFlood drip(HeaderFlood::Kind::Drip);
+    drip.dripIntervalMs = 10;
+    const auto clock = std::make_shared<testing_support::ManualClock>();
     platform::HttpClientOptions options;
-    options.deadlineMs = 1000;
+    options.time = clock;
     platform::HttpClient http(options);
+    auto time = testing_support::advanceOnProgress(
+        *clock, [&] { return drip.requests == 1; }, 10s);
 
     const platform::FetchedPage page = http.fetch("http://" + drip.host().toLatin1() + "/go");
+    time.reset();
+
+    EXPECT_EQ(clock->elapsed(), 30s);
 
     EXPECT_TRUE(page.body.isEmpty());
     EXPECT_FALSE(page.contentType.has_value());

@@ -17,13 +17,16 @@
 #include "portal/portal_double.h"
 #include "portal/print_bytes.h"
 #include "portal/server_groups.h"
+#include "support/manual_clock.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using platform::Control;
 using portal_testing::PortalDouble;
+using testing_support::ManualClock;
 
 const QByteArray kSubmit = "\xB5\xC7\xC2\xBC";  // 登录 in GBK
 const QString kFailure = QStringLiteral("message 登录失败.");
@@ -46,15 +49,20 @@ protected:
             ui.itemValues[Control::ServerGroupList] << g.value;
         }
         ui.indexes[Control::ServerGroupList] = portal::kInitialServerGroup;
-        useClient(5000);
+        useClient();
     }
 
-    void useClient(int transferTimeoutMs, int deadlineMs = 30000) {
+    // A client on real time whose short idle limit only ends a test that fails; or,
+    // with `clock`, one with the program's own limits measured on that clock.
+    void useClient(std::shared_ptr<ManualClock> clock = nullptr) {
         services.reset();
         http.reset();
         platform::HttpClientOptions options;
-        options.transferTimeoutMs = transferTimeoutMs;
-        options.deadlineMs = deadlineMs;
+        if (clock) {
+            options.time = clock;
+        } else {
+            options.transferTimeoutMs = 5000;
+        }
         options.tls = server.clientTls();
         http.emplace(options);
         services.emplace(portal::PortalServices{*http,
@@ -175,10 +183,19 @@ TEST_P(PortalBroken, IsAFailureWithAnEmptyDump) {
     stale.write("stale");
     stale.close();
 
-    // The hang gives up after 400 ms without progress; a drip makes progress and
-    // only the overall deadline ends it (without it, the login would succeed).
+    // Time passes by hand. The hang is given up after 30 s without progress; a
+    // drip makes progress and only the 30 s deadline ends it (without it, the login
+    // would succeed). Every other case fails on its own, with no time passing.
+    const auto clock = std::make_shared<ManualClock>();
+    useClient(clock);
     const bool drip = GetParam().hostile == PortalDouble::Hostile::Drip;
-    useClient(400, drip ? 1500 : 30000);
+    const bool hang = GetParam().kind == BrokenService::Hang;
+    const auto loginIn = [&] { return server.accountRequests.size() == 1; };
+    server.dripIntervalMs = 10;
+    std::unique_ptr<testing_support::BetweenEvents> time =
+        hang   ? testing_support::advanceWhileQuiet(*clock, loginIn, 1s)
+        : drip ? testing_support::advanceOnProgress(*clock, loginIn, 10s)
+               : testing_support::noTimePasses(*clock);
     server.loginHostile = GetParam().hostile;
     switch (GetParam().kind) {
         case BrokenService::Refused:
@@ -196,7 +213,9 @@ TEST_P(PortalBroken, IsAFailureWithAnEmptyDump) {
     typeCredentials("u", "p");
 
     portal::startLogin(ui, state, *services);
+    time.reset();
 
+    EXPECT_EQ(clock->elapsed(), hang || drip ? 30s : 0s);
     EXPECT_FALSE(state.loggedIn);
     EXPECT_EQ(ui.entries("message"), QStringList{kFailure});
     EXPECT_TRUE(QFile::exists(dumpPath()));
@@ -339,13 +358,17 @@ TEST_F(Portal, LargeBinaryGamePageIsSavedByteForByte) {
 }
 
 TEST_F(Portal, StalledGamePageKeepsTheBytesThatArrived) {
-    useClient(400);
+    const auto clock = std::make_shared<ManualClock>();
+    useClient(clock);
     server.gamePage = QByteArray(5000, 'a') + QByteArray(5000, 'b');
     server.stallGamePageAfter = 6000;
     typeCredentials("u", "p");
+    const auto time = testing_support::advanceWhileQuiet(
+        *clock, [&] { return entries().size() == 2; }, 1s);
 
     portal::startLogin(ui, state, *services);
 
+    EXPECT_EQ(clock->elapsed(), 30s);  // the idle limit, from the last bytes
     EXPECT_EQ(contents(pagePath()), QByteArray(5000, 'a') + QByteArray(1000, 'b'));
     EXPECT_EQ(ui.address, pagePath());
 }
@@ -380,12 +403,24 @@ TEST_F(Portal, HostileGamePageIsRefused) {
     server.gamePage = "<html>" + QByteArray(200, 'g') + "</html>";
     for (const Row& r : rows) {
         SCOPED_TRACE(r.label);
-        useClient(2000, r.kind == Hostile::Drip ? 1500 : 30000);
+        // Only the drip takes time: 30 s until the deadline; the rest are refused
+        // at once.
+        const auto clock = std::make_shared<ManualClock>();
+        useClient(clock);
+        server.dripIntervalMs = 10;
+        const qsizetype entriesBefore = entries().size();
+        std::unique_ptr<testing_support::BetweenEvents> time =
+            r.kind == Hostile::Drip
+                ? testing_support::advanceOnProgress(
+                      *clock, [&] { return entries().size() == entriesBefore + 2; }, 10s)
+                : testing_support::noTimePasses(*clock);
         server.gamePageHostile = r.kind;
         ui.log.clear();
         typeCredentials("u", "p");
 
         portal::startLogin(ui, state, *services);
+        time.reset();
+        EXPECT_EQ(clock->elapsed(), r.kind == Hostile::Drip ? 30s : 0s);
 
         ASSERT_TRUE(state.loggedIn);
         EXPECT_EQ(ui.address, pagePath());
