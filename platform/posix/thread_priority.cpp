@@ -24,6 +24,11 @@ namespace {
 // system's own real-time threads and the desktop's sound.
 constexpr int kWantedPriority = 5;
 
+// The longest a raised thread may run without sleeping, as the real-time
+// service allows by default: a handler that runs away inside a hold costs at
+// most this before the thread is put back among the ordinary ones.
+constexpr rlim_t kCpuLimitMicroseconds = 200'000;
+
 // How long the real-time service may take to answer before the hold goes on
 // without it.
 constexpr int kServiceTimeoutMs = 250;
@@ -42,7 +47,10 @@ void demoteOnCpuLimit(int) {
     const pid_t tid = raisedThread.load();
     if (tid != 0) {
         const sched_param ordinary{};
-        syscall(SYS_sched_setscheduler, tid, SCHED_OTHER, &ordinary);
+        // Without root the service's reset-on-fork flag must stay.
+        if (syscall(SYS_sched_setscheduler, tid, SCHED_OTHER, &ordinary) != 0) {
+            syscall(SYS_sched_setscheduler, tid, SCHED_OTHER | SCHED_RESET_ON_FORK, &ordinary);
+        }
     }
 }
 
@@ -139,7 +147,7 @@ public:
             return false;  // already real-time: leave it be
         }
         raisedThread.store(tid);
-        if (way_ != Way::Service && raiseDirectly()) {
+        if (way_ != Way::Service && limitRealtimeCpu(kCpuLimitMicroseconds) && raiseDirectly()) {
             way_ = Way::Direct;
             return raised_ = true;
         }
@@ -160,7 +168,11 @@ public:
             return;
         }
         raisedThread.store(0);
-        sched_setscheduler(0, savedPolicy_, &savedParam_);
+        // The service's grant keeps processes started from the thread ordinary,
+        // a flag an unprivileged thread may not clear again: keep it then.
+        if (sched_setscheduler(0, savedPolicy_, &savedParam_) != 0) {
+            sched_setscheduler(0, savedPolicy_ | SCHED_RESET_ON_FORK, &savedParam_);
+        }
         raised_ = false;
     }
 

@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -76,6 +77,26 @@ TEST(RealtimePriority, LeavesAnAlreadyRealtimeThreadAlone) {
         EXPECT_EQ(threadPolicy(), start);
         priority->restore();
         EXPECT_EQ(threadPolicy(), start);
+    });
+}
+
+// A raised thread that runs on without ever sleeping (a handler gone wrong inside
+// a hold) would keep a processor from everything else: past its real-time CPU
+// limit it is put back among the ordinary threads, and the program lives on.
+TEST(RealtimePriority, ThreadThatNeverSleepsIsPutBackNotKilled) {
+    onThreadWith({SCHED_OTHER, 0}, [] {
+        const auto priority = platform::makeRealtimePriority();
+        if (!priority->raise()) {
+            GTEST_SKIP() << "real-time scheduling refused here";
+        }
+        // Spins (no sleep, which would reset the limit) until demoted; the wall
+        // clock bound only keeps a broken demotion from hanging the test.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (realtime(threadPolicy()) && std::chrono::steady_clock::now() < giveUp) {
+        }
+        EXPECT_FALSE(realtime(threadPolicy()));
+        priority->restore();
+        EXPECT_EQ(threadPolicy(), (Policy{SCHED_OTHER, 0}));
     });
 }
 
