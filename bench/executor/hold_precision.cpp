@@ -19,6 +19,7 @@
 #include <QApplication>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,8 @@ std::vector<pid_t> startSpinners(int n) {
     for (int i = 0; i < n; ++i) {
         const pid_t pid = fork();
         if (pid == 0) {
+            // Ends with the benchmark, however that ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             volatile unsigned long x = 0;
             for (;;) {
                 x = x + 1;
