@@ -81,35 +81,53 @@ bool limitRealtimeCpu(rlim_t maxMicroseconds) {
 // RealtimeKit on the system bus (org.freedesktop.RealtimeKit1).
 class RealtimeService {
 public:
-    // Why the service cannot be used, or nothing when it granted.
-    std::optional<QString> makeRealtime(pid_t tid) {
+    struct Answer {
+        bool granted = false;
+        // No bus or no service: asking again in this run would only cost time.
+        bool absent = false;
+        QString why;
+    };
+
+    Answer makeRealtime(pid_t tid) {
         QDBusConnection bus = QDBusConnection::systemBus();
         if (!bus.isConnected()) {
-            return QStringLiteral("no system bus");
+            return {false, true, QStringLiteral("no system bus")};
         }
-        const qint64 maxPriority = property(bus, QStringLiteral("MaxRealtimePriority")).value_or(0);
-        const qint64 maxCpu = property(bus, QStringLiteral("RTTimeUSecMax")).value_or(0);
-        if (maxPriority < 1 || maxCpu < 1) {
-            return QStringLiteral("the real-time service does not answer");
+        // Its limits are read once; each hold then costs one call.
+        if (!limits_) {
+            const auto maxPriority = property(bus, QStringLiteral("MaxRealtimePriority"));
+            const auto maxCpu = property(bus, QStringLiteral("RTTimeUSecMax"));
+            if (!maxPriority || !maxCpu || *maxPriority < 1 || *maxCpu < 1) {
+                return {false, true, QStringLiteral("the real-time service does not answer")};
+            }
+            limits_ = Limits{*maxPriority, *maxCpu};
         }
-        if (!limitRealtimeCpu(static_cast<rlim_t>(maxCpu))) {
-            return QStringLiteral("cannot limit the real-time CPU time");
+        if (!limitRealtimeCpu(static_cast<rlim_t>(limits_->cpuMicroseconds))) {
+            return {false, true, QStringLiteral("cannot limit the real-time CPU time")};
         }
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                            QStringLiteral("MakeThreadRealtime"));
         call << static_cast<quint64>(tid)
-             << static_cast<quint32>(std::min<qint64>(kWantedPriority, maxPriority));
+             << static_cast<quint32>(std::min<qint64>(kWantedPriority, limits_->priority));
         const QDBusMessage answer = bus.call(call, QDBus::Block, kServiceTimeoutMs);
         if (answer.type() != QDBusMessage::ReplyMessage) {
-            return answer.errorMessage().isEmpty() ? answer.errorName() : answer.errorMessage();
+            // A refusal may be the service's rate limit: the next hold asks again.
+            return {false, false,
+                    answer.errorMessage().isEmpty() ? answer.errorName() : answer.errorMessage()};
         }
-        return std::nullopt;
+        return {true, false, {}};
     }
 
 private:
     static constexpr const char* kService = "org.freedesktop.RealtimeKit1";
     static constexpr const char* kPath = "/org/freedesktop/RealtimeKit1";
     static constexpr const char* kInterface = "org.freedesktop.RealtimeKit1";
+
+    struct Limits {
+        qint64 priority;
+        qint64 cpuMicroseconds;
+    };
+    std::optional<Limits> limits_;
 
     // An integer property; nothing when it is missing or of another type.
     static std::optional<qint64> property(QDBusConnection& bus, const QString& name) {
@@ -151,13 +169,16 @@ public:
             way_ = Way::Direct;
             return raised_ = true;
         }
-        if (way_ != Way::Refused) {
-            if (const auto why = service_.makeRealtime(tid)) {
-                refuse(*why);
-            } else {
+        if (way_ != Way::Absent) {
+            const RealtimeService::Answer answer = service_.makeRealtime(tid);
+            if (answer.granted) {
                 way_ = Way::Service;
                 return raised_ = true;
             }
+            if (answer.absent) {
+                way_ = Way::Absent;
+            }
+            refuse(answer.why);
         }
         raisedThread.store(0);
         return false;
@@ -177,7 +198,7 @@ public:
     }
 
 private:
-    enum class Way { Untried, Direct, Service, Refused };
+    enum class Way { Untried, Direct, Service, Absent };
 
     // Root, or a real-time priority allowed by RLIMIT_RTPRIO.
     static bool raiseDirectly() {
@@ -195,13 +216,17 @@ private:
         return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
     }
 
+    // One line for the run, whatever the number of refused holds.
     void refuse(const QString& why) {
-        way_ = Way::Refused;
-        std::fprintf(stderr, "key holds at ordinary priority: %s\n", qPrintable(why.left(200)));
+        if (!told_) {
+            told_ = true;
+            std::fprintf(stderr, "key holds at ordinary priority: %s\n", qPrintable(why.left(200)));
+        }
     }
 
     RealtimeService service_;
     Way way_ = Way::Untried;
+    bool told_ = false;
     int depth_ = 0;
     bool raised_ = false;
     int savedPolicy_ = SCHED_OTHER;
