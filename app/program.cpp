@@ -260,6 +260,9 @@ void Program::wireAttacks() {
     scanWaiter_ =
         std::make_unique<platform::PreciseWaiter>(*holdCanceller_, platform::coarseWaitTuning());
     keys_ = std::make_unique<platform::WebViewKeySender>(main_->gameView());
+    // The hold waits and sends on this (the window) thread: real-time for the
+    // hold's length, so a busy machine cannot make the release late.
+    holdPriority_ = platform::makeRealtimePriority();
 }
 
 void Program::routeControlEvents() {
@@ -298,7 +301,7 @@ void Program::routeControlEvents() {
     }
     for (const Control button : executor::kAttackButtons) {
         routes_.add(E::Clicked, button, [this, ui, button] {
-            executor::onAttackClicked(button, *ui, *keys_, *waiter_, holdGate_);
+            executor::onAttackClicked(button, *ui, *keys_, *waiter_, holdGate_, *holdPriority_);
         });
     }
 

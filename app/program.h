@@ -26,6 +26,7 @@ class KeySender;
 class PumpingWaiter;
 class QtUi;
 class SecretStore;
+class ThreadPriority;
 class WebViewCapture;
 }  // namespace platform
 
@@ -127,6 +128,7 @@ private:
     std::unique_ptr<platform::PumpingWaiter> waiter_;      // holds
     std::unique_ptr<platform::PumpingWaiter> scanWaiter_;  // scan passes
     std::unique_ptr<platform::KeySender> keys_;
+    std::unique_ptr<platform::ThreadPriority> holdPriority_;  // real-time during a hold
     // The store goes after the accounts that use it.
     std::unique_ptr<platform::SecretStore> secrets_;
     std::unique_ptr<AccountMemory> accounts_;

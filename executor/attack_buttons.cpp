@@ -90,7 +90,8 @@ QString busyNote() {
 }
 
 void onAttackClicked(Control button, platform::Ui& ui, platform::KeySender& keys,
-                     platform::PumpingWaiter& waiter, HoldGate& gate) {
+                     platform::PumpingWaiter& waiter, HoldGate& gate,
+                     platform::ThreadPriority& priority) {
     if (std::find(kAttackButtons.begin(), kAttackButtons.end(), button) == kAttackButtons.end()) {
         return;
     }
@@ -106,7 +107,7 @@ void onAttackClicked(Control button, platform::Ui& ui, platform::KeySender& keys
     // Read once, at the click: a refresh of the labels during the hold changes
     // nothing about it.
     if (const auto hold = attackHoldTime(button, ui)) {
-        gate.hold([&] { holdSpace(ui, keys, waiter, *hold); });
+        gate.hold([&] { holdSpace(ui, keys, waiter, *hold, priority); });
     }
 }
 

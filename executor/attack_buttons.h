@@ -10,6 +10,7 @@
 #include "executor/hold_gate.h"
 #include "platform/key_sender.h"
 #include "platform/pumping_waiter.h"
+#include "platform/thread_priority.h"
 #include "platform/ui.h"
 
 // The eight attack buttons: three fixed-time throws and five shots whose hold
@@ -48,9 +49,11 @@ QString busyNote();
 
 // Click handler of every attack button: holds SPACE for attackHoldTime through
 // `gate` and returns when the key is released and what the gate kept meanwhile
-// has run. A click without a usable power, or during another hold, sends no key
-// and shows why beside the button. Other controls are ignored.
+// has run; the thread runs raised by `priority` for the hold. A click without a
+// usable power, or during another hold, sends no key and shows why beside the
+// button. Other controls are ignored.
 void onAttackClicked(platform::Control button, platform::Ui& ui, platform::KeySender& keys,
-                     platform::PumpingWaiter& waiter, HoldGate& gate);
+                     platform::PumpingWaiter& waiter, HoldGate& gate,
+                     platform::ThreadPriority& priority);
 
 }  // namespace executor

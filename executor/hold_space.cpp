@@ -15,4 +15,10 @@ void holdSpace(platform::Ui& ui, platform::KeySender& keys, platform::PumpingWai
     keys.spaceUp();
 }
 
+void holdSpace(platform::Ui& ui, platform::KeySender& keys, platform::PumpingWaiter& waiter,
+               std::chrono::milliseconds hold, platform::ThreadPriority& priority) {
+    const platform::RaisedPriority raised(priority);
+    holdSpace(ui, keys, waiter, hold);
+}
+
 }  // namespace executor

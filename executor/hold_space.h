@@ -4,6 +4,7 @@
 
 #include "platform/key_sender.h"
 #include "platform/pumping_waiter.h"
+#include "platform/thread_priority.h"
 #include "platform/ui.h"
 
 namespace executor {
@@ -15,5 +16,11 @@ namespace executor {
 // releases on its own.
 void holdSpace(platform::Ui& ui, platform::KeySender& keys, platform::PumpingWaiter& waiter,
                std::chrono::milliseconds hold);
+
+// The same with the calling thread raised by `priority` from before the press
+// until after the release: the wait and both sends run on this thread, and on a
+// busy machine an ordinary thread can wake from the wait milliseconds late.
+void holdSpace(platform::Ui& ui, platform::KeySender& keys, platform::PumpingWaiter& waiter,
+               std::chrono::milliseconds hold, platform::ThreadPriority& priority);
 
 }  // namespace executor

@@ -19,6 +19,8 @@ packages=(
     openbox xcompmgr weston
     # The keyring tests: a Secret Service on a private session bus, and its client.
     gnome-keyring libsecret-tools dbus dbus-bin dbus-daemon
+    # Real-time key holds for a normal user (the holds bench starts it by hand).
+    rtkit
     mutter xwayland iproute2 util-linux
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev

@@ -4,15 +4,25 @@
 // needs QTWEBENGINE_DISABLE_SANDBOX=1.
 //
 //   bench_executor_hold [--mode precise|plain|timings|both] [--repeats N] [--margin-us N]
-//   [--quiet-us N]
-//                       [--load] [--load-ms N]
+//                       [--quiet-us N] [--load] [--load-ms N] [--spinners N]
+//                       [--priority ordinary|realtime|both]
 //
 // "plain" is a nested QEventLoop quit by a PreciseTimer, for comparison; "timings"
 // a nested hold, a cancelled one and the waiter alone. --load
 // keeps the GUI thread busy for 3 ms (--load-ms N: N ms) every 16 ms, as heavy
 // painting would (a software-rendered repaint of a busy page takes 10 ms and more).
+// --spinners N starts N processes that spin for the whole run, a busy machine.
+// --priority: the precise holds at the thread's ordinary priority, real-time
+// (as the program holds: directly as root or with RLIMIT_RTPRIO, else through
+// RealtimeKit on the system bus), or both one after the other (the default).
 
 #include <QApplication>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -30,6 +40,7 @@
 #include "executor/hold_space.h"
 #include "executor/key_log_view.h"
 #include "platform/precise_wait.h"
+#include "platform/thread_priority.h"
 #include "platform/webview_key_sender.h"
 #include "support/recording_ui.h"
 
@@ -94,9 +105,11 @@ void printRow(const char* name, const std::vector<double>& errors) {
     std::vector<double> absolute(errors.size());
     std::transform(errors.begin(), errors.end(), absolute.begin(),
                    [](double e) { return std::fabs(e); });
-    std::printf("%-8s n=%-3zu error median %+7.3f p95 %+7.3f | |error| median %6.3f p95 %6.3f ms\n",
-                name, errors.size(), percentile(errors, 50), percentile(errors, 95),
-                percentile(absolute, 50), percentile(absolute, 95));
+    std::printf(
+        "%-8s n=%-3zu error median %+7.3f p95 %+7.3f | |error| median %6.3f p95 %6.3f max %6.3f "
+        "ms\n",
+        name, errors.size(), percentile(errors, 50), percentile(errors, 95),
+        percentile(absolute, 50), percentile(absolute, 95), percentile(absolute, 100));
 }
 
 // Busies the GUI thread for a while at a steady rate.
@@ -106,28 +119,62 @@ void burn(std::chrono::microseconds d) {
     }
 }
 
+// Processes that spin until killed: the machine's other work.
+std::vector<pid_t> startSpinners(int n) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < n; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Ends with the benchmark, however that ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            volatile unsigned long x = 0;
+            for (;;) {
+                x = x + 1;
+            }
+        }
+        if (pid > 0) {
+            pids.push_back(pid);
+        }
+    }
+    return pids;
+}
+
+void stopSpinners(const std::vector<pid_t>& pids) {
+    for (const pid_t pid : pids) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
 bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::KeyLogView& page,
-         int repeats) {
+         int repeats, platform::ThreadPriority& priority) {
     ViewUi ui(page.view);
     TimedKeys keys(&page.view);
     const int lengths[] = {50, 425, 1225, 2450, 3655, 4105};
     std::map<int, std::vector<double>> byLength;
     std::vector<double> all;
     std::vector<double> sent;
+    int missed = 0;
 
     for (int r = 0; r < repeats; ++r) {
         for (const int ms : lengths) {
             page.clear();
-            executor::holdSpace(ui, keys, waiter, std::chrono::milliseconds(ms));
+            executor::holdSpace(ui, keys, waiter, std::chrono::milliseconds(ms), priority);
             const auto k = page.keys(2);
             if (k.size() != 2 || k[0].type != "keydown" || k[1].type != "keyup") {
+                // On a loaded machine the page can be slow to report; count it
+                // and go on, a run of missed holds still ends the mode.
                 std::fprintf(stderr, "%s: hold of %d ms: page saw %lld events:", mode, ms,
                              static_cast<long long>(k.size()));
                 for (const auto& e : k) {
                     std::fprintf(stderr, " %s%s", qPrintable(e.type), e.repeat ? "(repeat)" : "");
                 }
                 std::fprintf(stderr, "\n");
-                return false;
+                if (++missed > repeats) {
+                    return false;
+                }
+                bench_support::pause(300);
+                continue;
             }
             const double error = (k[1].timeStamp - k[0].timeStamp) - ms;
             byLength[ms].push_back(error);
@@ -146,6 +193,9 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
     }
     printRow("overall", all);
     printRow("sent", sent);
+    if (missed > 0) {
+        std::printf("holds the page did not report in full: %d\n", missed);
+    }
     std::fflush(stdout);
     return true;
 }
@@ -210,6 +260,8 @@ int main(int argc, char** argv) {
     platform::WaitTuning tuning;
     bool load = false;
     int loadMs = 3;
+    int spinners = 0;
+    std::string priorities = "both";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
             mode = argv[++i];
@@ -224,6 +276,10 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--load-ms") && i + 1 < argc) {
             load = true;
             loadMs = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--spinners") && i + 1 < argc) {
+            spinners = std::max(0, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--priority") && i + 1 < argc) {
+            priorities = argv[++i];
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
@@ -243,6 +299,10 @@ int main(int argc, char** argv) {
         busy.start(16);
     }
 
+    const std::vector<pid_t> spinning = startSpinners(spinners);
+    std::printf("user %u, %d spinning processes\n", static_cast<unsigned>(geteuid()), spinners);
+    platform::UnchangedPriority ordinary;
+    const auto realtime = platform::makeRealtimePriority();
     bool ok = true;
     if (mode == "precise" || mode == "both") {
         platform::HoldCanceller canceller;
@@ -250,12 +310,23 @@ int main(int argc, char** argv) {
         std::printf("dispatcher margin %lld us, quiet %lld us\n",
                     static_cast<long long>(tuning.dispatcherMargin.count()),
                     static_cast<long long>(tuning.quietTime.count()));
-        ok = run("precise", waiter, page, repeats) && ok;
+        if (priorities == "ordinary" || priorities == "both") {
+            ok = run("precise", waiter, page, repeats, ordinary) && ok;
+        }
+        if (priorities == "realtime" || priorities == "both") {
+            // Tells whether the system grants it before the holds run.
+            const bool granted = realtime->raise();
+            realtime->restore();
+            ok = run(granted ? "precise, real-time" : "precise, real-time refused", waiter, page,
+                     repeats, *realtime) &&
+                 ok;
+        }
     }
     if (mode == "plain" || mode == "both") {
         PlainLoopWaiter waiter;
-        ok = run("plain", waiter, page, repeats) && ok;
+        ok = run("plain", waiter, page, repeats, ordinary) && ok;
     }
+    stopSpinners(spinning);
     if (mode == "timings" || mode == "both") {
         runTimings(page, repeats);
     }

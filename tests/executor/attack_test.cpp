@@ -54,6 +54,22 @@ private:
     QStringList& log_;
 };
 
+// Writes raises and restores of the thread's priority into the window log, so
+// the log shows that the real-time stretch covers the press, the wait and the
+// release, and nothing kept for after the hold.
+class RecordingPriority : public platform::ThreadPriority {
+public:
+    explicit RecordingPriority(QStringList& log) : log_(log) {}
+    bool raise() override {
+        log_ << QStringLiteral("raise");
+        return true;
+    }
+    void restore() override { log_ << QStringLiteral("restore"); }
+
+private:
+    QStringList& log_;
+};
+
 class AttackTest : public ::testing::Test {
 protected:
     AttackTest() {
@@ -70,15 +86,19 @@ protected:
     }
 
     static QStringList hold(int ms) {
-        return {QStringLiteral("focus GameView"), QStringLiteral("down"),
-                QStringLiteral("wait %1us").arg(qint64(ms) * 1000), QStringLiteral("up")};
+        return {QStringLiteral("raise"), QStringLiteral("focus GameView"),
+                QStringLiteral("down"),  QStringLiteral("wait %1us").arg(qint64(ms) * 1000),
+                QStringLiteral("up"),    QStringLiteral("restore")};
     }
 
-    void click(Control button) { executor::onAttackClicked(button, ui, keys, waiter, gate); }
+    void click(Control button) {
+        executor::onAttackClicked(button, ui, keys, waiter, gate, priority);
+    }
 
     RecordingUi ui;
     RecordingKeys keys{ui.log};
     FakeWaiter waiter{ui.log};
+    RecordingPriority priority{ui.log};
     executor::HoldGate gate;
 };
 
@@ -115,7 +135,8 @@ TEST_F(AttackTest, EveryListedButtonHoldsAndOtherControlsDoNothing) {
             executor::kAttackButtons.end();
         ui.log.clear();
         click(all[i]);
-        EXPECT_EQ(ui.log.size(), listed ? 4 : 0) << platform::controlName(all[i]).toStdString();
+        EXPECT_EQ(ui.log.size(), listed ? hold(0).size() : 0)
+            << platform::controlName(all[i]).toStdString();
         EXPECT_EQ(executor::attackHoldTime(all[i], ui).has_value(), listed);
     }
 }
@@ -173,8 +194,8 @@ TEST_F(AttackTest, SecondClickDuringAHoldIsRefusedWithANote) {
     click(Control::Power45Attack);
 
     QStringList expected = hold(1225);
-    expected.insert(3, QStringLiteral("note Power45Attack=") + executor::busyNote());
-    expected.insert(4, QStringLiteral("note HighThrowAttack=") + executor::busyNote());
+    expected.insert(4, QStringLiteral("note Power45Attack=") + executor::busyNote());
+    expected.insert(5, QStringLiteral("note HighThrowAttack=") + executor::busyNote());
     EXPECT_EQ(ui.log, expected);
     EXPECT_FALSE(gate.holding());
 }
