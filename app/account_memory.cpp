@@ -3,12 +3,12 @@
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "platform/secret_store.h"
-#include "platform/ui.h"
+#include "ui/ui.h"
 
 namespace app {
 namespace {
 
-using platform::Control;
+using ui::Control;
 using platform::SecretAnswer;
 
 const QString kNoKeyring =
@@ -16,7 +16,7 @@ const QString kNoKeyring =
 
 }  // namespace
 
-AccountMemory::AccountMemory(platform::Ui& ui, platform::SecretStore& store, QString settingsFile)
+AccountMemory::AccountMemory(ui::Ui& ui, platform::SecretStore& store, QString settingsFile)
     : ui_(ui),
       store_(store),
       settingsFile_(std::move(settingsFile)),

@@ -16,18 +16,24 @@
 #include "portal/handlers.h"
 #include "solver/aim_state.h"
 
-namespace platform {
+namespace net {
 class CookieBridge;
+class HttpClient;
+}  // namespace net
+
+namespace platform {
 class GlobalHotKey;
 class HoldCanceller;
-class HttpClient;
+class PumpingWaiter;
+class SecretStore;
+}  // namespace platform
+
+namespace ui {
 class InProgramHotKey;
 class KeySender;
-class PumpingWaiter;
 class QtUi;
-class SecretStore;
 class WebViewCapture;
-}  // namespace platform
+}  // namespace ui
 
 namespace app {
 
@@ -83,7 +89,7 @@ public:
 
     MainWindow* mainWindow() const { return main_.get(); }
     OverlayLayer* overlay() const { return overlay_; }
-    platform::QtUi& ui() const { return *ui_; }
+    ui::QtUi& ui() const { return *ui_; }
     ProgramState& state() { return state_; }
     // Keeps what would stretch a running SPACE hold until the key is up.
     const executor::HoldGate& holdGate() const { return holdGate_; }
@@ -117,16 +123,16 @@ private:
     ProgramState state_;
     std::unique_ptr<MainWindow> main_;
     OverlayLayer* overlay_ = nullptr;  // owned by the main window
-    std::unique_ptr<platform::QtUi> ui_;
-    std::unique_ptr<platform::HttpClient> http_;
+    std::unique_ptr<ui::QtUi> ui_;
+    std::unique_ptr<net::HttpClient> http_;
     std::unique_ptr<portal::PortalServices> portal_;
-    std::unique_ptr<platform::WebViewCapture> capture_;
+    std::unique_ptr<ui::WebViewCapture> capture_;
     std::unique_ptr<platform::GlobalHotKey> hotKey_;
-    std::unique_ptr<platform::InProgramHotKey> inProgramKey_;
+    std::unique_ptr<ui::InProgramHotKey> inProgramKey_;
     std::unique_ptr<platform::HoldCanceller> holdCanceller_;
     std::unique_ptr<platform::PumpingWaiter> waiter_;      // holds
     std::unique_ptr<platform::PumpingWaiter> scanWaiter_;  // scan passes
-    std::unique_ptr<platform::KeySender> keys_;
+    std::unique_ptr<ui::KeySender> keys_;
     // The store goes after the accounts that use it.
     std::unique_ptr<platform::SecretStore> secrets_;
     std::unique_ptr<AccountMemory> accounts_;

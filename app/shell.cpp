@@ -6,10 +6,10 @@
 
 namespace app {
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
-void initMainWindow(platform::Ui& ui, const ShellHooks& hooks, int& serverNumber) {
+void initMainWindow(ui::Ui& ui, const ShellHooks& hooks, int& serverNumber) {
     ui.setCaption(Window::MainWindow, platform::fromGbk(decodeHexText(kCaptionHex)));
     ui.setTop(Window::MainWindow, ui.frame(Window::MainWindow).top() - 15);
     ui.setCurrentIndex(Control::ServerGroupList, portal::kInitialServerGroup);
@@ -36,7 +36,7 @@ QString f3Caption(F3Reach reach) {
     return {};
 }
 
-void toggleOverlay(platform::Ui& ui) {
+void toggleOverlay(ui::Ui& ui) {
     ui.setVisible(Window::OverlayWindow, !ui.isVisible(Window::OverlayWindow));
 }
 

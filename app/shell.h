@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/ui.h"
+#include "ui/ui.h"
 
 namespace app {
 
@@ -40,8 +40,8 @@ QString f3Caption(F3Reach reach);
 // server list on its fifth item, the overlay, F3, and the initial server number.
 // Without a global F3 (or with one that counts only for X windows) the aiming
 // panel's caption says so, once and for good; no box interrupts the start.
-void initMainWindow(platform::Ui& ui, const ShellHooks& hooks, int& serverNumber);
+void initMainWindow(ui::Ui& ui, const ShellHooks& hooks, int& serverNumber);
 
-void toggleOverlay(platform::Ui& ui);
+void toggleOverlay(ui::Ui& ui);
 
 }  // namespace app

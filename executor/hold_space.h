@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "platform/key_sender.h"
+#include "ui/key_sender.h"
 #include "platform/pumping_waiter.h"
-#include "platform/ui.h"
+#include "ui/ui.h"
 
 namespace executor {
 
@@ -13,7 +13,7 @@ namespace executor {
 // is up; the release also follows when the wait is cancelled. Other handlers, a
 // second hold among them, may run nested in the wait: a nested hold presses and
 // releases on its own.
-void holdSpace(platform::Ui& ui, platform::KeySender& keys, platform::PumpingWaiter& waiter,
+void holdSpace(ui::Ui& ui, ui::KeySender& keys, platform::PumpingWaiter& waiter,
                std::chrono::milliseconds hold);
 
 }  // namespace executor

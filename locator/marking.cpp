@@ -12,7 +12,7 @@ namespace locator {
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 
 // Anchors: the marked point lies on these pixels of the pictures.
 constexpr int kEdgeAnchorX = 3;
@@ -31,28 +31,28 @@ std::int32_t distanceBetween(std::int32_t a, std::int32_t b) {
 }
 
 // Once both marks exist again, a note about a missing one no longer holds.
-void dropMissingNote(const solver::AimState& aim, platform::Ui& ui) {
+void dropMissingNote(const solver::AimState& aim, ui::Ui& ui) {
     if (ui.text(Control::FrameWidthLabel).contains(QStringLiteral("未找到"))) {
         ui.setText(Control::FrameWidthLabel,
                    QStringLiteral("框距:") + solver::numberToText(aim.boxWidth));
     }
 }
 
-bool frameWidthMode(const platform::Ui& ui) {
+bool frameWidthMode(const ui::Ui& ui) {
     return ui.isChecked(Control::FrameWidthMode);
 }
 
-void drawEdge(platform::Ui& ui, std::int32_t x, std::int32_t y) {
+void drawEdge(ui::Ui& ui, std::int32_t x, std::int32_t y) {
     ui.drawPicture(edgeMarker(), minus(x, kEdgeAnchorX), minus(y, kEdgeAnchorY));
 }
 
-void drawRing(platform::Ui& ui, const QByteArray& picture, std::int32_t x, std::int32_t y) {
+void drawRing(ui::Ui& ui, const QByteArray& picture, std::int32_t x, std::int32_t y) {
     ui.drawPicture(picture, minus(x, kRingAnchor), minus(y, kRingAnchor));
 }
 
 }  // namespace
 
-void overlayLeftClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
+void overlayLeftClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
     ui.clearCanvas();
     if (frameWidthMode(ui)) {
         drawEdge(ui, x, y);
@@ -72,7 +72,7 @@ void overlayLeftClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
     ui.focusGameView();
 }
 
-void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
+void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
     if (frameWidthMode(ui)) {
         // No clear first: the left edge's marker stays beside this one.
         drawEdge(ui, x, y);

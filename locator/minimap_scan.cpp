@@ -13,8 +13,8 @@
 namespace locator {
 namespace {
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 constexpr int kScanWidth = 315;
 constexpr int kMinFrameWidth = 40;
@@ -31,7 +31,7 @@ ImageView viewOf(const QImage& image) {
 // The frame is there but a dot is not: mark what was found, forget the stale
 // mark of the missing one (its old place would be taken for this round's), and
 // show no results, which would otherwise be computed from a made-up position.
-void markPartly(platform::Ui& ui, solver::AimState& aim, const ScanValues& values,
+void markPartly(ui::Ui& ui, solver::AimState& aim, const ScanValues& values,
                 std::int32_t left) {
     const bool self = values.blueX != 0;
     const bool target = values.redX != 0;
@@ -74,7 +74,7 @@ QString scanStoppedText() {
     return QStringLiteral("已停止获取");
 }
 
-void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
+void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags,
                  const ScanServices& services, const bool& closing) {
     ScanValues values;
     flags.busy = true;
@@ -147,7 +147,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
     ui.focusGameView();
 }
 
-void onF3(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
+void onF3(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
           const bool& closing) {
     if (flags.busy) {
         return;

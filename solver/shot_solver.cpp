@@ -11,7 +11,7 @@
 namespace solver {
 namespace {
 
-using platform::Control;
+using ui::Control;
 
 // The frame scale: the frame width in units of `divisor`, narrowed to float.
 double frameScale(const AimState& aim, int divisor) {
@@ -58,14 +58,14 @@ ShotResults solveShots(const AimState& aim) {
     return results;
 }
 
-void refreshShotResults(const AimState& aim, platform::Ui& ui) {
+void refreshShotResults(const AimState& aim, ui::Ui& ui) {
     const ShotResults results = solveShots(aim);
     for (std::size_t i = 0; i < ShotResultTable.size(); ++i) {
         ui.setText(ShotResultTable[i].label, numberToText(results[i]));
     }
 }
 
-void clearShotResults(platform::Ui& ui) {
+void clearShotResults(ui::Ui& ui) {
     for (const Control label : ShotResultLabels) {
         ui.setText(label, QString());
     }

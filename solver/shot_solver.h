@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/ui.h"
+#include "ui/ui.h"
 #include "solver/aim_state.h"
 
 // Turns the marked distance, the frame width and the wind into the three throw
@@ -17,26 +17,26 @@ enum class ShotKind { ThrowAngle, FixedAnglePower };
 struct ShotResultRow {
     ShotKind kind;
     int parameter;
-    platform::Control label;  // where the result is shown
+    ui::Control label;  // where the result is shown
 };
 
 // Every result and its label, in the order the labels are written. A new
 // fixed-angle shot is one row here, one column of the power table and one label
 // in the window layout.
 inline constexpr auto ShotResultTable = std::to_array<ShotResultRow>({
-    {ShotKind::ThrowAngle, 10, platform::Control::HighThrowAngleLabel},
-    {ShotKind::ThrowAngle, 20, platform::Control::HalfThrowAngleLabel},
-    {ShotKind::ThrowAngle, 40, platform::Control::SmallThrowAngleLabel},
-    {ShotKind::FixedAnglePower, 60, platform::Control::Power60Label},
-    {ShotKind::FixedAnglePower, 65, platform::Control::Power65Label},
-    {ShotKind::FixedAnglePower, 30, platform::Control::Power30Label},
-    {ShotKind::FixedAnglePower, 45, platform::Control::Power45Label},
-    {ShotKind::FixedAnglePower, 50, platform::Control::Power50Label},
+    {ShotKind::ThrowAngle, 10, ui::Control::HighThrowAngleLabel},
+    {ShotKind::ThrowAngle, 20, ui::Control::HalfThrowAngleLabel},
+    {ShotKind::ThrowAngle, 40, ui::Control::SmallThrowAngleLabel},
+    {ShotKind::FixedAnglePower, 60, ui::Control::Power60Label},
+    {ShotKind::FixedAnglePower, 65, ui::Control::Power65Label},
+    {ShotKind::FixedAnglePower, 30, ui::Control::Power30Label},
+    {ShotKind::FixedAnglePower, 45, ui::Control::Power45Label},
+    {ShotKind::FixedAnglePower, 50, ui::Control::Power50Label},
 });
 
 // The labels of ShotResultTable, in its order.
-inline constexpr std::array<platform::Control, ShotResultTable.size()> ShotResultLabels = [] {
-    std::array<platform::Control, ShotResultTable.size()> labels{};
+inline constexpr std::array<ui::Control, ShotResultTable.size()> ShotResultLabels = [] {
+    std::array<ui::Control, ShotResultTable.size()> labels{};
     for (std::size_t i = 0; i < labels.size(); ++i) {
         labels[i] = ShotResultTable[i].label;
     }
@@ -62,11 +62,11 @@ std::int32_t powerIndex(const AimState& aim);
 double fixedAnglePower(const AimState& aim, int angle);
 
 // Rewrites every result label with solveShots(aim), in the table's order.
-void refreshShotResults(const AimState& aim, platform::Ui& ui);
+void refreshShotResults(const AimState& aim, ui::Ui& ui);
 
 // Empties the result labels, in the same order: an aim that lacks the player or
 // the target has no results to show.
-void clearShotResults(platform::Ui& ui);
+void clearShotResults(ui::Ui& ui);
 
 // Both the player and the target are marked. Column 0 counts as not marked, as
 // for the target everywhere.

@@ -19,14 +19,14 @@
 #include "app/portal_double_config.h"
 #include "app/program.h"
 #include "bench/pause.h"
-#include "platform/qt_ui.h"
+#include "ui/qt_ui.h"
 #include "portal/portal_double.h"
 #include "support/wait.h"
 
 namespace {
 
 using bench_support::pause;
-using platform::Control;
+using ui::Control;
 using testing_support::waitFor;
 
 // Sums a /proc/<pid>/smaps_rollup field (kB) over this process and all its

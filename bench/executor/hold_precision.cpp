@@ -30,7 +30,7 @@
 #include "executor/hold_space.h"
 #include "executor/key_log_view.h"
 #include "platform/precise_wait.h"
-#include "platform/webview_key_sender.h"
+#include "ui/webview_key_sender.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -52,7 +52,7 @@ public:
 
 // Notes when each key event was sent, to tell the waiter's lateness apart from
 // the engine's.
-class TimedKeys : public platform::KeySender {
+class TimedKeys : public ui::KeySender {
 public:
     explicit TimedKeys(QWebEngineView* view) : keys_(view) {}
     void spaceDown() override {
@@ -66,7 +66,7 @@ public:
     Clock::time_point down, up;
 
 private:
-    platform::WebViewKeySender keys_;
+    ui::WebViewKeySender keys_;
 };
 
 class ViewUi : public testing_support::RecordingUi {
@@ -155,7 +155,7 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
 // cancelled hold ends, and how late the waiter alone returns.
 void runTimings(testing_support::KeyLogView& page, int repeats) {
     ViewUi ui(page.view);
-    platform::WebViewKeySender keys(&page.view);
+    ui::WebViewKeySender keys(&page.view);
     std::vector<double> nestedStart, inner, outer, cancelled, late;
     for (int r = 0; r < repeats; ++r) {
         platform::HoldCanceller canceller;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 using platform::SecretAnswer;
 using Status = SecretAnswer::Status;
 

@@ -17,8 +17,8 @@
 #include "app/overlay_layer.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
-#include "platform/canvas.h"
-#include "platform/qt_ui.h"
+#include "ui/canvas.h"
+#include "ui/qt_ui.h"
 #include "solver/shot_solver.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -27,8 +27,8 @@ namespace {
 
 using testing_support::waitFor;
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 class Aiming : public app_testing::ProgramTest {
 protected:

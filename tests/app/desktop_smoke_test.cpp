@@ -30,8 +30,8 @@
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "locator/markers.h"
-#include "platform/canvas.h"
-#include "platform/qt_ui.h"
+#include "ui/canvas.h"
+#include "ui/qt_ui.h"
 #include "support/qstring_print.h"
 #include "support/result_labels.h"
 #include "support/wait.h"
@@ -41,8 +41,8 @@ namespace {
 using testing_support::kResultLabels;
 using testing_support::waitFor;
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 // A fixed round of the practice range (minimap columns).
 constexpr int kPlayer = 40;

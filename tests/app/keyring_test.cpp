@@ -29,7 +29,7 @@
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 using testing_support::waitFor;
 
 // What secret-tool, the keyring's own command-line client, finds.

@@ -27,7 +27,7 @@
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 
 using testing_support::waitFor;
 

@@ -21,7 +21,7 @@
 #include "app/portal_double_config.h"
 #include "app/program.h"
 #include "app/program_fixture.h"
-#include "platform/qt_ui.h"
+#include "ui/qt_ui.h"
 #include "portal/portal_double.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -30,7 +30,7 @@ namespace {
 
 using testing_support::waitFor;
 
-using platform::Control;
+using ui::Control;
 
 class PortalInWindow : public app_testing::ProgramTest {
 protected:

@@ -18,8 +18,8 @@
 #include "app/program.h"
 #include "locator/scan_image.h"
 #include "locator/scan_pass.h"
-#include "platform/qt_ui.h"
-#include "platform/web_view_capture.h"
+#include "ui/qt_ui.h"
+#include "ui/web_view_capture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
@@ -86,12 +86,12 @@ protected:
     // The widget of control `c` as the program's window interface holds it; null
     // if it is no T.
     template <typename T = QWidget>
-    T* control(platform::Control c) const {
+    T* control(ui::Control c) const {
         return qobject_cast<T*>(program->ui().widget(c));
     }
 
     // The text that label `c` shows now.
-    QString label(platform::Control c) const {
+    QString label(ui::Control c) const {
         const QLabel* shown = control<QLabel>(c);
         return shown ? shown->text() : QString();
     }
@@ -100,7 +100,7 @@ protected:
     // frame width label, which it returns. A scan still running after `ms` is
     // stopped (as closing the window does) and gives an empty text.
     QString pressF3(int ms = 20000) {
-        using platform::Control;
+        using ui::Control;
         program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
         QTimer deadline;
         deadline.setSingleShot(true);
@@ -162,7 +162,7 @@ protected:
     // by rendering the view once, as a scan does before the view's first frame:
     // the condition that a change of the page has reached the screen.
     QImage shownView(const QRect& area) const {
-        platform::WebViewCapture capture(main->gameView());
+        ui::WebViewCapture capture(main->gameView());
         return capture.grab(area);
     }
 
@@ -191,8 +191,8 @@ protected:
     void expectOverlayDocked() {
         const app::OverlayLayer* overlay = program->overlay();
         EXPECT_EQ(overlay->window(), main) << "the overlay is a window of its own";
-        const QRect m = program->ui().frame(platform::Window::MainWindow);
-        const QRect o = program->ui().frame(platform::Window::OverlayWindow);
+        const QRect m = program->ui().frame(ui::Window::MainWindow);
+        const QRect o = program->ui().frame(ui::Window::OverlayWindow);
         EXPECT_EQ(o.top(), dockedOverlayTop());
         if (main->geometry().top() - m.top() == 30) {
             EXPECT_EQ(o.top(), m.top() + 118);

@@ -24,9 +24,9 @@
 #include "app/program.h"
 #include "app/program_fixture.h"
 #include "locator/minimap_scan.h"
-#include "platform/canvas.h"
-#include "platform/qt_ui.h"
-#include "platform/untrusted_page.h"
+#include "ui/canvas.h"
+#include "ui/qt_ui.h"
+#include "net/untrusted_page.h"
 #include "support/qstring_print.h"
 #include "support/result_labels.h"
 #include "support/wait.h"
@@ -38,8 +38,8 @@ using testing_support::kResultLabels;
 using testing_support::resultsFor;
 using testing_support::waitFor;
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 // The round, as the page's address fixes it (minimap columns).
 constexpr int kPlayer = 40;   // blue dot: columns kPlayer-2 .. kPlayer+1
@@ -277,7 +277,7 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
             busyAfterSecondPress = program->state().scan.busy;
             labelAfterSecondPress = label(Control::FrameWidthLabel);
             // The view's page only goes to the web and the start page it was given.
-            qobject_cast<platform::UntrustedPage*>(main->gameView()->page())
+            qobject_cast<net::UntrustedPage*>(main->gameView()->page())
                 ->showStartPage(rangeUrl());
             rangeLoading = true;
             poll.stop();
@@ -366,7 +366,7 @@ TEST_F(RangeScan, FrameWithoutADotShowsNoResultsAndNamesTheMissingMark) {
         bool loaded = false;
         const auto connection = QObject::connect(main->gameView(), &QWebEngineView::loadFinished,
                                                  [&](bool ok) { loaded = ok; });
-        qobject_cast<platform::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
+        qobject_cast<net::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
         ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
         QObject::disconnect(connection);
         RangeOnScreen range;
@@ -453,7 +453,7 @@ TEST_F(RangeScan, EscapeStopsAWaitingScanAndF3StartsAnew) {
     }
 
     // F3 again starts a scan from scratch, which finds the frame once it shows.
-    qobject_cast<platform::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
+    qobject_cast<net::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
     Expected want;
     ASSERT_NO_FATAL_FAILURE(expected(&want));
     ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
@@ -475,7 +475,7 @@ TEST_F(RangeScan, DotsLeftOfTheFrameAreRingedInsideTheOverlay) {
             bool loaded = false;
             const auto connection = QObject::connect(
                 main->gameView(), &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
-            qobject_cast<platform::UntrustedPage*>(main->gameView()->page())
+            qobject_cast<net::UntrustedPage*>(main->gameView()->page())
                 ->showStartPage(
                     QUrl(QStringLiteral("qrc:/start/index.html?round=%1").arg(roundNumber)));
             ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));

@@ -10,8 +10,8 @@
 
 namespace {
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 using testing_support::RecordingUi;
 
 struct HexCase {

@@ -35,7 +35,7 @@
 
 #include "e2e/devtools_page.h"
 #include "executor/hold_time.h"
-#include "platform/ui.h"
+#include "ui/ui.h"
 #include "solver/aim_state.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
@@ -45,7 +45,7 @@
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 using testing_support::waitFor;
 
 // The round, as the start page's address of the practice build fixes it.
@@ -295,7 +295,7 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
     for (int i = 0; i < shots.size(); ++i) {
         const Shot& s = shots[i];
         SCOPED_TRACE(QStringLiteral("%1, power \"%2\", %3 ms")
-                         .arg(platform::roleName(s.button->control), s.power)
+                         .arg(ui::roleName(s.button->control), s.power)
                          .arg(s.holdMs)
                          .toStdString());
         ASSERT_EQ(holdCount(), i) << page.error().toStdString();

@@ -14,12 +14,12 @@
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 using testing_support::RecordingUi;
 
 // Writes the key presses into the window log, so that their order against focus
 // changes and waits shows in one list.
-class RecordingKeys : public platform::KeySender {
+class RecordingKeys : public ui::KeySender {
 public:
     explicit RecordingKeys(QStringList& log) : log_(log) {}
     void spaceDown() override { log_ << QStringLiteral("down"); }
@@ -108,14 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AttackTest, EveryListedButtonHoldsAndOtherControlsDoNothing) {
     int count = 0;
-    const Control* all = platform::allControls(&count);
+    const Control* all = ui::allControls(&count);
     for (int i = 0; i < count; ++i) {
         const bool listed =
             std::find(executor::kAttackButtons.begin(), executor::kAttackButtons.end(), all[i]) !=
             executor::kAttackButtons.end();
         ui.log.clear();
         click(all[i]);
-        EXPECT_EQ(ui.log.size(), listed ? 4 : 0) << platform::controlName(all[i]).toStdString();
+        EXPECT_EQ(ui.log.size(), listed ? 4 : 0) << ui::controlName(all[i]).toStdString();
         EXPECT_EQ(executor::attackHoldTime(all[i], ui).has_value(), listed);
     }
 }
@@ -234,7 +234,7 @@ TEST_F(AttackTest, DroppedActionsNeverRun) {
 // Sending the key-down can take a while, and the page stamps it as the send
 // starts: the hold has to count from before the send, not after it.
 TEST_F(AttackTest, HoldCountsFromBeforeTheKeyDownIsSent) {
-    struct SlowKeys : platform::KeySender {
+    struct SlowKeys : ui::KeySender {
         explicit SlowKeys(FakeWaiter& w) : waiter(w) {}
         FakeWaiter& waiter;
         void spaceDown() override { waiter.clock += std::chrono::milliseconds(5); }

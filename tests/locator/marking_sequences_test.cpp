@@ -16,7 +16,7 @@
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 using solver::AimState;
 
 enum class Button { Left, Right };
@@ -78,7 +78,7 @@ QStringList expectedLog(const Step& step, const QString& wind) {
             out << refreshWrites(step.after, wind);
         } else if (line == kNoPlayer) {
             for (const Control label : solver::ShotResultLabels) {
-                out << QStringLiteral("text %1=").arg(platform::roleName(label));
+                out << QStringLiteral("text %1=").arg(ui::roleName(label));
             }
             out << QStringLiteral("text FrameWidthLabel=框距:%1 未找到我方")
                        .arg(step.after.boxWidth);

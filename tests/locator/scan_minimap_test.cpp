@@ -21,8 +21,8 @@
 
 namespace {
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 using scan_testing::PixelImage;
 using testing_support::RecordingUi;
 using testing_support::kResultLabels;
@@ -64,7 +64,7 @@ constexpr std::chrono::nanoseconds kFrame60Hz(16'666'667);
 // Hands out whatever image the test puts in `next` and remembers each rectangle.
 // A scan that never finds the frame would capture forever; past 100 captures the
 // capture asks it to stop, so a broken scan fails instead of hanging.
-struct SceneCapture : platform::ViewCapture {
+struct SceneCapture : ui::ViewCapture {
     explicit SceneCapture(bool& stop) : stop(stop) {}
     bool& stop;
     QImage next;
@@ -194,9 +194,9 @@ TEST_P(ScanOutcomeTest, MarksAndOverlay) {
         const QString shown = ui.text(label);
         if (c.results) {
             EXPECT_FALSE(shown.isEmpty() || shown == QStringLiteral("old"))
-                << platform::controlName(label).toStdString();
+                << ui::controlName(label).toStdString();
         } else {
-            EXPECT_TRUE(shown.isEmpty()) << platform::controlName(label).toStdString();
+            EXPECT_TRUE(shown.isEmpty()) << ui::controlName(label).toStdString();
         }
     }
     const QRect overlay = ui.frames[Window::OverlayWindow];
@@ -314,7 +314,7 @@ TEST_F(ScanFixture, HandMarkCompletesAnAimTheScanLeftHalfDone) {
     EXPECT_EQ(ui.text(Control::FrameWidthLabel), QStringLiteral("框距:69"));
     EXPECT_EQ(aim.distance, 110);
     for (const Control label : kResultLabels) {
-        EXPECT_FALSE(ui.text(label).isEmpty()) << platform::controlName(label).toStdString();
+        EXPECT_FALSE(ui.text(label).isEmpty()) << ui::controlName(label).toStdString();
     }
 }
 
@@ -437,7 +437,7 @@ TEST_P(ScanPacing, CapturesPerSimulatedSecond) {
     bool closing = false;
     SimulatedWaiter waiter;
 
-    struct TimedCapture : platform::ViewCapture {
+    struct TimedCapture : ui::ViewCapture {
         SimulatedWaiter& clock;
         std::chrono::nanoseconds cost;
         bool& closing;

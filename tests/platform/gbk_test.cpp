@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gbk.h"
-#include "platform/ui.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -28,22 +28,22 @@ TEST(Gbk, CharLengthStepsOverDoubleByteCharacters) {
 
 TEST(Controls, NamesRoundTrip) {
     int n = 0;
-    const platform::Control* all = platform::allControls(&n);
+    const ui::Control* all = ui::allControls(&n);
     ASSERT_EQ(n, 53);
     for (int i = 0; i < n; ++i) {
-        platform::Control back{};
-        ASSERT_TRUE(platform::controlFromName(platform::windowOf(all[i]),
-                                              platform::controlName(all[i]), &back));
+        ui::Control back{};
+        ASSERT_TRUE(ui::controlFromName(ui::windowOf(all[i]),
+                                              ui::controlName(all[i]), &back));
         EXPECT_EQ(back, all[i]);
     }
-    platform::Control unused{};
+    ui::Control unused{};
     EXPECT_FALSE(
-        platform::controlFromName(platform::Window::MainWindow, QStringLiteral("按钮99"), &unused));
+        ui::controlFromName(ui::Window::MainWindow, QStringLiteral("按钮99"), &unused));
     // The help window's controls share design names with the login row's.
-    ASSERT_TRUE(platform::controlFromName(platform::Window::HelpWindow,
-                                          platform::controlName(platform::Control::UserNameBox),
+    ASSERT_TRUE(ui::controlFromName(ui::Window::HelpWindow,
+                                          ui::controlName(ui::Control::UserNameBox),
                                           &unused));
-    EXPECT_EQ(unused, platform::Control::HelpText);
+    EXPECT_EQ(unused, ui::Control::HelpText);
 }
 
 }  // namespace

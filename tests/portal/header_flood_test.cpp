@@ -3,8 +3,8 @@
 // cookies, and hangs up before the whole block has been sent.
 #include <gtest/gtest.h>
 
-#include "platform/cookie_jar.h"
-#include "platform/http_client.h"
+#include "net/cookie_jar.h"
+#include "net/http_client.h"
 #include "portal/header_flood.h"
 #include "support/wait.h"
 
@@ -22,9 +22,9 @@ class HeaderFloodRefused : public testing::TestWithParam<FloodCase> {};
 
 TEST_P(HeaderFloodRefused, FailsTheRequestAndKeepsNoCookie) {
     HeaderFlood flood(GetParam().kind);
-    platform::HttpClient http;
+    net::HttpClient http;
 
-    const platform::FetchedPage page = http.fetch("http://" + flood.host().toLatin1() + "/go");
+    const net::FetchedPage page = http.fetch("http://" + flood.host().toLatin1() + "/go");
 
     EXPECT_EQ(flood.requests, 1);
     EXPECT_TRUE(page.body.isEmpty());
@@ -38,11 +38,11 @@ TEST_P(HeaderFloodRefused, FailsTheRequestAndKeepsNoCookie) {
 // Header lines that drip in, each one progress: the request's deadline ends it.
 TEST(HeaderDrip, EndsAtTheDeadline) {
     HeaderFlood drip(HeaderFlood::Kind::Drip);
-    platform::HttpClientOptions options;
+    net::HttpClientOptions options;
     options.deadlineMs = 1000;
-    platform::HttpClient http(options);
+    net::HttpClient http(options);
 
-    const platform::FetchedPage page = http.fetch("http://" + drip.host().toLatin1() + "/go");
+    const net::FetchedPage page = http.fetch("http://" + drip.host().toLatin1() + "/go");
 
     EXPECT_TRUE(page.body.isEmpty());
     EXPECT_FALSE(page.contentType.has_value());

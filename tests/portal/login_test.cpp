@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "portal/handlers.h"
 #include "portal/portal_double.h"
 #include "portal/print_bytes.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 using portal_testing::PortalDouble;
 
 const QByteArray kSubmit = "\xB5\xC7\xC2\xBC";  // 登录 in GBK
@@ -52,7 +52,7 @@ protected:
     void useClient(int transferTimeoutMs, int deadlineMs = 30000) {
         services.reset();
         http.reset();
-        platform::HttpClientOptions options;
+        net::HttpClientOptions options;
         options.transferTimeoutMs = transferTimeoutMs;
         options.deadlineMs = deadlineMs;
         options.tls = server.clientTls();
@@ -80,7 +80,7 @@ protected:
 
     QTemporaryDir tmp;
     PortalDouble server;
-    std::optional<platform::HttpClient> http;
+    std::optional<net::HttpClient> http;
     std::optional<portal::PortalServices> services;
     testing_support::RecordingUi ui;
     portal::PortalState state;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 using solver::AimState;
 using testing_support::RecordingUi;
 
@@ -39,7 +39,7 @@ std::vector<std::string> labelWrites(const RecordingUi& ui) {
 std::vector<std::string> inLabelOrder(const std::vector<std::string>& texts) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        out.push_back(platform::roleName(solver::ShotResultLabels.at(i)).toStdString() + "=" +
+        out.push_back(ui::roleName(solver::ShotResultLabels.at(i)).toStdString() + "=" +
                       texts[i]);
     }
     return out;

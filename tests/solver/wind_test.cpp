@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 using solver::AimState;
 using testing_support::RecordingUi;
 
