@@ -20,9 +20,9 @@
 
 #include <functional>
 
+#include "net/untrusted_page.h"
 #include "ui/canvas.h"
 #include "ui/outer_size.h"
-#include "net/untrusted_page.h"
 
 namespace ui {
 namespace {
