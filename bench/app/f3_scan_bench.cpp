@@ -40,7 +40,7 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "bench/pause.h"
+#include "bench_support/pause.h"
 #include "locator/minimap_scan.h"
 #include "platform/precise_wait.h"
 #include "ui/qt_ui.h"

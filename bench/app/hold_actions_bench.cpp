@@ -31,7 +31,7 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "bench/pause.h"
+#include "bench_support/pause.h"
 #include "ui/qt_ui.h"
 #include "ui/ui.h"
 #include "support/wait.h"

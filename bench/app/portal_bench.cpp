@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/portal_double_config.h"
+#include "support/portal_double_config.h"
 #include "app/program.h"
-#include "bench/pause.h"
+#include "bench_support/pause.h"
 #include "ui/qt_ui.h"
-#include "portal/portal_double.h"
+#include "support/portal_double.h"
 #include "support/wait.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/pause.h"
+#include "bench_support/pause.h"
 #include "executor/hold_space.h"
-#include "executor/key_log_view.h"
+#include "support/key_log_view.h"
 #include "platform/precise_wait.h"
 #include "ui/webview_key_sender.h"
 #include "support/recording_ui.h"

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "locator/scan_pass.h"
-#include "locator/scan_scenes.h"
+#include "bench_support/scan_scenes.h"
 
 namespace {
 

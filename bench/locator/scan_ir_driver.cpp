@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "locator/scan_pass.h"
-#include "locator/scan_scenes.h"
+#include "bench_support/scan_scenes.h"
 
 int main(int argc, char** argv) {
     const int passes = argc > 1 ? std::atoi(argv[1]) : 100;

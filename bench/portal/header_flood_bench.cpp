@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "net/http_client.h"
-#include "portal/header_flood.h"
+#include "support/header_flood.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "net/http_client.h"
 #include "portal/handlers.h"
-#include "portal/portal_double.h"
+#include "support/portal_double.h"
 #include "portal/server_groups.h"
 #include "support/recording_ui.h"
 

@@ -22,7 +22,7 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
+#include "support/program_fixture.h"
 #include "executor/attack_buttons.h"
 #include "locator/minimap_scan.h"
 #include "ui/qt_ui.h"

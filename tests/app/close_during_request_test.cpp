@@ -18,11 +18,11 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
-#include "app/portal_double_config.h"
+#include "support/portal_double_config.h"
 #include "app/program.h"
 #include "ui/qt_ui.h"
-#include "portal/header_flood.h"
-#include "portal/portal_double.h"
+#include "support/header_flood.h"
+#include "support/portal_double.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 

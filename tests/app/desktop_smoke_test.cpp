@@ -28,7 +28,7 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
+#include "support/program_fixture.h"
 #include "locator/markers.h"
 #include "ui/canvas.h"
 #include "ui/qt_ui.h"

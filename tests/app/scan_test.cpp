@@ -22,7 +22,7 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
+#include "support/program_fixture.h"
 #include "locator/minimap_scan.h"
 #include "ui/canvas.h"
 #include "ui/qt_ui.h"

@@ -20,7 +20,7 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
+#include "support/program_fixture.h"
 #include "ui/qt_ui.h"
 #include "support/qstring_print.h"
 #include "support/wait.h"

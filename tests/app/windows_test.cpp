@@ -23,7 +23,7 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
+#include "support/program_fixture.h"
 #include "ui/qt_ui.h"
 #include "solver/shot_solver.h"
 #include "support/wait.h"

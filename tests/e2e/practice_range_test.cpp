@@ -33,7 +33,7 @@
 #include <functional>
 #include <optional>
 
-#include "e2e/devtools_page.h"
+#include "support/devtools_page.h"
 #include "executor/hold_time.h"
 #include "ui/ui.h"
 #include "solver/aim_state.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "executor/hold_space.h"
-#include "executor/key_log_view.h"
+#include "support/key_log_view.h"
 #include "platform/precise_wait.h"
 #include "ui/webview_key_sender.h"
 #include "support/recording_ui.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/hex_text.h"
-#include "fuzz/fuzz_support.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "executor/hold_time.h"
-#include "fuzz/fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "platform/gbk.h"
 #include "solver/numbers.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "portal/gbk_search.h"
 #include "portal/login_form.h"
 

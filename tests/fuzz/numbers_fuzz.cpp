@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "solver/numbers.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "locator/scan_pass.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "locator/markers.h"
 #include "locator/marking.h"
 #include "locator/minimap_scan.h"
-#include "locator/pixel_image.h"
 #include "locator/scan_pass.h"
-#include "platform/pumping_waiter.h"
+#include "support/fake_waiter.h"
+#include "support/pixel_image.h"
 #include "support/recording_ui.h"
 #include "support/result_labels.h"
 
@@ -48,15 +48,8 @@ using namespace std::chrono_literals;
 
 // Runs on simulated time: a wait moves the clock to its end at once, and what
 // takes time in a real scan (a capture, the event pumping) moves it by hand.
-struct SimulatedWaiter : platform::PumpingWaiter {
-    Clock::time_point t{};
-    std::vector<std::chrono::nanoseconds> waits;  // what each wait asked for
-    Clock::time_point now() const override { return t; }
-    using platform::PumpingWaiter::waitWhilePumping;
-    void waitWhilePumping(std::chrono::nanoseconds d, Clock::time_point from) override {
-        waits.push_back(d);
-        t = std::max(t, from + d);
-    }
+struct SimulatedWaiter : testing_support::FakeWaiter {
+    SimulatedWaiter() { advances = true; }
 };
 
 constexpr std::chrono::nanoseconds kFrame60Hz(16'666'667);
@@ -445,8 +438,8 @@ TEST_P(ScanPacing, CapturesPerSimulatedSecond) {
         TimedCapture(SimulatedWaiter& clock, std::chrono::nanoseconds cost, bool& closing)
             : clock(clock), cost(cost), closing(closing) {}
         QImage grab(const QRect&) override {
-            at.push_back(clock.t);
-            clock.t += cost;
+            at.push_back(clock.clock);
+            clock.clock += cost;
             // An unpaced scan would never let simulated time pass: end it.
             if (at.size() > 10000) {
                 closing = true;
@@ -455,11 +448,11 @@ TEST_P(ScanPacing, CapturesPerSimulatedSecond) {
         }
     } capture(waiter, c.captureCost, closing);
 
-    const auto start = waiter.t;
+    const auto start = waiter.clock;
     ui.onPump = [&] {
-        waiter.t += c.pumpCost;
+        waiter.clock += c.pumpCost;
         // Stop after three simulated seconds, as Escape would.
-        if (waiter.t - start >= 3s) {
+        if (waiter.clock - start >= 3s) {
             locator::stopScan(flags);
         }
     };

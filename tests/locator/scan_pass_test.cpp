@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "locator/pixel_image.h"
+#include "support/pixel_image.h"
 #include "locator/scan_pass.h"
 
 namespace locator {

@@ -5,7 +5,7 @@
 
 #include "net/cookie_jar.h"
 #include "net/http_client.h"
-#include "portal/header_flood.h"
+#include "support/header_flood.h"
 #include "support/wait.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "net/http_client.h"
 #include "portal/handlers.h"
-#include "portal/portal_double.h"
-#include "portal/print_bytes.h"
+#include "support/portal_double.h"
+#include "support/print_bytes.h"
 #include "portal/server_groups.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"

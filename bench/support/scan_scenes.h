@@ -3,7 +3,7 @@
 // Overlay-sized captures (315 x 120) for measuring the scan pass.
 #include <random>
 
-#include "locator/pixel_image.h"
+#include "support/pixel_image.h"
 #include "locator/scan_pass.h"
 
 namespace scan_bench {

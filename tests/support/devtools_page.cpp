@@ -1,4 +1,4 @@
-#include "devtools_page.h"
+#include "support/devtools_page.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

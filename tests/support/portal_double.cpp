@@ -1,4 +1,4 @@
-#include "portal/portal_double.h"
+#include "support/portal_double.h"
 
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "portal/test_certificates.h"
+#include "support/test_certificates.h"
 
 namespace portal_testing {
 

@@ -1,4 +1,4 @@
-#include "portal/test_certificates.h"
+#include "support/test_certificates.h"
 
 #include <QFile>
 #include <QProcess>

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "app/program.h"
-#include "portal/portal_double.h"
+#include "support/portal_double.h"
 
 namespace app_testing {
 

@@ -1,4 +1,4 @@
-#include "portal/header_flood.h"
+#include "support/header_flood.h"
 
 #include <QTcpSocket>
 #include <QTimer>
