@@ -1,7 +1,5 @@
 #include "app/shell.h"
 
-#include "app/hex_text.h"
-#include "platform/gbk.h"
 #include "portal/server_groups.h"
 
 namespace app {
@@ -10,7 +8,7 @@ using ui::Control;
 using ui::Window;
 
 void initMainWindow(ui::Ui& ui, const ShellHooks& hooks, int& serverNumber) {
-    ui.setCaption(Window::MainWindow, platform::fromGbk(decodeHexText(kCaptionHex)));
+    ui.setCaption(Window::MainWindow, QString::fromUtf8(kMainWindowCaption));
     ui.setTop(Window::MainWindow, ui.frame(Window::MainWindow).top() - 15);
     ui.setCurrentIndex(Control::ServerGroupList, portal::kInitialServerGroup);
     if (hooks.openOverlay) {

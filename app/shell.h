@@ -6,8 +6,8 @@
 
 namespace app {
 
-// The main window's caption, stored as the hex digits of its GBK bytes.
-inline constexpr char kCaptionHex[] = "4D6F7276617468B8A8D6FAB5C7C2BDC6F72856616E7A6F29";
+// The main window's caption.
+inline constexpr char kMainWindowCaption[] = "Morvath辅助登陆器(Vanzo)";
 
 // Where a press of F3 reaches the program.
 enum class F3Reach {
