@@ -18,18 +18,18 @@
 #include "locator/marking.h"
 #include "locator/minimap_scan.h"
 #include "net/cookie_bridge.h"
-#include "platform/hotkey.h"
 #include "net/http_client.h"
-#include "ui/in_program_hotkey.h"
+#include "net/untrusted_page.h"
+#include "platform/hotkey.h"
 #include "platform/precise_wait.h"
 #include "platform/private_files.h"
-#include "ui/qt_ui.h"
 #include "platform/secret_store.h"
-#include "net/untrusted_page.h"
-#include "ui/web_view_capture.h"
-#include "ui/webview_key_sender.h"
 #include "portal/server_groups.h"
 #include "solver/wind.h"
+#include "ui/in_program_hotkey.h"
+#include "ui/qt_ui.h"
+#include "ui/web_view_capture.h"
+#include "ui/webview_key_sender.h"
 
 namespace app {
 
@@ -72,15 +72,37 @@ Program::~Program() {
     main_.reset();
 }
 
+// Read top to bottom, this is the order of dependence: every object is made
+// before the first one that uses it, and no handler is wired before what it uses.
 void Program::start() {
+    // The main window and the interface the handlers reach it through.
     main_ = std::make_unique<MainWindow>();
     ui_ = std::make_unique<ui::QtUi>(main_.get(), main_->controls());
+
+    // The remembered accounts and their keyring.
     secrets_ = platform::makeSecretStore(kKeyringService);
     accounts_ = std::make_unique<AccountMemory>(*ui_, *secrets_, config_.settingsFile);
-    wireShell();
+
+    // The SPACE hold: its cancel on close, its waiter and the key sender. Pacing a
+    // scan needs no sub-millisecond end, and costs less without it.
+    holdCanceller_ = std::make_unique<platform::HoldCanceller>();
+    waiter_ = std::make_unique<platform::PreciseWaiter>(*holdCanceller_);
+    scanWaiter_ =
+        std::make_unique<platform::PreciseWaiter>(*holdCanceller_, platform::coarseWaitTuning());
+    keys_ = std::make_unique<ui::WebViewKeySender>(main_->gameView());
+
+    // The login's HTTP client, its cookies shared with the game view.
+    createPortalServices();
+
+    // The scan reads the game view under the overlay; once the overlay is open
+    // (initMainWindow below), the capture copies that area out of every frame
+    // the view renders, which makes the first F3 as quick as the next.
+    capture_ = std::make_unique<ui::WebViewCapture>(main_->gameView());
+
+    // Every event to its handler: the close, presses on the overlay canvas, the
+    // controls' table.
+    connect(main_.get(), &MainWindow::closing, this, &Program::onClosing);
     wireCanvas();
-    wirePortal();
-    wireAttacks();
     routeControlEvents();
 
     // Centred on the screen, then initMainWindow raises it by 15 pixels.
@@ -144,9 +166,6 @@ locator::ScanServices Program::scanServices() const {
 void Program::openOverlay() {
     overlay_ = new OverlayLayer(main_.get(), main_->gameView());
     ui_->attachOverlay(overlay_, overlay_->controls());
-    // The scan reads the game view under the overlay; copying that area out of
-    // every frame the view renders makes the first F3 as quick as the next.
-    capture_ = std::make_unique<ui::WebViewCapture>(main_->gameView());
     connect(overlay_, &OverlayLayer::placed, this,
             [this] { capture_->watch(overlay_->scanArea()); });
     capture_->watch(overlay_->scanArea());
@@ -174,10 +193,6 @@ void Program::onF3() {
     });
 }
 
-void Program::wireShell() {
-    connect(main_.get(), &MainWindow::closing, this, &Program::onClosing);
-}
-
 void Program::wireCanvas() {
     ui::QtUi* ui = ui_.get();
     solver::AimState& aim = state_.aim;
@@ -195,12 +210,12 @@ void Program::wireCanvas() {
             });
 }
 
-void Program::wirePortal() {
+void Program::createPortalServices() {
     net::HttpClientOptions options;
     options.tls = config_.testTls;
     http_ = std::make_unique<net::HttpClient>(options);
-    net::CookieBridge* bridge = net::shareCookiesWithView(
-        main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
+    net::CookieBridge* bridge =
+        net::shareCookiesWithView(main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
     const QString folder =
         config_.dataFolder.isEmpty() ? platform::privateFolderPath() : config_.dataFolder;
     portal_.reset(new portal::PortalServices{*http_, folder, config_.accountServiceHost,
@@ -251,15 +266,6 @@ void Program::rememberLoginRow(const QString& userName) {
     if (!problem.isEmpty()) {
         reportProblem(problem);
     }
-}
-
-void Program::wireAttacks() {
-    holdCanceller_ = std::make_unique<platform::HoldCanceller>();
-    waiter_ = std::make_unique<platform::PreciseWaiter>(*holdCanceller_);
-    // Pacing a scan needs no sub-millisecond end, and costs less without it.
-    scanWaiter_ =
-        std::make_unique<platform::PreciseWaiter>(*holdCanceller_, platform::coarseWaitTuning());
-    keys_ = std::make_unique<ui::WebViewKeySender>(main_->gameView());
 }
 
 void Program::routeControlEvents() {

@@ -101,17 +101,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Creates the overlay (hidden) and points the capture at its place; the
+    // shell's start sequence calls it at its turn.
     void openOverlay();
-    void wireShell();
     void wireCanvas();
-    void wirePortal();
+    void createPortalServices();
     void restoreLoginRow();
     void rememberLoginRow(const QString& userName);
     // F3 from both sources; says where the global key reaches.
     F3Reach registerHotKey();
     // The one handler of F3, however the press arrived.
     void onF3();
-    void wireAttacks();
     // Every control event of the windows to its handler, in one table.
     void routeControlEvents();
     void login();
