@@ -63,6 +63,9 @@ HelpWindow::HelpWindow(QWidget* owner)
     ok->setObjectName(ui::controlName(ui::Control::HelpOkButton));
     ok->setGeometry(164, 271, 88, 24);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    controls_[ui::Control::HelpText] = text;
+    controls_[ui::Control::HelpOkButton] = ok;
 }
 
 void HelpWindow::showEvent(QShowEvent* event) {

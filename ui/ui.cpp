@@ -100,16 +100,6 @@ QString controlName(Control c) {
     return e ? QString::fromUtf8(e->designName) : QString();
 }
 
-bool controlFromName(Window window, const QString& name, Control* out) {
-    for (const Entry& e : kControls) {
-        if (e.window == window && name == QString::fromUtf8(e.designName)) {
-            *out = e.control;
-            return true;
-        }
-    }
-    return false;
-}
-
 const Control* allControls(int* count) {
     static const auto list = [] {
         std::array<Control, std::size(kControls)> a{};

@@ -83,9 +83,6 @@ Window windowOf(Control c);
 QString roleName(Control c);
 // Design name of a control: its widget's object name (unique within its window).
 QString controlName(Control c);
-// The control of `window` whose widget has the object name `name`; false for a
-// name that is no control there.
-bool controlFromName(Window window, const QString& name, Control* out);
 // All controls, in declaration order.
 const Control* allControls(int* count);
 

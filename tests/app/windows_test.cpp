@@ -23,11 +23,11 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "support/program_fixture.h"
-#include "ui/qt_ui.h"
 #include "solver/shot_solver.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     EXPECT_EQ(control<QLabel>(Control::FrameWidthLabel)->text(), QStringLiteral("框宽:未获取"));
     EXPECT_EQ(control<QGroupBox>(Control::AimingPanel)->title(),
               QStringLiteral("辅助瞄准参数 请按F3自动定位"));
-    for (const Control result : solver::ShotResultLabels) {
+    for (const Control result : solver::kShotResultLabels) {
         ASSERT_TRUE(control<QLabel>(result)) << ui::roleName(result).toStdString();
         EXPECT_TRUE(label(result).isEmpty()) << ui::roleName(result).toStdString();
     }
@@ -134,8 +134,7 @@ TEST_F(Windows, ControlsStartAsDesigned) {
         }
         const QWidget* w = control(all[i]);
         ASSERT_TRUE(w) << ui::roleName(all[i]).toStdString();
-        EXPECT_EQ(w->objectName(), ui::controlName(all[i]))
-            << ui::roleName(all[i]).toStdString();
+        EXPECT_EQ(w->objectName(), ui::controlName(all[i])) << ui::roleName(all[i]).toStdString();
     }
 }
 
@@ -260,7 +259,7 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             EXPECT_EQ(help->windowTitle(), QStringLiteral("使用帮助"));
             // No frame here: the window is what its text and button need.
             EXPECT_EQ(help->frameGeometry().size(), QSize(490, 295));
-            auto* text = help->findChild<QPlainTextEdit*>(ui::controlName(Control::HelpText));
+            auto* text = qobject_cast<QPlainTextEdit*>(help->controls().at(Control::HelpText));
             EXPECT_EQ(text->toPlainText(), app::helpText().replace("\r\n", "\n"));
             // A click on the main window does nothing while help is open.
             // (The server hands input on in order: had this click reached the
@@ -271,8 +270,7 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             if (QString(how) == "escape") {
                 testing_support::xKey("Escape");
             } else {
-                auto* ok =
-                    help->findChild<QPushButton*>(ui::controlName(Control::HelpOkButton));
+                auto* ok = qobject_cast<QPushButton*>(help->controls().at(Control::HelpOkButton));
                 EXPECT_EQ(ok->text(), QStringLiteral("我知道了"));
                 testing_support::xClick(centreOf(ok).x(), centreOf(ok).y());
             }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/gbk.h"
-#include "ui/ui.h"
 
 namespace {
 
@@ -24,26 +23,6 @@ TEST(Gbk, CharLengthStepsOverDoubleByteCharacters) {
     EXPECT_EQ(platform::gbkCharLength(s, 1), 2);
     EXPECT_EQ(platform::gbkCharLength(s, 3), 1);
     EXPECT_EQ(platform::gbkCharLength(s, 4), 1);  // a lone lead byte at the end
-}
-
-TEST(Controls, NamesRoundTrip) {
-    int n = 0;
-    const ui::Control* all = ui::allControls(&n);
-    ASSERT_EQ(n, 53);
-    for (int i = 0; i < n; ++i) {
-        ui::Control back{};
-        ASSERT_TRUE(ui::controlFromName(ui::windowOf(all[i]),
-                                              ui::controlName(all[i]), &back));
-        EXPECT_EQ(back, all[i]);
-    }
-    ui::Control unused{};
-    EXPECT_FALSE(
-        ui::controlFromName(ui::Window::MainWindow, QStringLiteral("按钮99"), &unused));
-    // The help window's controls share design names with the login row's.
-    ASSERT_TRUE(ui::controlFromName(ui::Window::HelpWindow,
-                                          ui::controlName(ui::Control::UserNameBox),
-                                          &unused));
-    EXPECT_EQ(unused, ui::Control::HelpText);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct Picture {
 
 const std::vector<Picture> kPictures = {
     {"edge", locator::edgeMarker, QPoint(3, 5)},
-    {"self", locator::selfMarker, QPoint(6, 6)},
+    {"player", locator::playerMarker, QPoint(6, 6)},
     {"target", locator::targetMarker, QPoint(6, 6)},
 };
 
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, ClippedPicture,
 
 TEST(Canvas, ClearRemovesEveryMarker) {
     Overlay o;
-    o.canvas->drawPicture(locator::selfMarker(), 10, 10);
+    o.canvas->drawPicture(locator::playerMarker(), 10, 10);
     o.canvas->drawPicture(locator::edgeMarker(), 300, 110);
     ASSERT_GT(nonWhitePixels(o.canvas->image()), 0);
     o.canvas->clear();
@@ -179,7 +179,7 @@ TEST(Canvas, MarkersSurviveHideAndShowAndArePainted) {
     Overlay o;
     o.window.show();
     o.canvas->drawPicture(locator::targetMarker(), 100, 50);
-    o.canvas->drawPicture(locator::selfMarker(), -6, -6);
+    o.canvas->drawPicture(locator::playerMarker(), -6, -6);
     const QImage drawn = o.canvas->image();
     o.window.hide();
     QApplication::processEvents();

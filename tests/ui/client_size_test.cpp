@@ -43,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ClientSize, NoMinimumLeavesWhatTheFrameLeaves) {
-    EXPECT_EQ(ui::clientSizeFor(QSize(502, 332), QSize(10, 34), QSize(0, 0)),
-              QSize(492, 298));
+    EXPECT_EQ(ui::clientSizeFor(QSize(502, 332), QSize(10, 34), QSize(0, 0)), QSize(492, 298));
     EXPECT_EQ(ui::clientSizeFor(QSize(502, 332), QSize(900, 900), QSize(0, 0)), QSize(0, 0));
     EXPECT_EQ(ui::clientSizeFor(QSize(502, 332), QSize(0, 0), QSize(0, 0)), QSize(502, 332));
 }

@@ -53,16 +53,14 @@ TEST(DockedOverlayPos, CoversTheSameViewRowsUnderEveryTitleBar) {
 // A narrowed overlay keeps its right edge; only its left edge moves.
 TEST(DockedOverlayPos, NarrowedOverlayKeepsItsRightEdge) {
     for (const int width : {315, 303, 100, 1}) {
-        const QPoint pos =
-            ui::dockedOverlayPos(kGameView, QSize(1010, 730), QSize(width, 120));
+        const QPoint pos = ui::dockedOverlayPos(kGameView, QSize(1010, 730), QSize(width, 120));
         EXPECT_EQ(pos, QPoint(1010 - width, 88)) << width;
     }
 }
 
 // The place follows the view: a view further down takes the overlay with it.
 TEST(DockedOverlayPos, FollowsTheGameView) {
-    const QPoint pos =
-        ui::dockedOverlayPos(QRect(0, 130, 1005, 610), QSize(1005, 740), kOverlay);
+    const QPoint pos = ui::dockedOverlayPos(QRect(0, 130, 1005, 610), QSize(1005, 740), kOverlay);
     EXPECT_EQ(pos, QPoint(1005 - 315, 128));
 }
 
