@@ -8,8 +8,8 @@
 namespace app {
 namespace {
 
-using ui::Control;
 using platform::SecretAnswer;
+using ui::Control;
 
 const QString kNoKeyring =
     QStringLiteral("没有可用的系统钥匙环（Secret Service）：密码不会被保存。");

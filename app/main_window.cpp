@@ -15,10 +15,10 @@
 #include <map>
 #include <optional>
 
-#include "ui/outer_size.h"
-#include "ui/ui.h"
 #include "net/untrusted_page.h"
 #include "portal/server_groups.h"
+#include "ui/outer_size.h"
+#include "ui/ui.h"
 
 namespace app {
 namespace {

@@ -8,8 +8,8 @@
 #include <QString>
 
 #include "executor/hold_gate.h"
-#include "ui/key_sender.h"
 #include "platform/pumping_waiter.h"
+#include "ui/key_sender.h"
 #include "ui/ui.h"
 
 // The eight attack buttons: three fixed-time throws and five shots whose hold
@@ -17,10 +17,9 @@
 namespace executor {
 
 inline constexpr std::array<ui::Control, 8> kAttackButtons{
-    ui::Control::HighThrowAttack,  ui::Control::HalfThrowAttack,
-    ui::Control::SmallThrowAttack, ui::Control::Power30Attack,
-    ui::Control::Power45Attack,    ui::Control::Power50Attack,
-    ui::Control::Power60Attack,    ui::Control::Power65Attack,
+    ui::Control::HighThrowAttack, ui::Control::HalfThrowAttack, ui::Control::SmallThrowAttack,
+    ui::Control::Power30Attack,   ui::Control::Power45Attack,   ui::Control::Power50Attack,
+    ui::Control::Power60Attack,   ui::Control::Power65Attack,
 };
 
 // The power label a button reads, or nothing for the fixed-time throws and for
@@ -30,8 +29,7 @@ std::optional<ui::Control> powerLabelOf(ui::Control button);
 // The hold that a click on `button` makes now: the fixed time of a throw,
 // or the time for its power label's current caption. Nothing for a control that
 // is no attack button.
-std::optional<std::chrono::milliseconds> attackHoldTime(ui::Control button,
-                                                        const ui::Ui& ui);
+std::optional<std::chrono::milliseconds> attackHoldTime(ui::Control button, const ui::Ui& ui);
 
 // Why a click on `button` must not shoot now, as the note shown beside it: its
 // power label is empty (no aim yet), not a number, zero (the target is out of

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "ui/key_sender.h"
 #include "platform/pumping_waiter.h"
+#include "ui/key_sender.h"
 #include "ui/ui.h"
 
 namespace executor {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/ui.h"
 #include "solver/aim_state.h"
+#include "ui/ui.h"
 
 // Marking points of the minimap on the overlay canvas, by mouse press or by the
 // minimap scan. The mode is read from the main window at each press: FrameWidthMode
@@ -21,6 +21,6 @@ void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y);
 
 // The frame width label's text for an aim that lacks a mark: the frame width,
 // then which mark is missing, e.g. "框距:84 未找到我方".
-QString missingMarkText(std::int32_t boxWidth, bool selfFound, bool targetFound);
+QString missingMarkText(std::int32_t frameWidth, bool playerFound, bool targetFound);
 
 }  // namespace locator

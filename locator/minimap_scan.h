@@ -4,9 +4,9 @@
 
 #include "locator/scan_pass.h"
 #include "platform/pumping_waiter.h"
+#include "solver/aim_state.h"
 #include "ui/ui.h"
 #include "ui/view_capture.h"
-#include "solver/aim_state.h"
 
 namespace locator {
 
@@ -58,8 +58,8 @@ QString scanStoppedText();
 // was stopped.
 // `closing` is set when the main window closes: the scan then stops after the
 // current pass, clears busy and does nothing more.
-void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags,
-                 const ScanServices& services, const bool& closing);
+void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
+                 const bool& closing);
 
 // The F3 hot key: a press during a scan (delivered by its event pumping) does
 // nothing; otherwise it starts a scan.

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QUrl>
 
-#include "platform/gbk.h"
 #include "net/http_client.h"
+#include "platform/gbk.h"
 #include "platform/private_files.h"
 #include "portal/entry_page.h"
 #include "portal/gbk_search.h"

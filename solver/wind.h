@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "ui/ui.h"
 #include "solver/aim_state.h"
+#include "ui/ui.h"
 
 // Handlers of the wind controls: the slider, the direction buttons (tail wind
 // and head wind), and the wind box, whose text is where the wind is written; the

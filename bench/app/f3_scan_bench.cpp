@@ -43,9 +43,9 @@
 #include "bench_support/pause.h"
 #include "locator/minimap_scan.h"
 #include "platform/precise_wait.h"
+#include "support/wait.h"
 #include "ui/qt_ui.h"
 #include "ui/web_view_capture.h"
-#include "support/wait.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
 #include <X11/Xlib.h>
@@ -55,9 +55,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using bench_support::pause;
+using testing_support::waitFor;
 using ui::Control;
 using ui::Window;
-using testing_support::waitFor;
 
 const char* const kRangeUrl =
     "qrc:/start/index.html?player=40&target=130&frame=60&wind=-1.5&view=30";

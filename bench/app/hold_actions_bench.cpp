@@ -32,9 +32,9 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "bench_support/pause.h"
+#include "support/wait.h"
 #include "ui/qt_ui.h"
 #include "ui/ui.h"
-#include "support/wait.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
 #include <X11/Xlib.h>

@@ -28,10 +28,10 @@
 
 #include "bench_support/pause.h"
 #include "executor/hold_space.h"
-#include "support/key_log_view.h"
 #include "platform/precise_wait.h"
-#include "ui/webview_key_sender.h"
+#include "support/key_log_view.h"
 #include "support/recording_ui.h"
+#include "ui/webview_key_sender.h"
 
 namespace {
 

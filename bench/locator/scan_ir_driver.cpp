@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < passes; ++i) {
         locator::ScanValues v;
         locator::scanPass(view, 315, 120, v);
-        checksum += v.firstDarkX + v.blueX + v.redX + v.lastLightX;
+        checksum += v.firstDarkX + v.playerX + v.targetX + v.lastLightX;
     }
     std::printf("%d passes over the %s scene (checksum %ld)\n", passes, plain ? "plain" : "minimap",
                 checksum);

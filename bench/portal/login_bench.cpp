@@ -12,8 +12,8 @@
 
 #include "net/http_client.h"
 #include "portal/handlers.h"
-#include "support/portal_double.h"
 #include "portal/server_groups.h"
+#include "support/portal_double.h"
 #include "support/recording_ui.h"
 
 namespace {

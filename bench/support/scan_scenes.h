@@ -3,15 +3,15 @@
 // Overlay-sized captures (315 x 120) for measuring the scan pass.
 #include <random>
 
-#include "support/pixel_image.h"
 #include "locator/scan_pass.h"
+#include "support/pixel_image.h"
 
 namespace scan_bench {
 
 using scan_testing::PixelImage;
 
 // Terrain-like noise with the minimap's border lines, the white screen frame in
-// light grey, and a few player and enemy dots.
+// light grey, and a few player and target dots.
 inline PixelImage minimapScene() {
     PixelImage c(315, 120);
     std::mt19937 rng(7);

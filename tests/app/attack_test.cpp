@@ -22,12 +22,12 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "support/program_fixture.h"
 #include "executor/attack_buttons.h"
 #include "locator/minimap_scan.h"
-#include "ui/qt_ui.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
-#include "support/portal_double_config.h"
 #include "app/program.h"
-#include "ui/qt_ui.h"
 #include "support/header_flood.h"
 #include "support/portal_double.h"
+#include "support/portal_double_config.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 

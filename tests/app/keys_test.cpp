@@ -20,12 +20,12 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "support/program_fixture.h"
 #include "app/shell.h"
 #include "locator/minimap_scan.h"
-#include "ui/qt_ui.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 

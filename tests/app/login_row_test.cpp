@@ -17,11 +17,11 @@
 #include <QWindow>
 
 #include "app/main_window.h"
-#include "support/portal_double_config.h"
 #include "app/program.h"
-#include "support/program_fixture.h"
 #include "app/settings_file.h"
 #include "support/portal_double.h"
+#include "support/portal_double_config.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 

@@ -18,13 +18,13 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "support/portal_double_config.h"
 #include "app/program.h"
-#include "support/program_fixture.h"
-#include "ui/qt_ui.h"
 #include "support/portal_double.h"
+#include "support/portal_double_config.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 

@@ -69,8 +69,7 @@ TEST_F(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(program->overlay()->isVisible());
     // It gave up without finishing: nothing was written after "正在获取...".
-    EXPECT_EQ(control<QLabel>(ui::Control::FrameWidthLabel)->text(),
-              QStringLiteral("正在获取..."));
+    EXPECT_EQ(control<QLabel>(ui::Control::FrameWidthLabel)->text(), QStringLiteral("正在获取..."));
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 namespace {
 
+using testing_support::RecordingUi;
 using ui::Control;
 using ui::Window;
-using testing_support::RecordingUi;
 
 // The caption character by character, so that a slip in the source's text shows.
 TEST(Caption, IsTheProgramName) {

@@ -21,10 +21,10 @@
 #include "app/overlay_layer.h"
 #include "app/program.h"
 #include "support/program_fixture.h"
-#include "ui/qt_ui.h"
 #include "support/qstring_print.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 

@@ -33,20 +33,20 @@
 #include <functional>
 #include <optional>
 
-#include "support/devtools_page.h"
 #include "executor/hold_time.h"
-#include "ui/ui.h"
 #include "solver/aim_state.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
+#include "support/devtools_page.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/ui.h"
 
 namespace {
 
-using ui::Control;
 using testing_support::waitFor;
+using ui::Control;
 
 // The round, as the start page's address of the practice build fixes it.
 constexpr int kPlayer = PRACTICE_PLAYER;  // blue dot column on the minimap
@@ -100,7 +100,7 @@ QString show(const QRect& r) {
 // frame width and the distance between the dots that the scan measures.
 testing_support::RecordingUi expectedResults() {
     solver::AimState aim;
-    aim.boxWidth = kFrame;
+    aim.frameWidth = kFrame;
     aim.distance = std::abs(kTarget - kPlayer);
     aim.wind = solver::textToNumber(QString::fromUtf8(kWind));
     testing_support::RecordingUi ui;

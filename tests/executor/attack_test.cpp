@@ -15,9 +15,9 @@
 
 namespace {
 
-using ui::Control;
 using testing_support::FakeWaiter;
 using testing_support::RecordingUi;
+using ui::Control;
 
 // Writes the key presses into the window log, so that their order against focus
 // changes and waits shows in one list.

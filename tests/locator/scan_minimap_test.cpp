@@ -89,11 +89,11 @@ struct ScanFixture : testing::Test {
         ui.visible[Window::OverlayWindow] = true;
         ui.checked[Control::PositionMode] = true;
         ui.texts[Control::WindBox] = QStringLiteral("0");
-        ui.pictureNames[locator::selfMarker()] = QStringLiteral("self");
+        ui.pictureNames[locator::playerMarker()] = QStringLiteral("player");
         ui.pictureNames[locator::targetMarker()] = QStringLiteral("target");
         ui.pictureNames[locator::edgeMarker()] = QStringLiteral("edge");
-        aim.enemyX = 30;
-        aim.enemyY = 40;
+        aim.targetX = 30;
+        aim.targetY = 40;
     }
 
     void f3() { locator::onF3(ui, aim, flags, {capture, waiter, kFrame60Hz}, stop); }
@@ -130,14 +130,14 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
         "text FrameWidthLabel=框距:69",
         // player: image (151, 51) less the first dark column 12
         "clear",
-        "draw self@133,45",
+        "draw player@133,45",
         "draw target@24,34",
         "results",
         "focus GameView",
         // target: image (261, 91)
         "clear",
         "draw target@243,85",
-        "draw self@133,45",
+        "draw player@133,45",
         "results",
         "focus GameView",
         "width OverlayWindow=303",
@@ -147,11 +147,11 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
         "focus GameView",
     };
     EXPECT_EQ(writes(), expected);
-    EXPECT_EQ(aim.boxWidth, 69);
-    EXPECT_EQ(aim.selfX, 139);
-    EXPECT_EQ(aim.selfY, 51);
-    EXPECT_EQ(aim.enemyX, 249);
-    EXPECT_EQ(aim.enemyY, 91);
+    EXPECT_EQ(aim.frameWidth, 69);
+    EXPECT_EQ(aim.playerX, 139);
+    EXPECT_EQ(aim.playerY, 51);
+    EXPECT_EQ(aim.targetX, 249);
+    EXPECT_EQ(aim.targetY, 91);
     EXPECT_EQ(aim.distance, 110);
     EXPECT_FALSE(busy);
 }
@@ -160,9 +160,9 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
 struct OutcomeCase {
     std::string name;
     std::function<QImage()> scene;
-    int boxWidth;
-    QPoint self;
-    QPoint enemy;
+    int frameWidth;
+    QPoint player;
+    QPoint target;
     int overlayWidth;
     const char* label;  // the frame width label afterwards
     bool results;       // the eight result labels hold numbers (else they are empty)
@@ -179,9 +179,9 @@ TEST_P(ScanOutcomeTest, MarksAndOverlay) {
     }
     capture.next = c.scene();
     f3();
-    EXPECT_EQ(aim.boxWidth, c.boxWidth);
-    EXPECT_EQ(QPoint(aim.selfX, aim.selfY), c.self);
-    EXPECT_EQ(QPoint(aim.enemyX, aim.enemyY), c.enemy);
+    EXPECT_EQ(aim.frameWidth, c.frameWidth);
+    EXPECT_EQ(QPoint(aim.playerX, aim.playerY), c.player);
+    EXPECT_EQ(QPoint(aim.targetX, aim.targetY), c.target);
     EXPECT_EQ(ui.text(Control::FrameWidthLabel), QString::fromUtf8(c.label));
     for (const Control label : kResultLabels) {
         const QString shown = ui.text(label);
@@ -325,9 +325,9 @@ TEST_F(ScanFixture, SeveralPasses) {
     capture.next = scenes[0];
     ui.onPump = [&] {
         EXPECT_TRUE(busy);
-        widthsSeen.push_back(aim.boxWidth);
+        widthsSeen.push_back(aim.frameWidth);
         EXPECT_EQ(ui.text(Control::FrameWidthLabel),
-                  aim.boxWidth >= 40 ? QStringLiteral("框距:69") : QStringLiteral("正在获取..."));
+                  aim.frameWidth >= 40 ? QStringLiteral("框距:69") : QStringLiteral("正在获取..."));
         const int logSize = int(ui.log.size());
         f3();  // delivered by the pump: ignored
         EXPECT_EQ(int(ui.log.size()), logSize);
@@ -345,9 +345,9 @@ TEST_F(ScanFixture, SeveralPasses) {
     for (const QRect& r : capture.grabs) {
         EXPECT_EQ(r, QRect(795, 168, 315, 120));
     }
-    EXPECT_EQ(aim.boxWidth, 69);
-    EXPECT_EQ(QPoint(aim.selfX, aim.selfY), QPoint(51 - 12, 61));
-    EXPECT_EQ(QPoint(aim.enemyX, aim.enemyY), QPoint(261 - 12, 91));
+    EXPECT_EQ(aim.frameWidth, 69);
+    EXPECT_EQ(QPoint(aim.playerX, aim.playerY), QPoint(51 - 12, 61));
+    EXPECT_EQ(QPoint(aim.targetX, aim.targetY), QPoint(261 - 12, 91));
     // The overlay moved with the main window.
     EXPECT_EQ(ui.frames[Window::OverlayWindow].left(), 140 + 1010 - 303);
     EXPECT_FALSE(busy);
@@ -369,15 +369,15 @@ TEST_F(ScanFixture, StopRequestedEndsTheScan) {
     EXPECT_FALSE(busy);
     EXPECT_EQ(ui.log.back(), QStringLiteral("pump"));
     EXPECT_FALSE(ui.visible[Window::OverlayWindow]);
-    EXPECT_EQ(aim.selfX, before.selfX);
-    EXPECT_EQ(aim.enemyX, before.enemyX);
+    EXPECT_EQ(aim.playerX, before.playerX);
+    EXPECT_EQ(aim.targetX, before.targetX);
 }
 
 // Escape while the frame is not on the screen: the scan stops after the pass,
 // puts back the aim and the overlay as they were (narrowed by the earlier scan),
 // shows it, says so in the frame width label, and the next F3 is a new scan.
 TEST_F(ScanFixture, StopRequestEndsAWaitingScanAndRestoresTheOverlay) {
-    aim.boxWidth = 84;
+    aim.frameWidth = 84;
     capture.next = QImage();
     int pumps = 0;
     ui.onPump = [&] {
@@ -389,8 +389,8 @@ TEST_F(ScanFixture, StopRequestEndsAWaitingScanAndRestoresTheOverlay) {
     EXPECT_EQ(capture.grabs.size(), 3u);
     EXPECT_FALSE(busy);
     EXPECT_FALSE(flags.stopRequested);
-    EXPECT_EQ(aim.boxWidth, 84);
-    EXPECT_EQ(aim.enemyX, 30);
+    EXPECT_EQ(aim.frameWidth, 84);
+    EXPECT_EQ(aim.targetX, 30);
     EXPECT_EQ(ui.text(Control::FrameWidthLabel), locator::scanStoppedText());
     EXPECT_NE(locator::scanStoppedText(), QStringLiteral("正在获取..."));
     EXPECT_EQ(ui.frames[Window::OverlayWindow], QRect(810, 168, 300, 120));
@@ -507,12 +507,12 @@ TEST_F(ScanFixture, NextScanStartsAfresh) {
     first.rect(20, 20, 2, 2, kBlue);
     capture.next = toImage(first);
     f3();
-    EXPECT_EQ(aim.selfX, 21 - 12);
+    EXPECT_EQ(aim.playerX, 21 - 12);
     EXPECT_EQ(ui.frames[Window::OverlayWindow].width(), 303);
 
     capture.next = toImage(minimap());
     f3();
-    EXPECT_EQ(aim.selfX, 151 - 12);
+    EXPECT_EQ(aim.playerX, 151 - 12);
     ASSERT_EQ(capture.grabs.size(), 2u);
     EXPECT_EQ(capture.grabs[1], capture.grabs[0]);
 }
@@ -545,8 +545,8 @@ TEST_F(ScanFixture, FrameWidthMode) {
         "focus GameView",
     };
     EXPECT_EQ(writes(), expected);
-    EXPECT_EQ(aim.boxWidth, 110);
-    EXPECT_EQ(aim.boxLeftX, 139);
+    EXPECT_EQ(aim.frameWidth, 110);
+    EXPECT_EQ(aim.frameLeftX, 139);
 }
 
 TEST_F(ScanFixture, F3WhileBusyDoesNothing) {

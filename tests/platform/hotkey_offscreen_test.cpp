@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/hotkey.h"
-#include "ui/in_program_hotkey.h"
 #include "support/wait.h"
+#include "ui/in_program_hotkey.h"
 
 namespace {
 

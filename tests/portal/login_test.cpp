@@ -14,16 +14,16 @@
 
 #include "net/http_client.h"
 #include "portal/handlers.h"
+#include "portal/server_groups.h"
 #include "support/portal_double.h"
 #include "support/print_bytes.h"
-#include "portal/server_groups.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
 
 namespace {
 
-using ui::Control;
 using portal_testing::PortalDouble;
+using ui::Control;
 
 const QByteArray kSubmit = "\xB5\xC7\xC2\xBC";  // 登录 in GBK
 const QString kFailure = QStringLiteral("message 登录失败.");

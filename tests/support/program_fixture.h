@@ -18,10 +18,10 @@
 #include "app/program.h"
 #include "locator/scan_image.h"
 #include "locator/scan_pass.h"
-#include "ui/qt_ui.h"
-#include "ui/web_view_capture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
+#include "ui/web_view_capture.h"
 
 // The real program with its windows on the X server, for tests that drive it the
 // way a user does.

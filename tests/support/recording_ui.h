@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "ui/ui.h"
 #include "solver/shot_solver.h"
+#include "ui/ui.h"
 
 namespace testing_support {
 
@@ -148,7 +148,7 @@ public:
 
     // Whether a log line writes one of the result labels.
     static bool writesResult(const QString& line) {
-        for (const Control c : solver::ShotResultLabels) {
+        for (const Control c : solver::kShotResultLabels) {
             if (line.startsWith(QStringLiteral("text %1=").arg(ui::roleName(c)))) {
                 return true;
             }
