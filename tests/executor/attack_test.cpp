@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
-#include <optional>
-#include <utility>
-#include <vector>
 
 #include "executor/attack_buttons.h"
 #include "executor/hold_gate.h"
