@@ -3,20 +3,20 @@
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "platform/secret_store.h"
-#include "platform/ui.h"
+#include "ui/ui.h"
 
 namespace app {
 namespace {
 
-using platform::Control;
 using platform::SecretAnswer;
+using ui::Control;
 
 const QString kNoKeyring =
     QStringLiteral("没有可用的系统钥匙环（Secret Service）：密码不会被保存。");
 
 }  // namespace
 
-AccountMemory::AccountMemory(platform::Ui& ui, platform::SecretStore& store, QString settingsFile)
+AccountMemory::AccountMemory(ui::Ui& ui, platform::SecretStore& store, QString settingsFile)
     : ui_(ui),
       store_(store),
       settingsFile_(std::move(settingsFile)),

@@ -9,8 +9,11 @@
 
 namespace platform {
 class SecretStore;
-class Ui;
 }  // namespace platform
+
+namespace ui {
+class Ui;
+}  // namespace ui
 
 namespace app {
 
@@ -21,7 +24,7 @@ namespace app {
 class AccountMemory {
 public:
     // `settingsFile` empty: the list is not kept (the keyring still is).
-    AccountMemory(platform::Ui& ui, platform::SecretStore& store, QString settingsFile);
+    AccountMemory(ui::Ui& ui, platform::SecretStore& store, QString settingsFile);
     ~AccountMemory();
 
     // After the login row was restored: asks whether a keyring answers, offers the
@@ -45,7 +48,7 @@ private:
     void keep(QList<Account> accounts);
     void report(const QString& line);
 
-    platform::Ui& ui_;
+    ui::Ui& ui_;
     platform::SecretStore& store_;
     QString settingsFile_;
     QList<Account> accounts_;

@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/ui.h"
+#include "ui/ui.h"
 
 namespace app {
 
@@ -28,15 +28,15 @@ public:
 
     // Adds the handler of `event` on `control`. A pair that already has a route
     // keeps it and the call returns false.
-    bool add(ControlEvent event, platform::Control control, Handler handler);
+    bool add(ControlEvent event, ui::Control control, Handler handler);
 
     // Runs the handler of `event` on `control` and returns true; false, running
     // nothing, for an event without a route. Handlers may dispatch nested events
     // (a write to an edit box reports its change before it returns).
-    bool dispatch(ControlEvent event, platform::Control control) const;
+    bool dispatch(ControlEvent event, ui::Control control) const;
 
 private:
-    std::map<std::pair<ControlEvent, platform::Control>, Handler> routes_;
+    std::map<std::pair<ControlEvent, ui::Control>, Handler> routes_;
 };
 
 }  // namespace app

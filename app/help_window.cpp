@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "platform/outer_size.h"
-#include "platform/ui.h"
+#include "ui/outer_size.h"
+#include "ui/ui.h"
 
 namespace app {
 
@@ -48,10 +48,10 @@ HelpWindow::HelpWindow(QWidget* owner)
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("使用帮助"));
     setWindowModality(Qt::ApplicationModal);
-    platform::fixOuterSize(this, kOuterSize, kMinimumClient);
+    ui::fixOuterSize(this, kOuterSize, kMinimumClient);
 
     auto* text = new QPlainTextEdit(this);
-    text->setObjectName(platform::controlName(platform::Control::HelpText));
+    text->setObjectName(ui::controlName(ui::Control::HelpText));
     text->setReadOnly(true);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The text is longer than the box: a scroll bar appears when it does not fit.
@@ -60,13 +60,16 @@ HelpWindow::HelpWindow(QWidget* owner)
     text->setGeometry(6, 12, 484, 251);
 
     auto* ok = new QPushButton(QStringLiteral("我知道了"), this);
-    ok->setObjectName(platform::controlName(platform::Control::HelpOkButton));
+    ok->setObjectName(ui::controlName(ui::Control::HelpOkButton));
     ok->setGeometry(164, 271, 88, 24);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    controls_[ui::Control::HelpText] = text;
+    controls_[ui::Control::HelpOkButton] = ok;
 }
 
 void HelpWindow::showEvent(QShowEvent* event) {
-    platform::fixOuterSize(this, kOuterSize, kMinimumClient);
+    ui::fixOuterSize(this, kOuterSize, kMinimumClient);
     // Centred on the screen when it opens.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "ui/qt_ui.h"
+
 namespace app {
 
 // The usage text: lines joined by CR LF, no break after the last line.
@@ -18,8 +20,14 @@ public:
 
     explicit HelpWindow(QWidget* owner);
 
+    // Its text and button, by role.
+    const ui::ControlWidgets& controls() const { return controls_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    ui::ControlWidgets controls_;
 };
 
 }  // namespace app

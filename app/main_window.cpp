@@ -15,17 +15,17 @@
 #include <map>
 #include <optional>
 
-#include "platform/outer_size.h"
-#include "platform/ui.h"
-#include "platform/untrusted_page.h"
+#include "net/untrusted_page.h"
 #include "portal/server_groups.h"
+#include "ui/outer_size.h"
+#include "ui/ui.h"
 
 namespace app {
 namespace {
 
 enum class Kind { Label, Separator, Button, Check, Edit, Password, Group, Radio, List, Slider };
 
-using platform::Control;
+using ui::Control;
 
 struct ControlSpec {
     Control control;
@@ -178,7 +178,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
             break;
         }
     }
-    w->setObjectName(platform::controlName(spec.control));
+    w->setObjectName(ui::controlName(spec.control));
     w->setGeometry(spec.x, spec.y, spec.w, spec.h);
     return w;
 }
@@ -192,9 +192,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    platform::fixOuterSize(this, kOuterSize, kMinimumClient);
+    ui::fixOuterSize(this, kOuterSize, kMinimumClient);
 
-    platform::ControlWidgets& made = controls_;
+    ui::ControlWidgets& made = controls_;
     for (const ControlSpec& spec : kControls) {
         QWidget* parentWidget = spec.parent ? made.at(*spec.parent) : this;
         made[spec.control] = makeControl(spec, parentWidget);
@@ -206,8 +206,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     wind->installEventFilter(new WindKeyFilter(wind));
 
     gameView_ = new QWebEngineView(this);
-    gameView_->setObjectName(platform::controlName(Control::GameView));
-    gameView_->setPage(new platform::UntrustedPage(gameView_));
+    gameView_->setObjectName(ui::controlName(Control::GameView));
+    gameView_->setPage(new net::UntrustedPage(gameView_));
     gameView_->setGeometry(kGameViewGeometry);
     controls_[Control::GameView] = gameView_;
 }
@@ -231,12 +231,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     // The window manager's frame is known by the time the window has moved.
-    platform::fixOuterSize(this, kOuterSize, kMinimumClient);
+    ui::fixOuterSize(this, kOuterSize, kMinimumClient);
     QWidget::moveEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-    platform::fixOuterSize(this, kOuterSize, kMinimumClient);
+    ui::fixOuterSize(this, kOuterSize, kMinimumClient);
     QWidget::showEvent(event);
 }
 

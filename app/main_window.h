@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "platform/qt_ui.h"
+#include "ui/qt_ui.h"
 
 class QWebEngineView;
 
@@ -11,7 +11,7 @@ namespace app {
 
 // The main window: login row, aiming panel and the game view. It only builds the
 // controls (each also named by its design name as object name) and reports
-// window-level events; the program hands its controls to platform::QtUi, which
+// window-level events; the program hands its controls to ui::QtUi, which
 // wires the handlers.
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     QWebEngineView* gameView() const { return gameView_; }
     // Every control's widget, the game view included.
-    const platform::ControlWidgets& controls() const { return controls_; }
+    const ui::ControlWidgets& controls() const { return controls_; }
 
 signals:
     void closing();  // the user closed the window; it is about to go
@@ -38,7 +38,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    platform::ControlWidgets controls_;
+    ui::ControlWidgets controls_;
     QWebEngineView* gameView_ = nullptr;
 };
 

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "platform/canvas.h"
-#include "platform/overlay_dock.h"
-#include "platform/ui.h"
+#include "ui/canvas.h"
+#include "ui/overlay_dock.h"
+#include "ui/ui.h"
 
 namespace app {
 int outlineCornerDiameter(QSize size) {
@@ -27,8 +27,8 @@ OverlayLayer::OverlayLayer(QWidget* mainWindow, QWidget* gameView)
     : QWidget(mainWindow), gameView_(gameView) {
     setObjectName(QStringLiteral("OverlayWindow"));
     setFocusPolicy(Qt::NoFocus);
-    canvas_ = new platform::Canvas(this);
-    canvas_->setObjectName(platform::controlName(platform::Control::OverlayCanvas));
+    canvas_ = new ui::Canvas(this);
+    canvas_->setObjectName(ui::controlName(ui::Control::OverlayCanvas));
     canvas_->setOpacity(kOpacity);
     canvas_->setGeometry(0, 0, kSize.width(), kSize.height());
     resize(kSize);
@@ -41,8 +41,8 @@ OverlayLayer::OverlayLayer(QWidget* mainWindow, QWidget* gameView)
     dock();
 }
 
-platform::ControlWidgets OverlayLayer::controls() const {
-    return {{platform::Control::OverlayCanvas, canvas_}};
+ui::ControlWidgets OverlayLayer::controls() const {
+    return {{ui::Control::OverlayCanvas, canvas_}};
 }
 
 QRect OverlayLayer::scanArea() const {
@@ -72,7 +72,7 @@ void OverlayLayer::dock() {
     if (!main || !gameView_) {
         return;
     }
-    const QPoint place = platform::dockedOverlayPos(gameView_->geometry(), main->size(), size());
+    const QPoint place = ui::dockedOverlayPos(gameView_->geometry(), main->size(), size());
     if (place != pos()) {
         move(place);
     }

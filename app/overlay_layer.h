@@ -4,9 +4,9 @@
 #include <QRect>
 #include <QWidget>
 
-#include "platform/qt_ui.h"
+#include "ui/qt_ui.h"
 
-namespace platform {
+namespace ui {
 class Canvas;
 }
 
@@ -16,7 +16,7 @@ namespace app {
 // stacked over the game view's top-right corner. Qt composes its opacity and its
 // rounded outline itself, so it looks the same with or without a compositing
 // window manager, and it moves, minimises and restores with the main window. It
-// keeps its docked place by itself (platform::dockedOverlayPos): over the same
+// keeps its docked place by itself (ui::dockedOverlayPos): over the same
 // rows of the game view whatever the title bar (118 pixels below the main
 // window's outer top under a 30-pixel one), right edges together, whatever its
 // width. It never takes the keyboard focus, so clicks on it leave the game view
@@ -29,9 +29,9 @@ public:
 
     // `gameView` is the main window's child that the overlay lies over.
     OverlayLayer(QWidget* mainWindow, QWidget* gameView);
-    platform::Canvas* canvas() const { return canvas_; }
+    ui::Canvas* canvas() const { return canvas_; }
     // The layer's one control, its canvas.
-    platform::ControlWidgets controls() const;
+    ui::ControlWidgets controls() const;
 
     // Where a scan looks: the docked place of the layer at its full width, in
     // logical screen coordinates.
@@ -48,7 +48,7 @@ protected:
 private:
     void dock();
 
-    platform::Canvas* canvas_ = nullptr;
+    ui::Canvas* canvas_ = nullptr;
     QPointer<QWidget> gameView_;
 };
 

@@ -17,24 +17,24 @@
 #include "executor/attack_buttons.h"
 #include "locator/marking.h"
 #include "locator/minimap_scan.h"
-#include "platform/cookie_bridge.h"
+#include "net/cookie_bridge.h"
+#include "net/http_client.h"
+#include "net/untrusted_page.h"
 #include "platform/hotkey.h"
-#include "platform/http_client.h"
-#include "platform/in_program_hotkey.h"
 #include "platform/precise_wait.h"
 #include "platform/private_files.h"
-#include "platform/qt_ui.h"
 #include "platform/secret_store.h"
-#include "platform/untrusted_page.h"
-#include "platform/web_view_capture.h"
-#include "platform/webview_key_sender.h"
 #include "portal/server_groups.h"
 #include "solver/wind.h"
+#include "ui/in_program_hotkey.h"
+#include "ui/qt_ui.h"
+#include "ui/web_view_capture.h"
+#include "ui/webview_key_sender.h"
 
 namespace app {
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 // Keys of the actions that a hold keeps for its key-up (one of each is enough).
 // The keyring's service name for the passwords of remembered accounts.
@@ -72,15 +72,40 @@ Program::~Program() {
     main_.reset();
 }
 
+// Read top to bottom, this is the order of dependence: every object is made
+// before the first one that uses it, and no handler is wired before what it uses.
 void Program::start() {
+    // The main window and the interface the handlers reach it through.
     main_ = std::make_unique<MainWindow>();
-    ui_ = std::make_unique<platform::QtUi>(main_.get(), main_->controls());
+    ui_ = std::make_unique<ui::QtUi>(main_.get(), main_->controls());
+
+    // The remembered accounts and their keyring.
     secrets_ = platform::makeSecretStore(kKeyringService);
     accounts_ = std::make_unique<AccountMemory>(*ui_, *secrets_, config_.settingsFile);
-    wireShell();
+
+    // The SPACE hold: its cancel on close, its waiter and the key sender. Pacing a
+    // scan needs no sub-millisecond end, and costs less without it.
+    holdCanceller_ = std::make_unique<platform::HoldCanceller>();
+    waiter_ = std::make_unique<platform::PreciseWaiter>(*holdCanceller_);
+    scanWaiter_ =
+        std::make_unique<platform::PreciseWaiter>(*holdCanceller_, platform::coarseWaitTuning());
+    keys_ = std::make_unique<ui::WebViewKeySender>(main_->gameView());
+    // The hold waits and sends on this (the window) thread: real-time for the
+    // hold's length, so a busy machine cannot make the release late.
+    holdPriority_ = platform::makeRealtimePriority();
+
+    // The login's HTTP client, its cookies shared with the game view.
+    createPortalServices();
+
+    // The scan reads the game view under the overlay; once the overlay is open
+    // (initMainWindow below), the capture copies that area out of every frame
+    // the view renders, which makes the first F3 as quick as the next.
+    capture_ = std::make_unique<ui::WebViewCapture>(main_->gameView());
+
+    // Every event to its handler: the close, presses on the overlay canvas, the
+    // controls' table.
+    connect(main_.get(), &MainWindow::closing, this, &Program::onClosing);
     wireCanvas();
-    wirePortal();
-    wireAttacks();
     routeControlEvents();
 
     // Centred on the screen, then initMainWindow raises it by 15 pixels.
@@ -96,7 +121,7 @@ void Program::start() {
     restoreLoginRow();
     accounts_->start(state_.portal.serverNumber);
 
-    if (auto* page = qobject_cast<platform::UntrustedPage*>(main_->gameView()->page())) {
+    if (auto* page = qobject_cast<net::UntrustedPage*>(main_->gameView()->page())) {
         page->showStartPage(config_.startPage);
     }
     qApp->installEventFilter(this);
@@ -144,9 +169,6 @@ locator::ScanServices Program::scanServices() const {
 void Program::openOverlay() {
     overlay_ = new OverlayLayer(main_.get(), main_->gameView());
     ui_->attachOverlay(overlay_, overlay_->controls());
-    // The scan reads the game view under the overlay; copying that area out of
-    // every frame the view renders makes the first F3 as quick as the next.
-    capture_ = std::make_unique<platform::WebViewCapture>(main_->gameView());
     connect(overlay_, &OverlayLayer::placed, this,
             [this] { capture_->watch(overlay_->scanArea()); });
     capture_->watch(overlay_->scanArea());
@@ -156,8 +178,8 @@ F3Reach Program::registerHotKey() {
     // While a window of the program has the focus, F3 is taken in the program
     // (the global grab, when granted, takes it first; the scan's busy flag would
     // make a second delivery of one press do nothing anyway).
-    inProgramKey_ = std::make_unique<platform::InProgramHotKey>(qApp);
-    connect(inProgramKey_.get(), &platform::InProgramHotKey::activated, this, &Program::onF3);
+    inProgramKey_ = std::make_unique<ui::InProgramHotKey>(qApp);
+    connect(inProgramKey_.get(), &ui::InProgramHotKey::activated, this, &Program::onF3);
     hotKey_ = platform::makeGlobalHotKey();
     connect(hotKey_.get(), &platform::GlobalHotKey::activated, this, &Program::onF3);
     // Another program or a second copy may hold F3, or there is no X server.
@@ -174,14 +196,10 @@ void Program::onF3() {
     });
 }
 
-void Program::wireShell() {
-    connect(main_.get(), &MainWindow::closing, this, &Program::onClosing);
-}
-
 void Program::wireCanvas() {
-    platform::QtUi* ui = ui_.get();
+    ui::QtUi* ui = ui_.get();
     solver::AimState& aim = state_.aim;
-    connect(ui, &platform::QtUi::canvasPressed, this,
+    connect(ui, &ui::QtUi::canvasPressed, this,
             [this, ui, &aim](Qt::MouseButton button, int x, int y) {
                 // A right press in frame-width mode pauses half a second: during a
                 // hold, presses wait for the key-up, in order.
@@ -195,12 +213,12 @@ void Program::wireCanvas() {
             });
 }
 
-void Program::wirePortal() {
-    platform::HttpClientOptions options;
+void Program::createPortalServices() {
+    net::HttpClientOptions options;
     options.tls = config_.testTls;
-    http_ = std::make_unique<platform::HttpClient>(options);
-    platform::CookieBridge* bridge = platform::shareCookiesWithView(
-        main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
+    http_ = std::make_unique<net::HttpClient>(options);
+    net::CookieBridge* bridge =
+        net::shareCookiesWithView(main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
     const QString folder =
         config_.dataFolder.isEmpty() ? platform::privateFolderPath() : config_.dataFolder;
     portal_.reset(new portal::PortalServices{*http_, folder, config_.accountServiceHost,
@@ -253,21 +271,9 @@ void Program::rememberLoginRow(const QString& userName) {
     }
 }
 
-void Program::wireAttacks() {
-    holdCanceller_ = std::make_unique<platform::HoldCanceller>();
-    waiter_ = std::make_unique<platform::PreciseWaiter>(*holdCanceller_);
-    // Pacing a scan needs no sub-millisecond end, and costs less without it.
-    scanWaiter_ =
-        std::make_unique<platform::PreciseWaiter>(*holdCanceller_, platform::coarseWaitTuning());
-    keys_ = std::make_unique<platform::WebViewKeySender>(main_->gameView());
-    // The hold waits and sends on this (the window) thread: real-time for the
-    // hold's length, so a busy machine cannot make the release late.
-    holdPriority_ = platform::makeRealtimePriority();
-}
-
 void Program::routeControlEvents() {
     using E = ControlEvent;
-    platform::QtUi* ui = ui_.get();
+    ui::QtUi* ui = ui_.get();
     // The wind: a slider step writes the wind box once (tail wind) or twice (head
     // wind) more after its value, and each write comes back here as ContentChanged
     // of WindBox before it returns, so every written text gets its own refresh.
@@ -309,13 +315,13 @@ void Program::routeControlEvents() {
     auto route = [this](ControlEvent event) {
         return [this, event](Control c) { routes_.dispatch(event, c); };
     };
-    connect(ui, &platform::QtUi::clicked, this, route(E::Clicked));
-    connect(ui, &platform::QtUi::contentChanged, this, route(E::ContentChanged));
-    connect(ui, &platform::QtUi::returnPressed, this, route(E::ReturnPressed));
-    connect(ui, &platform::QtUi::sliderChanged, this, route(E::SliderMoved));
-    connect(ui, &platform::QtUi::itemSelected, this, route(E::ItemSelected));
-    connect(ui, &platform::QtUi::suggestionPicked, this, route(E::SuggestionPicked));
-    connect(ui, &platform::QtUi::suggestionForgotten, this, route(E::SuggestionForgotten));
+    connect(ui, &ui::QtUi::clicked, this, route(E::Clicked));
+    connect(ui, &ui::QtUi::contentChanged, this, route(E::ContentChanged));
+    connect(ui, &ui::QtUi::returnPressed, this, route(E::ReturnPressed));
+    connect(ui, &ui::QtUi::sliderChanged, this, route(E::SliderMoved));
+    connect(ui, &ui::QtUi::itemSelected, this, route(E::ItemSelected));
+    connect(ui, &ui::QtUi::suggestionPicked, this, route(E::SuggestionPicked));
+    connect(ui, &ui::QtUi::suggestionForgotten, this, route(E::SuggestionForgotten));
 }
 
 void Program::openHelp() {

@@ -16,19 +16,25 @@
 #include "portal/handlers.h"
 #include "solver/aim_state.h"
 
-namespace platform {
+namespace net {
 class CookieBridge;
+class HttpClient;
+}  // namespace net
+
+namespace platform {
 class GlobalHotKey;
 class HoldCanceller;
-class HttpClient;
-class InProgramHotKey;
-class KeySender;
 class PumpingWaiter;
-class QtUi;
 class SecretStore;
 class ThreadPriority;
-class WebViewCapture;
 }  // namespace platform
+
+namespace ui {
+class InProgramHotKey;
+class KeySender;
+class QtUi;
+class WebViewCapture;
+}  // namespace ui
 
 namespace app {
 
@@ -84,7 +90,7 @@ public:
 
     MainWindow* mainWindow() const { return main_.get(); }
     OverlayLayer* overlay() const { return overlay_; }
-    platform::QtUi& ui() const { return *ui_; }
+    ui::QtUi& ui() const { return *ui_; }
     ProgramState& state() { return state_; }
     // Keeps what would stretch a running SPACE hold until the key is up.
     const executor::HoldGate& holdGate() const { return holdGate_; }
@@ -96,17 +102,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Creates the overlay (hidden) and points the capture at its place; the
+    // shell's start sequence calls it at its turn.
     void openOverlay();
-    void wireShell();
     void wireCanvas();
-    void wirePortal();
+    void createPortalServices();
     void restoreLoginRow();
     void rememberLoginRow(const QString& userName);
     // F3 from both sources; says where the global key reaches.
     F3Reach registerHotKey();
     // The one handler of F3, however the press arrived.
     void onF3();
-    void wireAttacks();
     // Every control event of the windows to its handler, in one table.
     void routeControlEvents();
     void login();
@@ -118,16 +124,16 @@ private:
     ProgramState state_;
     std::unique_ptr<MainWindow> main_;
     OverlayLayer* overlay_ = nullptr;  // owned by the main window
-    std::unique_ptr<platform::QtUi> ui_;
-    std::unique_ptr<platform::HttpClient> http_;
+    std::unique_ptr<ui::QtUi> ui_;
+    std::unique_ptr<net::HttpClient> http_;
     std::unique_ptr<portal::PortalServices> portal_;
-    std::unique_ptr<platform::WebViewCapture> capture_;
+    std::unique_ptr<ui::WebViewCapture> capture_;
     std::unique_ptr<platform::GlobalHotKey> hotKey_;
-    std::unique_ptr<platform::InProgramHotKey> inProgramKey_;
+    std::unique_ptr<ui::InProgramHotKey> inProgramKey_;
     std::unique_ptr<platform::HoldCanceller> holdCanceller_;
     std::unique_ptr<platform::PumpingWaiter> waiter_;      // holds
     std::unique_ptr<platform::PumpingWaiter> scanWaiter_;  // scan passes
-    std::unique_ptr<platform::KeySender> keys_;
+    std::unique_ptr<ui::KeySender> keys_;
     std::unique_ptr<platform::ThreadPriority> holdPriority_;  // real-time during a hold
     // The store goes after the accounts that use it.
     std::unique_ptr<platform::SecretStore> secrets_;

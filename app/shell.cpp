@@ -1,16 +1,14 @@
 #include "app/shell.h"
 
-#include "app/hex_text.h"
-#include "platform/gbk.h"
 #include "portal/server_groups.h"
 
 namespace app {
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
-void initMainWindow(platform::Ui& ui, const ShellHooks& hooks, int& serverNumber) {
-    ui.setCaption(Window::MainWindow, platform::fromGbk(decodeHexText(kCaptionHex)));
+void initMainWindow(ui::Ui& ui, const ShellHooks& hooks, int& serverNumber) {
+    ui.setCaption(Window::MainWindow, QString::fromUtf8(kMainWindowCaption));
     ui.setTop(Window::MainWindow, ui.frame(Window::MainWindow).top() - 15);
     ui.setCurrentIndex(Control::ServerGroupList, portal::kInitialServerGroup);
     if (hooks.openOverlay) {
@@ -36,7 +34,7 @@ QString f3Caption(F3Reach reach) {
     return {};
 }
 
-void toggleOverlay(platform::Ui& ui) {
+void toggleOverlay(ui::Ui& ui) {
     ui.setVisible(Window::OverlayWindow, !ui.isVisible(Window::OverlayWindow));
 }
 

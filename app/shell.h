@@ -2,12 +2,12 @@
 
 #include <functional>
 
-#include "platform/ui.h"
+#include "ui/ui.h"
 
 namespace app {
 
-// The main window's caption, stored as the hex digits of its GBK bytes.
-inline constexpr char kCaptionHex[] = "4D6F7276617468B8A8D6FAB5C7C2BDC6F72856616E7A6F29";
+// The main window's caption.
+inline constexpr char kMainWindowCaption[] = "Morvath辅助登陆器(Vanzo)";
 
 // Where a press of F3 reaches the program.
 enum class F3Reach {
@@ -40,8 +40,8 @@ QString f3Caption(F3Reach reach);
 // server list on its fifth item, the overlay, F3, and the initial server number.
 // Without a global F3 (or with one that counts only for X windows) the aiming
 // panel's caption says so, once and for good; no box interrupts the start.
-void initMainWindow(platform::Ui& ui, const ShellHooks& hooks, int& serverNumber);
+void initMainWindow(ui::Ui& ui, const ShellHooks& hooks, int& serverNumber);
 
-void toggleOverlay(platform::Ui& ui);
+void toggleOverlay(ui::Ui& ui);
 
 }  // namespace app

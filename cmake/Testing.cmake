@@ -8,6 +8,17 @@
 #            test sets QT_QPA_PLATFORM to wayland (native) or xcb (XWayland).
 find_package(GTest REQUIRED)
 
+# Test helpers (tests/support/) are included as "support/...", bench helpers
+# (bench/support/) as "bench_support/...", each from a root in the build folder
+# that holds only that one folder. tests/ and bench/ themselves are never on the
+# include path, so "locator/..." always means the product's own folder.
+set(MORVATH_TEST_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include_roots/tests)
+set(MORVATH_BENCH_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/include_roots/bench)
+file(MAKE_DIRECTORY ${MORVATH_TEST_INCLUDE_ROOT} ${MORVATH_BENCH_INCLUDE_ROOT})
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/tests/support ${MORVATH_TEST_INCLUDE_ROOT}/support SYMBOLIC)
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/bench/support ${MORVATH_BENCH_INCLUDE_ROOT}/bench_support
+    SYMBOLIC)
+
 # The environment a test of `label` runs with, as a list in `out`; `extra` entries
 # (VAR=value) are added after it.
 function(morvath_test_environment out label extra)
@@ -49,13 +60,12 @@ function(morvath_test name)
             target_link_libraries(morvath_qt_test_main PUBLIC Qt6::Widgets GTest::gtest)
         endif()
         add_executable(${name} ${T_SOURCES})
-        target_link_libraries(${name} PRIVATE ${T_LIBS} morvath_qt_test_main GTest::gtest
-            GTest::gmock)
+        target_link_libraries(${name} PRIVATE ${T_LIBS} morvath_qt_test_main GTest::gtest)
     else()
         add_executable(${name} ${T_SOURCES})
-        target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+        target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
     endif()
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${MORVATH_TEST_INCLUDE_ROOT})
     add_test(NAME ${name} COMMAND ${T_PREFIX} $<TARGET_FILE:${name}> ${T_ARGS})
     morvath_test_environment(env ${T_LABEL} "")
     set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${env}")

@@ -8,7 +8,7 @@
 
 namespace executor {
 
-using platform::Control;
+using ui::Control;
 
 namespace {
 
@@ -46,7 +46,7 @@ std::optional<Control> powerLabelOf(Control button) {
     }
 }
 
-std::optional<std::chrono::milliseconds> attackHoldTime(Control button, const platform::Ui& ui) {
+std::optional<std::chrono::milliseconds> attackHoldTime(Control button, const ui::Ui& ui) {
     if (const auto fixed = fixedHold(button)) {
         return fixed;
     }
@@ -56,7 +56,7 @@ std::optional<std::chrono::milliseconds> attackHoldTime(Control button, const pl
     return std::nullopt;
 }
 
-std::optional<QString> missingPowerReason(Control button, const platform::Ui& ui) {
+std::optional<QString> missingPowerReason(Control button, const ui::Ui& ui) {
     const auto label = powerLabelOf(button);
     if (!label) {
         return std::nullopt;
@@ -89,7 +89,7 @@ QString busyNote() {
     return QStringLiteral("正在攻击,这次点击未执行.");
 }
 
-void onAttackClicked(Control button, platform::Ui& ui, platform::KeySender& keys,
+void onAttackClicked(Control button, ui::Ui& ui, ui::KeySender& keys,
                      platform::PumpingWaiter& waiter, HoldGate& gate,
                      platform::ThreadPriority& priority) {
     if (std::find(kAttackButtons.begin(), kAttackButtons.end(), button) == kAttackButtons.end()) {

@@ -4,7 +4,7 @@
 
 namespace executor {
 
-void holdSpace(platform::Ui& ui, platform::KeySender& keys, platform::PumpingWaiter& waiter,
+void holdSpace(ui::Ui& ui, ui::KeySender& keys, platform::PumpingWaiter& waiter,
                std::chrono::milliseconds hold) {
     ui.focusGameView();
     // The page stamps the key-down as the send starts, and the send itself can
@@ -15,7 +15,7 @@ void holdSpace(platform::Ui& ui, platform::KeySender& keys, platform::PumpingWai
     keys.spaceUp();
 }
 
-void holdSpace(platform::Ui& ui, platform::KeySender& keys, platform::PumpingWaiter& waiter,
+void holdSpace(ui::Ui& ui, ui::KeySender& keys, platform::PumpingWaiter& waiter,
                std::chrono::milliseconds hold, platform::ThreadPriority& priority) {
     const platform::RaisedPriority raised(priority);
     holdSpace(ui, keys, waiter, hold);

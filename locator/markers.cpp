@@ -20,8 +20,8 @@ QByteArray edgeMarker() {
     return bytes;
 }
 
-QByteArray selfMarker() {
-    static const QByteArray bytes = resource("self_marker.gif");
+QByteArray playerMarker() {
+    static const QByteArray bytes = resource("player_marker.gif");
     return bytes;
 }
 

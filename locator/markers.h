@@ -9,7 +9,7 @@ namespace locator {
 // A frame edge; the marked point is its pixel (3, 5).
 QByteArray edgeMarker();
 // The player's ring; the marked point is its pixel (6, 6), inside the hole.
-QByteArray selfMarker();
+QByteArray playerMarker();
 // The target's ring, the same shape as the player's; marked point (6, 6).
 QByteArray targetMarker();
 

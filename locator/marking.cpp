@@ -12,7 +12,7 @@ namespace locator {
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 
 // Anchors: the marked point lies on these pixels of the pictures.
 constexpr int kEdgeAnchorX = 3;
@@ -31,54 +31,54 @@ std::int32_t distanceBetween(std::int32_t a, std::int32_t b) {
 }
 
 // Once both marks exist again, a note about a missing one no longer holds.
-void dropMissingNote(const solver::AimState& aim, platform::Ui& ui) {
+void dropMissingNote(const solver::AimState& aim, ui::Ui& ui) {
     if (ui.text(Control::FrameWidthLabel).contains(QStringLiteral("未找到"))) {
         ui.setText(Control::FrameWidthLabel,
-                   QStringLiteral("框距:") + solver::numberToText(aim.boxWidth));
+                   QStringLiteral("框距:") + solver::numberToText(aim.frameWidth));
     }
 }
 
-bool frameWidthMode(const platform::Ui& ui) {
+bool frameWidthMode(const ui::Ui& ui) {
     return ui.isChecked(Control::FrameWidthMode);
 }
 
-void drawEdge(platform::Ui& ui, std::int32_t x, std::int32_t y) {
+void drawEdge(ui::Ui& ui, std::int32_t x, std::int32_t y) {
     ui.drawPicture(edgeMarker(), minus(x, kEdgeAnchorX), minus(y, kEdgeAnchorY));
 }
 
-void drawRing(platform::Ui& ui, const QByteArray& picture, std::int32_t x, std::int32_t y) {
+void drawRing(ui::Ui& ui, const QByteArray& picture, std::int32_t x, std::int32_t y) {
     ui.drawPicture(picture, minus(x, kRingAnchor), minus(y, kRingAnchor));
 }
 
 }  // namespace
 
-void overlayLeftClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
+void overlayLeftClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
     ui.clearCanvas();
     if (frameWidthMode(ui)) {
         drawEdge(ui, x, y);
-        aim.boxLeftX = x;
+        aim.frameLeftX = x;
         return;
     }
-    aim.selfX = x;
-    aim.selfY = y;
-    drawRing(ui, selfMarker(), aim.selfX, aim.selfY);
+    aim.playerX = x;
+    aim.playerY = y;
+    drawRing(ui, playerMarker(), aim.playerX, aim.playerY);
     // The target as stored, also when none has been marked yet.
-    drawRing(ui, targetMarker(), aim.enemyX, aim.enemyY);
-    if (aim.enemyX != 0) {
-        aim.distance = distanceBetween(aim.selfX, aim.enemyX);
+    drawRing(ui, targetMarker(), aim.targetX, aim.targetY);
+    if (aim.targetX != 0) {
+        aim.distance = distanceBetween(aim.playerX, aim.targetX);
         solver::refreshShotResults(aim, ui);
         dropMissingNote(aim, ui);
     }
     ui.focusGameView();
 }
 
-void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
+void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
     if (frameWidthMode(ui)) {
         // No clear first: the left edge's marker stays beside this one.
         drawEdge(ui, x, y);
-        aim.boxWidth = distanceBetween(aim.boxLeftX, x);
+        aim.frameWidth = distanceBetween(aim.frameLeftX, x);
         ui.setText(Control::FrameWidthLabel,
-                   QStringLiteral("框宽:") + solver::numberToText(aim.boxWidth));
+                   QStringLiteral("框宽:") + solver::numberToText(aim.frameWidth));
         // Both edge markers stay on screen for half a second.
         ui.pause(500);
         ui.clearCanvas();
@@ -88,17 +88,17 @@ void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
         return;
     }
     ui.clearCanvas();
-    aim.enemyX = x;
-    aim.enemyY = y;
-    drawRing(ui, targetMarker(), aim.enemyX, aim.enemyY);
+    aim.targetX = x;
+    aim.targetY = y;
+    drawRing(ui, targetMarker(), aim.targetX, aim.targetY);
     // The player as stored, also when none has been marked yet.
-    drawRing(ui, selfMarker(), aim.selfX, aim.selfY);
-    aim.distance = distanceBetween(aim.selfX, aim.enemyX);
-    if (aim.selfX == 0) {
+    drawRing(ui, playerMarker(), aim.playerX, aim.playerY);
+    aim.distance = distanceBetween(aim.playerX, aim.targetX);
+    if (aim.playerX == 0) {
         // No player yet: a distance from column 0 would give results that look
         // real and are not.
         solver::clearShotResults(ui);
-        ui.setText(Control::FrameWidthLabel, missingMarkText(aim.boxWidth, false, true));
+        ui.setText(Control::FrameWidthLabel, missingMarkText(aim.frameWidth, false, true));
     } else {
         solver::refreshShotResults(aim, ui);
         dropMissingNote(aim, ui);
@@ -106,16 +106,16 @@ void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y) {
     ui.focusGameView();
 }
 
-QString missingMarkText(std::int32_t boxWidth, bool selfFound, bool targetFound) {
+QString missingMarkText(std::int32_t frameWidth, bool playerFound, bool targetFound) {
     QString missing;
-    if (!selfFound && !targetFound) {
+    if (!playerFound && !targetFound) {
         missing = QStringLiteral("未找到我方和敌方");
-    } else if (!selfFound) {
+    } else if (!playerFound) {
         missing = QStringLiteral("未找到我方");
     } else if (!targetFound) {
         missing = QStringLiteral("未找到敌方");
     }
-    const QString width = QStringLiteral("框距:") + solver::numberToText(boxWidth);
+    const QString width = QStringLiteral("框距:") + solver::numberToText(frameWidth);
     return missing.isEmpty() ? width : width + u' ' + missing;
 }
 

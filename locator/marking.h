@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui.h"
 #include "solver/aim_state.h"
+#include "ui/ui.h"
 
 // Marking points of the minimap on the overlay canvas, by mouse press or by the
 // minimap scan. The mode is read from the main window at each press: FrameWidthMode
@@ -10,17 +10,17 @@ namespace locator {
 
 // Frame-width mode: marks the frame's left edge. Position mode: marks the player,
 // redraws both rings and, once a target exists, refreshes the shot results.
-void overlayLeftClick(solver::AimState& aim, platform::Ui& ui, int x, int y);
+void overlayLeftClick(solver::AimState& aim, ui::Ui& ui, int x, int y);
 
 // Frame-width mode: marks the right edge, shows the width, and after half a
 // second clears the canvas and switches to position mode. Position mode: marks
 // the target, redraws both rings and refreshes the shot results; before the
 // player is marked the results are emptied instead and the frame width label
 // says the player is missing.
-void overlayRightClick(solver::AimState& aim, platform::Ui& ui, int x, int y);
+void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y);
 
 // The frame width label's text for an aim that lacks a mark: the frame width,
 // then which mark is missing, e.g. "框距:84 未找到我方".
-QString missingMarkText(std::int32_t boxWidth, bool selfFound, bool targetFound);
+QString missingMarkText(std::int32_t frameWidth, bool playerFound, bool targetFound);
 
 }  // namespace locator

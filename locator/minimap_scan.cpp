@@ -13,8 +13,8 @@
 namespace locator {
 namespace {
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 constexpr int kScanWidth = 315;
 constexpr int kMinFrameWidth = 40;
@@ -31,38 +31,37 @@ ImageView viewOf(const QImage& image) {
 // The frame is there but a dot is not: mark what was found, forget the stale
 // mark of the missing one (its old place would be taken for this round's), and
 // show no results, which would otherwise be computed from a made-up position.
-void markPartly(platform::Ui& ui, solver::AimState& aim, const ScanValues& values,
-                std::int32_t left) {
-    const bool self = values.blueX != 0;
-    const bool target = values.redX != 0;
+void markPartly(ui::Ui& ui, solver::AimState& aim, const ScanValues& values, std::int32_t left) {
+    const bool player = values.playerX != 0;
+    const bool target = values.targetX != 0;
     // In frame-width mode the dots would be the frame's edges; one alone gives no
     // width, and the scanned one stands.
     if (!ui.isChecked(Control::FrameWidthMode)) {
-        if (!self) {
-            aim.selfX = 0;
-            aim.selfY = 0;
+        if (!player) {
+            aim.playerX = 0;
+            aim.playerY = 0;
         }
         if (!target) {
-            aim.enemyX = 0;
-            aim.enemyY = 0;
+            aim.targetX = 0;
+            aim.targetY = 0;
         }
-        if (self) {
-            overlayLeftClick(aim, ui, values.blueX - left, values.blueY);
+        if (player) {
+            overlayLeftClick(aim, ui, values.playerX - left, values.playerY);
         } else if (target) {
-            overlayRightClick(aim, ui, values.redX - left, values.redY);
+            overlayRightClick(aim, ui, values.targetX - left, values.targetY);
         } else {
             ui.clearCanvas();
         }
     }
     solver::clearShotResults(ui);
-    ui.setText(Control::FrameWidthLabel, missingMarkText(aim.boxWidth, self, target));
+    ui.setText(Control::FrameWidthLabel, missingMarkText(aim.frameWidth, player, target));
 }
 
 }  // namespace
 
 std::int32_t narrowedOverlayLeft(const ScanValues& values) {
     std::int32_t left = values.firstDarkX;
-    for (const std::int32_t dotX : {values.blueX, values.redX}) {
+    for (const std::int32_t dotX : {values.playerX, values.targetX}) {
         if (dotX != 0) {
             left = std::min(left, dotX - kRingMargin);
         }
@@ -74,13 +73,13 @@ QString scanStoppedText() {
     return QStringLiteral("已停止获取");
 }
 
-void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
-                 const ScanServices& services, const bool& closing) {
+void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
+                 const bool& closing) {
     ScanValues values;
     flags.busy = true;
     flags.stopRequested = false;
     // A stopped scan leaves the aim and the overlay as they were.
-    const std::int32_t widthBefore = aim.boxWidth;
+    const std::int32_t widthBefore = aim.frameWidth;
     const int overlayWidthBefore = ui.frame(Window::OverlayWindow).width();
 
     ui.setText(Control::FrameWidthLabel, QStringLiteral("正在获取..."));
@@ -91,7 +90,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
     // are now. Fixed for the whole scan.
     const QRect area = ui.frame(Window::OverlayWindow);
 
-    aim.boxWidth = 0;
+    aim.frameWidth = 0;
     QImage image;
     while (true) {
         // Closing the program must not wait for a frame that may never show up.
@@ -100,7 +99,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
             return;
         }
         if (flags.stopRequested) {
-            aim.boxWidth = widthBefore;
+            aim.frameWidth = widthBefore;
             ui.setText(Control::FrameWidthLabel, scanStoppedText());
             ui.setWidth(Window::OverlayWindow, overlayWidthBefore);
             ui.setVisible(Window::OverlayWindow, true);
@@ -113,11 +112,11 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
         image = services.capture.grab(area);
         const QRect overlay = ui.frame(Window::OverlayWindow);
         scanPass(viewOf(image), overlay.width(), overlay.height(), values);
-        aim.boxWidth = widthRule(values);
+        aim.frameWidth = widthRule(values);
         // Found: the last pass's events are handled once the results are out,
         // so the window paints once, with them, instead of first repainting the
         // state it is about to leave.
-        if (aim.boxWidth >= kMinFrameWidth) {
+        if (aim.frameWidth >= kMinFrameWidth) {
             break;
         }
         ui.pumpEvents();
@@ -129,13 +128,13 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
     }
 
     ui.setText(Control::FrameWidthLabel,
-               QStringLiteral("框距:") + solver::numberToText(aim.boxWidth));
+               QStringLiteral("框距:") + solver::numberToText(aim.frameWidth));
     // Canvas columns are the image's less the overlay's new left column; the
     // distance between the dots, and so every result, does not depend on it.
     const std::int32_t left = narrowedOverlayLeft(values);
-    if (values.blueX != 0 && values.redX != 0) {
-        overlayLeftClick(aim, ui, values.blueX - left, values.blueY);
-        overlayRightClick(aim, ui, values.redX - left, values.redY);
+    if (values.playerX != 0 && values.targetX != 0) {
+        overlayLeftClick(aim, ui, values.playerX - left, values.playerY);
+        overlayRightClick(aim, ui, values.targetX - left, values.targetY);
     } else {
         markPartly(ui, aim, values, left);
     }
@@ -147,7 +146,7 @@ void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
     ui.focusGameView();
 }
 
-void onF3(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
+void onF3(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
           const bool& closing) {
     if (flags.busy) {
         return;

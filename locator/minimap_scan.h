@@ -4,16 +4,16 @@
 
 #include "locator/scan_pass.h"
 #include "platform/pumping_waiter.h"
-#include "platform/ui.h"
-#include "platform/view_capture.h"
 #include "solver/aim_state.h"
+#include "ui/ui.h"
+#include "ui/view_capture.h"
 
 namespace locator {
 
 // What a scan uses besides the windows: what the game view shows, and the waiter
 // that handles events between passes and paces them.
 struct ScanServices {
-    platform::ViewCapture& capture;
+    ui::ViewCapture& capture;
     platform::PumpingWaiter& waiter;
     // One display frame: the picture cannot change faster, so a scan that waits
     // for the frame looks at most once per interval.
@@ -58,12 +58,12 @@ QString scanStoppedText();
 // was stopped.
 // `closing` is set when the main window closes: the scan then stops after the
 // current pass, clears busy and does nothing more.
-void minimapScan(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags,
-                 const ScanServices& services, const bool& closing);
+void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
+                 const bool& closing);
 
 // The F3 hot key: a press during a scan (delivered by its event pumping) does
 // nothing; otherwise it starts a scan.
-void onF3(platform::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
+void onF3(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const ScanServices& services,
           const bool& closing);
 
 // Escape: asks a running scan to stop. True when a scan was running, so that the

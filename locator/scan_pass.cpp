@@ -102,15 +102,15 @@ void testPosition(const Reader& r, int x, int y, ScanValues& v) {
     if (p == kRawLight && r.at(x, y + 1) == kRawLight && r.at(x, y + 2) == kRawLight) {
         noteTriple(x, v.firstLightX, v.lastLightX);
     }
-    if (v.blueX == 0 && p == kRawBlue && r.at(x, y + 1) == kRawBlue && r.at(x + 1, y) == kRawBlue &&
-        r.at(x + 1, y + 1) == kRawBlue) {
-        v.blueX = x + 1;
-        v.blueY = y + 1;
+    if (v.playerX == 0 && p == kRawBlue && r.at(x, y + 1) == kRawBlue &&
+        r.at(x + 1, y) == kRawBlue && r.at(x + 1, y + 1) == kRawBlue) {
+        v.playerX = x + 1;
+        v.playerY = y + 1;
     }
-    if (v.redX == 0 && p == kRawRed && r.at(x, y + 1) == kRawRed && r.at(x + 1, y) == kRawRed &&
+    if (v.targetX == 0 && p == kRawRed && r.at(x, y + 1) == kRawRed && r.at(x + 1, y) == kRawRed &&
         r.at(x + 1, y + 1) == kRawRed) {
-        v.redX = x + 1;
-        v.redY = y + 1;
+        v.targetX = x + 1;
+        v.targetY = y + 1;
     }
 }
 

@@ -19,18 +19,18 @@ struct ScanValues {
     std::int32_t lastDarkX = 0;
     std::int32_t firstLightX = 0;
     std::int32_t lastLightX = 0;
-    std::int32_t blueX = 0;  // lower-right pixel of the first blue 2 x 2 block; 0: none yet
-    std::int32_t blueY = 0;
-    std::int32_t redX = 0;  // lower-right pixel of the first red 2 x 2 block; 0: none yet
-    std::int32_t redY = 0;
+    std::int32_t playerX = 0;  // lower-right pixel of the first blue 2 x 2 block; 0: none yet
+    std::int32_t playerY = 0;
+    std::int32_t targetX = 0;  // lower-right pixel of the first red 2 x 2 block; 0: none yet
+    std::int32_t targetY = 0;
 
     friend bool operator==(const ScanValues&, const ScanValues&) = default;
 };
 
 // One pass over the W x H overlay area, column by column and top to bottom within
 // a column. At each position, in this order: a vertical dark-grey triple, a
-// vertical light-grey triple, a blue 2 x 2 block (while blueX is 0), a red 2 x 2
-// block (while redX is 0). A grey triple sets the first column while that is 0,
+// vertical light-grey triple, a blue 2 x 2 block (while playerX is 0), a red 2 x 2
+// block (while targetX is 0). A grey triple sets the first column while that is 0,
 // else the last column.
 void scanPass(const ImageView& image, int W, int H, ScanValues& values);
 

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QUrl>
 
+#include "net/http_client.h"
 #include "platform/gbk.h"
-#include "platform/http_client.h"
 #include "platform/private_files.h"
 #include "portal/entry_page.h"
 #include "portal/gbk_search.h"
@@ -15,7 +15,7 @@
 namespace portal {
 namespace {
 
-using platform::Control;
+using ui::Control;
 
 QByteArray bytes(const std::string& s) {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
@@ -51,7 +51,7 @@ QString loginDumpPath(const PortalServices& services) {
     return QDir(services.folder).filePath(QStringLiteral("aa.txt"));
 }
 
-void startLogin(platform::Ui& ui, PortalState& state, PortalServices& services) {
+void startLogin(ui::Ui& ui, PortalState& state, PortalServices& services) {
     const std::string name = trimSpaces(platform::toGbk(ui.text(Control::UserNameBox)));
     const std::string password = trimSpaces(platform::toGbk(ui.text(Control::PasswordBox)));
     state.loggedIn =
@@ -77,11 +77,11 @@ bool submitLogin(const PortalState& state, PortalServices& services, std::string
     return containsLoginMarker(view(answer));
 }
 
-void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& services) {
+void enterGamePage(ui::Ui& ui, const PortalState& state, PortalServices& services) {
     const std::string portal = host(services.gamePortalHost);
     // The redirects the client follows stay on the portal; one that does not ends
     // the entry, since its page would run with another site's rights.
-    const platform::FetchedPage first =
+    const net::FetchedPage first =
         services.http.fetch(bytes(firstEntryUrl(portal, state.serverNumber)));
     if (services.http.isCancelled()) {
         return;  // the window was closed meanwhile
@@ -91,7 +91,7 @@ void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& s
         return;
     }
     const std::string token = cutEntryToken(view(first.body));
-    const platform::FetchedPage game =
+    const net::FetchedPage game =
         services.http.fetch(bytes(secondEntryUrl(portal, token, state.serverNumber)));
     if (services.http.isCancelled()) {
         return;
@@ -122,7 +122,7 @@ void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& s
     ui.focusGameView();
 }
 
-void onServerSelected(platform::Ui& ui, PortalState& state) {
+void onServerSelected(ui::Ui& ui, PortalState& state) {
     state.serverNumber =
         ui.itemValue(Control::ServerGroupList, ui.currentIndex(Control::ServerGroupList));
     ui.setFocus(Control::UserNameBox);

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/ui.h"
+#include "ui/ui.h"
 
-namespace platform {
+namespace net {
 class HttpClient;
 }
 
@@ -22,7 +22,7 @@ struct PortalState {
 };
 
 struct PortalServices {
-    platform::HttpClient& http;
+    net::HttpClient& http;
     // Private folder of the saved page "go.htm" and the login answer dump "aa.txt".
     QString folder;
     QString accountServiceHost;  // host[:port], HTTPS
@@ -38,7 +38,7 @@ QString loginDumpPath(const PortalServices& services);
 // Reads and trims name and password, encodes both, logs in; on success enters the
 // game page, otherwise shows "登录失败.". Once the HTTP client is cancelled (the
 // window is closing) it ends quietly.
-void startLogin(platform::Ui& ui, PortalState& state, PortalServices& services);
+void startLogin(ui::Ui& ui, PortalState& state, PortalServices& services);
 
 // Posts the login form, writes the answer to the dump and tests it for the marker.
 // Both credentials arrive percent-encoded.
@@ -50,11 +50,11 @@ bool submitLogin(const PortalState& state, PortalServices& services, std::string
 // it came from as its origin. Both pages must come from the portal's own origin and
 // the game page must be HTML; a page that breaks either rule, or that cannot be
 // saved, is not shown: the entry fails with a message.
-void enterGamePage(platform::Ui& ui, const PortalState& state, PortalServices& services);
+void enterGamePage(ui::Ui& ui, const PortalState& state, PortalServices& services);
 
 // The server list's selection: the item's value becomes the server number (-1
 // outside the list) and the user-name box gets the focus.
-void onServerSelected(platform::Ui& ui, PortalState& state);
+void onServerSelected(ui::Ui& ui, PortalState& state);
 
 // Deletes the saved game page and the login answer dump: nothing of a login outlives
 // the program. Run when the main window closes, when the program is told to end by

@@ -1,6 +1,6 @@
 #include "portal/login_form.h"
 
-#include "platform/percent_escape.h"
+#include "net/percent_escape.h"
 #include "portal/entry_page.h"
 
 namespace portal {
@@ -9,7 +9,7 @@ std::string percentEncodeText(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 3);
     for (const char c : bytes) {
-        platform::appendPercentEscaped(out, static_cast<unsigned char>(c));
+        net::appendPercentEscaped(out, static_cast<unsigned char>(c));
     }
     return out;
 }

@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz.sh [seconds per target (default 600)] [target ...]
 #
-# Targets are named as in tests/fuzz/ (numbers, hex_text, gbk_text, entry_page,
+# Targets are named as in tests/fuzz/ (numbers, gbk_text, entry_page,
 # login_form, hold_time, scan_pass); default: all of them, one after another.
 # What a run learns stays in build-san/tests/fuzz/corpus/<target>/. A failed check
 # or sanitizer finding stops the run and leaves the input in
@@ -21,7 +21,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(numbers hex_text gbk_text entry_page login_form hold_time scan_pass)
+    targets=(numbers gbk_text entry_page login_form hold_time scan_pass)
 fi
 if ! command -v clang++ >/dev/null; then
     echo "fuzzing needs clang (scripts/install-deps.sh installs it)" >&2

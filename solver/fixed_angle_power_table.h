@@ -5,12 +5,12 @@
 namespace solver {
 
 // The angles of the fixed-angle shots, in the table's column order.
-inline constexpr std::array<int, 5> FixedAngles = {30, 45, 50, 60, 65};
+inline constexpr std::array<int, 5> kFixedAngles = {30, 45, 50, 60, 65};
 
 // Base power of a shot at each fixed angle, by distance in tenths of the frame
 // width (row 1 to 20; index 0 holds row 1). Held as 32-bit floats on purpose:
 // 24.7 is 24.700000762939453 here, and that decides near-ties when rounding.
-inline constexpr std::array<std::array<float, 5>, 20> FixedAnglePowerTable = {{
+inline constexpr std::array<std::array<float, 5>, 20> kFixedAnglePowerTable = {{
     // 30°    45°     50°     60°    65°
     {14.0f, 16.0f, 14.1f, 15.0f, 13.0f},  // 1
     {20.0f, 18.0f, 20.1f, 20.0f, 21.0f},  // 2
@@ -34,15 +34,15 @@ inline constexpr std::array<std::array<float, 5>, 20> FixedAnglePowerTable = {{
     {72.1f, 68.0f, 72.5f, 83.0f, 85.0f},  // 20
 }};
 
-// The table value at `row` (1 to 20) for `angle` (one of FixedAngles); 0 for any
+// The table value at `row` (1 to 20) for `angle` (one of kFixedAngles); 0 for any
 // other row or angle.
 constexpr float basePower(int row, int angle) {
-    if (row < 1 || row > static_cast<int>(FixedAnglePowerTable.size())) {
+    if (row < 1 || row > static_cast<int>(kFixedAnglePowerTable.size())) {
         return 0.0f;
     }
-    for (std::size_t col = 0; col < FixedAngles.size(); ++col) {
-        if (FixedAngles[col] == angle) {
-            return FixedAnglePowerTable[static_cast<std::size_t>(row - 1)][col];
+    for (std::size_t col = 0; col < kFixedAngles.size(); ++col) {
+        if (kFixedAngles[col] == angle) {
+            return kFixedAnglePowerTable[static_cast<std::size_t>(row - 1)][col];
         }
     }
     return 0.0f;

@@ -11,12 +11,25 @@
 namespace solver {
 namespace {
 
-using platform::Control;
+using ui::Control;
 
 // The frame scale: the frame width in units of `divisor`, narrowed to float.
 double frameScale(const AimState& aim, int divisor) {
-    const double width = static_cast<float>(aim.boxWidth);
+    const double width = static_cast<float>(aim.frameWidth);
     return static_cast<float>(width / divisor);
+}
+
+// The parts of the frame width a throw's angle counts the distance in.
+int frameDivisor(ThrowKind kind) {
+    switch (kind) {
+        case ThrowKind::High:
+            return 10;
+        case ThrowKind::Half:
+            return 20;
+        case ThrowKind::Small:
+            return 40;
+    }
+    return 10;
 }
 
 double distanceOf(const AimState& aim) {
@@ -25,8 +38,8 @@ double distanceOf(const AimState& aim) {
 
 }  // namespace
 
-float throwAngle(const AimState& aim, int divisor) {
-    const double r = distanceOf(aim) / frameScale(aim, divisor);
+float throwAngle(const AimState& aim, ThrowKind kind) {
+    const double r = distanceOf(aim) / frameScale(aim, frameDivisor(kind));
     const double s = 90.0 - r;
     const double t = aim.wind * 2.0;
     return static_cast<float>(s + t);
@@ -50,29 +63,29 @@ double fixedAnglePower(const AimState& aim, int angle) {
 
 ShotResults solveShots(const AimState& aim) {
     ShotResults results{};
-    for (std::size_t i = 0; i < ShotResultTable.size(); ++i) {
-        const ShotResultRow& row = ShotResultTable[i];
-        results[i] = row.kind == ShotKind::ThrowAngle ? roundToWhole(throwAngle(aim, row.parameter))
-                                                      : fixedAnglePower(aim, row.parameter);
+    for (std::size_t i = 0; i < kShotResultTable.size(); ++i) {
+        const ShotResultRow& row = kShotResultTable[i];
+        results[i] = row.kind == ShotKind::ThrowAngle ? roundToWhole(throwAngle(aim, row.throwKind))
+                                                      : fixedAnglePower(aim, row.angle);
     }
     return results;
 }
 
-void refreshShotResults(const AimState& aim, platform::Ui& ui) {
+void refreshShotResults(const AimState& aim, ui::Ui& ui) {
     const ShotResults results = solveShots(aim);
-    for (std::size_t i = 0; i < ShotResultTable.size(); ++i) {
-        ui.setText(ShotResultTable[i].label, numberToText(results[i]));
+    for (std::size_t i = 0; i < kShotResultTable.size(); ++i) {
+        ui.setText(kShotResultTable[i].label, numberToText(results[i]));
     }
 }
 
-void clearShotResults(platform::Ui& ui) {
-    for (const Control label : ShotResultLabels) {
+void clearShotResults(ui::Ui& ui) {
+    for (const Control label : kShotResultLabels) {
         ui.setText(label, QString());
     }
 }
 
 bool bothMarked(const AimState& aim) {
-    return aim.selfX != 0 && aim.enemyX != 0;
+    return aim.playerX != 0 && aim.targetX != 0;
 }
 
 }  // namespace solver

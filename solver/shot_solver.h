@@ -3,55 +3,61 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/ui.h"
 #include "solver/aim_state.h"
+#include "ui/ui.h"
 
 // Turns the marked distance, the frame width and the wind into the three throw
 // angles and the five fixed-angle powers shown on the main window.
 namespace solver {
 
-// What a result is: the angle of a fixed-power throw (its parameter is the
-// frame divisor) or the power of a fixed-angle shot (its parameter is the angle).
+// What a result is: the angle of a fixed-power throw or the power of a
+// fixed-angle shot.
 enum class ShotKind { ThrowAngle, FixedAnglePower };
+
+// The three fixed-power throws, by how high they go.
+enum class ThrowKind { High, Half, Small };
 
 struct ShotResultRow {
     ShotKind kind;
-    int parameter;
-    platform::Control label;  // where the result is shown
+    ThrowKind throwKind;  // for a ThrowAngle row
+    int angle;            // for a FixedAnglePower row
+    ui::Control label;    // where the result is shown
 };
 
 // Every result and its label, in the order the labels are written. A new
 // fixed-angle shot is one row here, one column of the power table and one label
 // in the window layout.
-inline constexpr auto ShotResultTable = std::to_array<ShotResultRow>({
-    {ShotKind::ThrowAngle, 10, platform::Control::HighThrowAngleLabel},
-    {ShotKind::ThrowAngle, 20, platform::Control::HalfThrowAngleLabel},
-    {ShotKind::ThrowAngle, 40, platform::Control::SmallThrowAngleLabel},
-    {ShotKind::FixedAnglePower, 60, platform::Control::Power60Label},
-    {ShotKind::FixedAnglePower, 65, platform::Control::Power65Label},
-    {ShotKind::FixedAnglePower, 30, platform::Control::Power30Label},
-    {ShotKind::FixedAnglePower, 45, platform::Control::Power45Label},
-    {ShotKind::FixedAnglePower, 50, platform::Control::Power50Label},
+inline constexpr auto kShotResultTable = std::to_array<ShotResultRow>({
+    {ShotKind::ThrowAngle, ThrowKind::High, 0, ui::Control::HighThrowAngleLabel},
+    {ShotKind::ThrowAngle, ThrowKind::Half, 0, ui::Control::HalfThrowAngleLabel},
+    {ShotKind::ThrowAngle, ThrowKind::Small, 0, ui::Control::SmallThrowAngleLabel},
+    {ShotKind::FixedAnglePower, {}, 60, ui::Control::Power60Label},
+    {ShotKind::FixedAnglePower, {}, 65, ui::Control::Power65Label},
+    {ShotKind::FixedAnglePower, {}, 30, ui::Control::Power30Label},
+    {ShotKind::FixedAnglePower, {}, 45, ui::Control::Power45Label},
+    {ShotKind::FixedAnglePower, {}, 50, ui::Control::Power50Label},
 });
 
-// The labels of ShotResultTable, in its order.
-inline constexpr std::array<platform::Control, ShotResultTable.size()> ShotResultLabels = [] {
-    std::array<platform::Control, ShotResultTable.size()> labels{};
+// The labels of kShotResultTable, in its order.
+inline constexpr std::array<ui::Control, kShotResultTable.size()> kShotResultLabels = [] {
+    std::array<ui::Control, kShotResultTable.size()> labels{};
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        labels[i] = ShotResultTable[i].label;
+        labels[i] = kShotResultTable[i].label;
     }
     return labels;
 }();
 
-// The results, already rounded to whole numbers, indexed like ShotResultTable.
-using ShotResults = std::array<double, ShotResultTable.size()>;
+// The results, already rounded to whole numbers, indexed like kShotResultTable.
+using ShotResults = std::array<double, kShotResultTable.size()>;
 
 // Every result for `aim`, its wind included. Pure: the same aim gives the same
 // results.
 ShotResults solveShots(const AimState& aim);
 
-// Angle of a fixed-power throw: divisor 10 (high), 20 (half) or 40 (small).
-float throwAngle(const AimState& aim, int divisor);
+// Angle of a fixed-power throw: the distance in tenths (high), twentieths (half)
+// or fortieths (small) of the frame width, taken from 90 degrees, plus twice the
+// wind.
+float throwAngle(const AimState& aim, ThrowKind kind);
 
 // Row of the power table: the distance in tenths of the frame width, rounded.
 // A quotient that is not finite or not a 32-bit integer after rounding gives 0.
@@ -62,11 +68,11 @@ std::int32_t powerIndex(const AimState& aim);
 double fixedAnglePower(const AimState& aim, int angle);
 
 // Rewrites every result label with solveShots(aim), in the table's order.
-void refreshShotResults(const AimState& aim, platform::Ui& ui);
+void refreshShotResults(const AimState& aim, ui::Ui& ui);
 
 // Empties the result labels, in the same order: an aim that lacks the player or
 // the target has no results to show.
-void clearShotResults(platform::Ui& ui);
+void clearShotResults(ui::Ui& ui);
 
 // Both the player and the target are marked. Column 0 counts as not marked, as
 // for the target everywhere.

@@ -8,9 +8,9 @@
 
 namespace solver {
 
-using platform::Control;
+using ui::Control;
 
-double readWind(const platform::Ui& ui) {
+double readWind(const ui::Ui& ui) {
     return textToNumber(ui.text(Control::WindBox));
 }
 
@@ -28,17 +28,17 @@ QString removeHyphens(const QString& text) {
     return platform::fromGbk(out);
 }
 
-void onTailWindClicked(platform::Ui& ui) {
+void onTailWindClicked(ui::Ui& ui) {
     ui.setText(Control::WindBox, removeHyphens(ui.text(Control::WindBox)));
 }
 
-void onHeadWindClicked(platform::Ui& ui) {
+void onHeadWindClicked(ui::Ui& ui) {
     // Two writes, each a content change: the first refresh sees the bare value.
     ui.setText(Control::WindBox, removeHyphens(ui.text(Control::WindBox)));
     ui.setText(Control::WindBox, QLatin1Char('-') + ui.text(Control::WindBox));
 }
 
-void applyWindDirection(platform::Ui& ui) {
+void applyWindDirection(ui::Ui& ui) {
     if (ui.isChecked(Control::TailWind)) {
         onTailWindClicked(ui);
     } else {
@@ -46,14 +46,14 @@ void applyWindDirection(platform::Ui& ui) {
     }
 }
 
-void onWindSliderChanged(platform::Ui& ui) {
+void onWindSliderChanged(ui::Ui& ui) {
     const int position = ui.sliderPosition(Control::WindSlider);
     const double strength = (position - 1) * 0.1;
     ui.setText(Control::WindBox, numberToText(strength));
     applyWindDirection(ui);
 }
 
-void onWindTextChanged(AimState& aim, platform::Ui& ui) {
+void onWindTextChanged(AimState& aim, ui::Ui& ui) {
     // Parsed here once, so the results never go back to the box's text.
     aim.wind = readWind(ui);
     // Without both marks there is nothing to aim at, and the labels stay empty.

@@ -40,12 +40,12 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "bench/pause.h"
+#include "bench_support/pause.h"
 #include "locator/minimap_scan.h"
 #include "platform/precise_wait.h"
-#include "platform/qt_ui.h"
-#include "platform/web_view_capture.h"
 #include "support/wait.h"
+#include "ui/qt_ui.h"
+#include "ui/web_view_capture.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
 #include <X11/Xlib.h>
@@ -55,9 +55,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using bench_support::pause;
-using platform::Control;
-using platform::Window;
 using testing_support::waitFor;
+using ui::Control;
+using ui::Window;
 
 const char* const kRangeUrl =
     "qrc:/start/index.html?player=40&target=130&frame=60&wind=-1.5&view=30";
@@ -107,13 +107,13 @@ double otherProcessCpuMs(long pid) {
 }
 
 // Counts the reads of a scan and the time spent in them.
-class TimedCapture : public platform::ViewCapture {
+class TimedCapture : public ui::ViewCapture {
 public:
-    explicit TimedCapture(platform::WebViewCapture& inner) : inner_(inner) {}
+    explicit TimedCapture(ui::WebViewCapture& inner) : inner_(inner) {}
     QImage grab(const QRect& area) override {
         const auto start = Clock::now();
         QImage image = inner_.grab(area);
-        if (inner_.lastSource() == platform::WebViewCapture::Source::RenderedAgain) {
+        if (inner_.lastSource() == ui::WebViewCapture::Source::RenderedAgain) {
             ++renderedAgain;
         }
         lastEnd = Clock::now();
@@ -129,7 +129,7 @@ public:
     Clock::time_point firstStart, lastEnd;
 
 private:
-    platform::WebViewCapture& inner_;
+    ui::WebViewCapture& inner_;
 };
 
 // When a label last got a non-empty text.
@@ -190,7 +190,7 @@ public:
 
     // Key press to scan end, through the hot key.
     bool pressF3(int presses) {
-        auto* last = qobject_cast<QLabel*>(program_->ui().widget(platform::Control::Power50Label));
+        auto* last = qobject_cast<QLabel*>(program_->ui().widget(ui::Control::Power50Label));
         std::vector<double> times, ends;
         // The window interface sets a label's tool tip right after its text (to the
         // whole text when it is cut off), and a widget reports each tool tip write
@@ -241,7 +241,7 @@ public:
         int passes = 0;
         int renderedAgain = 0;
         double captureSum = 0, totalSum = 0;
-        platform::WebViewCapture view(main_->gameView());
+        ui::WebViewCapture view(main_->gameView());
         view.watch(program_->overlay()->scanArea());
         pause(200);
         for (int i = 0; i < scans; ++i) {
@@ -282,7 +282,7 @@ public:
         const QRect area = program_->overlay()->scanArea();
         std::vector<double> latest, again;
         for (int i = 0; i < grabs; ++i) {
-            platform::WebViewCapture fresh(main_->gameView());
+            ui::WebViewCapture fresh(main_->gameView());
             auto start = Clock::now();
             QImage image = fresh.grab(area);
             again.push_back(msSince(start));
@@ -331,7 +331,7 @@ public:
             }
         }
 
-        platform::WebViewCapture view(main_->gameView());
+        ui::WebViewCapture view(main_->gameView());
         view.watch(program_->overlay()->scanArea());
         TimedCapture capture(view);
         solver::AimState aim;

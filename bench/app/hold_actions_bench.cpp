@@ -31,10 +31,10 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "bench/pause.h"
-#include "platform/qt_ui.h"
-#include "platform/ui.h"
+#include "bench_support/pause.h"
 #include "support/wait.h"
+#include "ui/qt_ui.h"
+#include "ui/ui.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
 #include <X11/Xlib.h>
@@ -119,7 +119,7 @@ public:
             QTimer::singleShot(600, main_, action);
         }
         poll.start();
-        click(platform::Control::HighThrowAttack);
+        click(ui::Control::HighThrowAttack);
         std::vector<double> keys;
         testing_support::waitFor(
             [&] { return (keys = pageKeys()).size() >= static_cast<std::size_t>(seen + 2); },
@@ -134,7 +134,7 @@ public:
         return keys[seen + 1] - keys[seen] - kHoldMs;
     }
 
-    void click(platform::Control c) {
+    void click(ui::Control c) {
         QWidget* w = program_->ui().widget(c);
         const QPoint p = w->mapToGlobal(w->rect().center());
         XTestFakeMotionEvent(display_, -1, p.x(), p.y(), CurrentTime);
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
         std::function<void()> action;
     } cases[] = {
         {"nothing", nullptr},
-        {"help window clicked", [&] { bench.click(platform::Control::HelpButton); }},
+        {"help window clicked", [&] { bench.click(ui::Control::HelpButton); }},
         {"F3 pressed", [&] { bench.key("F3"); }},
     };
     // Interleaved, so that a stretch of machine load does not fall on one case.

@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/untrusted_page.h"
+#include "net/untrusted_page.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("go.htm"));
     QWebEngineView view;
-    auto* page = new platform::UntrustedPage(&view);
+    auto* page = new net::UntrustedPage(&view);
     view.setPage(page);
     view.resize(1005, 610);
     view.show();
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         f.close();
         QElapsedTimer t;
         t.start();
-        const bool fits = platform::UntrustedPage::fitsInMemory(html);
+        const bool fits = net::UntrustedPage::fitsInMemory(html);
         const double checkMs = t.nsecsElapsed() / 1e6;
         std::vector<double> inMemory, fromFile;
         for (int i = 0; i < rounds; ++i) {

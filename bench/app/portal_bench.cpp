@@ -16,18 +16,18 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/portal_double_config.h"
 #include "app/program.h"
-#include "bench/pause.h"
-#include "platform/qt_ui.h"
-#include "portal/portal_double.h"
+#include "bench_support/pause.h"
+#include "support/portal_double.h"
+#include "support/portal_double_config.h"
 #include "support/wait.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
 using bench_support::pause;
-using platform::Control;
 using testing_support::waitFor;
+using ui::Control;
 
 // Sums a /proc/<pid>/smaps_rollup field (kB) over this process and all its
 // descendants (the web engine's zygote starts the renderers).

@@ -36,13 +36,13 @@
 #include <string>
 #include <vector>
 
-#include "bench/pause.h"
+#include "bench_support/pause.h"
 #include "executor/hold_space.h"
-#include "executor/key_log_view.h"
 #include "platform/precise_wait.h"
 #include "platform/thread_priority.h"
-#include "platform/webview_key_sender.h"
+#include "support/key_log_view.h"
 #include "support/recording_ui.h"
+#include "ui/webview_key_sender.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ public:
 
 // Notes when each key event was sent, to tell the waiter's lateness apart from
 // the engine's.
-class TimedKeys : public platform::KeySender {
+class TimedKeys : public ui::KeySender {
 public:
     explicit TimedKeys(QWebEngineView* view) : keys_(view) {}
     void spaceDown() override {
@@ -77,7 +77,7 @@ public:
     Clock::time_point down, up;
 
 private:
-    platform::WebViewKeySender keys_;
+    ui::WebViewKeySender keys_;
 };
 
 class ViewUi : public testing_support::RecordingUi {
@@ -205,7 +205,7 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
 // cancelled hold ends, and how late the waiter alone returns.
 void runTimings(testing_support::KeyLogView& page, int repeats) {
     ViewUi ui(page.view);
-    platform::WebViewKeySender keys(&page.view);
+    ui::WebViewKeySender keys(&page.view);
     std::vector<double> nestedStart, inner, outer, cancelled, late;
     for (int r = 0; r < repeats; ++r) {
         platform::HoldCanceller canceller;

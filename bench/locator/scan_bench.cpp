@@ -3,8 +3,8 @@
 // (630 x 240 device pixels), where the pass reads every other pixel.
 #include <benchmark/benchmark.h>
 
+#include "bench_support/scan_scenes.h"
 #include "locator/scan_pass.h"
-#include "locator/scan_scenes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "locator/scan_pass.h"
-#include "locator/scan_scenes.h"
+#include "bench_support/scan_scenes.h"
 
 int main(int argc, char** argv) {
     const int passes = argc > 1 ? std::atoi(argv[1]) : 100;
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < passes; ++i) {
         locator::ScanValues v;
         locator::scanPass(view, 315, 120, v);
-        checksum += v.firstDarkX + v.blueX + v.redX + v.lastLightX;
+        checksum += v.firstDarkX + v.playerX + v.targetX + v.lastLightX;
     }
     std::printf("%d passes over the %s scene (checksum %ld)\n", passes, plain ? "plain" : "minimap",
                 checksum);

@@ -8,8 +8,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "platform/http_client.h"
-#include "portal/header_flood.h"
+#include "net/http_client.h"
+#include "support/header_flood.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using portal_testing::HeaderFlood;
 
 void RefuseFlood(benchmark::State& state, HeaderFlood::Kind kind) {
     HeaderFlood flood(kind);
-    platform::HttpClient http;
+    net::HttpClient http;
     const QByteArray url = "http://" + flood.host().toLatin1() + "/go";
     for (auto _ : state) {
         if (!http.fetch(url).body.isEmpty()) {
@@ -41,7 +41,7 @@ void CancelDuringHeaderDrip(benchmark::State& state) {
     flood.dripIntervalMs = 20;
     const QByteArray url = "http://" + flood.host().toLatin1() + "/go";
     for (auto _ : state) {
-        platform::HttpClient http;
+        net::HttpClient http;
         QElapsedTimer sinceCancel;
         QTimer::singleShot(200, [&] {
             sinceCancel.start();

@@ -10,22 +10,22 @@
 
 #include <cstdio>
 
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "portal/handlers.h"
-#include "portal/portal_double.h"
 #include "portal/server_groups.h"
+#include "support/portal_double.h"
 #include "support/recording_ui.h"
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 
 void LoginPlusEntry(benchmark::State& state) {
     QTemporaryDir folder;
     portal_testing::PortalDouble server;
-    platform::HttpClientOptions options;
+    net::HttpClientOptions options;
     options.tls = server.clientTls();
-    platform::HttpClient http(options);
+    net::HttpClient http(options);
     portal::PortalServices services{http,
                                     QDir(folder.path()).filePath("morvath-aid"),
                                     server.accountHost(),

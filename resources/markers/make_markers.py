@@ -70,7 +70,7 @@ RING_ROWS = [
     "...VVllllllvv...",
     ".....bbbbbb.....",
 ]
-SELF_LEGEND = {
+PLAYER_LEGEND = {
     "B": (0x1E, 0x50, 0xD2),  # blue
     "b": (0x16, 0x3C, 0xA0),
     "L": (0x5F, 0xA8, 0xF0),  # light blue
@@ -101,7 +101,7 @@ TARGET_LEGEND = {
 
 PICTURES = [
     ("edge_marker.gif", EDGE_ROWS, EDGE_LEGEND),
-    ("self_marker.gif", RING_ROWS, SELF_LEGEND),
+    ("player_marker.gif", RING_ROWS, PLAYER_LEGEND),
     ("target_marker.gif", RING_ROWS, TARGET_LEGEND),
 ]
 

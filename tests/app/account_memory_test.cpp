@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::Control;
 using platform::SecretAnswer;
+using ui::Control;
 using Status = SecretAnswer::Status;
 
 // Keeps each call until the test answers it.

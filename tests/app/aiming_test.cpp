@@ -16,19 +16,19 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
-#include "platform/canvas.h"
-#include "platform/qt_ui.h"
 #include "solver/shot_solver.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/canvas.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
 using testing_support::waitFor;
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 class Aiming : public app_testing::ProgramTest {
 protected:
@@ -45,7 +45,7 @@ protected:
     }
     QStringList results() {
         QStringList out;
-        for (const Control n : solver::ShotResultLabels) {
+        for (const Control n : solver::kShotResultLabels) {
             out << label(n);
         }
         return out;
@@ -85,11 +85,11 @@ TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
     ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::FrameWidthMode); }));
 
     press(50, 60, 1);
-    ASSERT_TRUE(waitFor([&] { return program->state().aim.boxLeftX == 50; }));
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.frameLeftX == 50; }));
     EXPECT_FALSE(isWhite(50, 60));  // the edge marker's stroke covers the pressed point
 
     press(150, 60, 3);
-    ASSERT_TRUE(waitFor([&] { return program->state().aim.boxWidth == 100; }));
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.frameWidth == 100; }));
     EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框宽:100"));
     // After the half-second pause the canvas is empty and the mode is position mode.
     EXPECT_TRUE(isWhite(50, 60));
@@ -99,10 +99,10 @@ TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
     EXPECT_TRUE(gameViewHasFocus());
 
     press(100, 60, 1);
-    ASSERT_TRUE(waitFor([&] { return program->state().aim.selfX == 100; }));
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.playerX == 100; }));
     EXPECT_EQ(results(), QStringList(8, QString()));  // no target yet: nothing computed
     press(250, 70, 3);
-    ASSERT_TRUE(waitFor([&] { return program->state().aim.enemyX == 250; }));
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.targetX == 250; }));
     EXPECT_EQ(program->state().aim.distance, 150);
     EXPECT_EQ(results(), (QStringList{"75", "60", "30", "71", "70", "60", "58", "61"}));
     // Both rings are on the canvas: the ring's top row runs through (x, y - 6).
@@ -123,9 +123,9 @@ TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
 
 TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     solver::AimState& aim = program->state().aim;
-    aim.boxWidth = 100;
-    aim.selfX = 50;  // both marked: results are computed only for a whole aim
-    aim.enemyX = 200;
+    aim.frameWidth = 100;
+    aim.playerX = 50;  // both marked: results are computed only for a whole aim
+    aim.targetX = 200;
     aim.distance = 150;
 
     auto* slider = control<QSlider>(Control::WindSlider);

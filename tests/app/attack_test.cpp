@@ -22,18 +22,18 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
 #include "executor/attack_buttons.h"
 #include "locator/minimap_scan.h"
-#include "platform/qt_ui.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
 using testing_support::waitFor;
 
-using platform::Control;
+using ui::Control;
 
 // Records every key event the page sees.
 const char kKeyPage[] =
@@ -97,7 +97,7 @@ TEST_F(Attack, ButtonsHoldSpaceInTheGame) {
         click(c.button);
         QList<KeyEvent> got;
         ASSERT_TRUE(waitFor([&] { return (got = keys()).size() == seen + 2; }, 15000))
-            << platform::roleName(c.button).toStdString();
+            << ui::roleName(c.button).toStdString();
         const KeyEvent& down = got[seen];
         const KeyEvent& up = got[seen + 1];
         EXPECT_EQ(down.type, "keydown");

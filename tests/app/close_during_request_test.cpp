@@ -18,13 +18,13 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
-#include "app/portal_double_config.h"
 #include "app/program.h"
-#include "platform/qt_ui.h"
-#include "portal/header_flood.h"
-#include "portal/portal_double.h"
+#include "support/header_flood.h"
+#include "support/portal_double.h"
+#include "support/portal_double_config.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_P(CloseDuringRequest, EndsTheRequestAndTheProgramExitsZero) {
     });
     poll.start();
     watchdog.start(20000);
-    QWidget* button = program.ui().widget(platform::Control::LoginButton);
+    QWidget* button = program.ui().widget(ui::Control::LoginButton);
     const QPoint c = button->mapToGlobal(button->rect().center());
     QTimer::singleShot(0, [c] { testing_support::xClick(c.x(), c.y()); });
 

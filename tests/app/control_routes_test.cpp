@@ -8,7 +8,7 @@ namespace {
 
 using app::ControlEvent;
 using app::ControlRoutes;
-using platform::Control;
+using ui::Control;
 
 TEST(ControlRoutes, EachEventOfAControlHasOneHandler) {
     ControlRoutes routes;

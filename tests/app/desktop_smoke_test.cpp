@@ -28,21 +28,21 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
 #include "locator/markers.h"
-#include "platform/canvas.h"
-#include "platform/qt_ui.h"
+#include "support/program_fixture.h"
 #include "support/qstring_print.h"
 #include "support/result_labels.h"
 #include "support/wait.h"
+#include "ui/canvas.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
 using testing_support::kResultLabels;
 using testing_support::waitFor;
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 // A fixed round of the practice range (minimap columns).
 constexpr int kPlayer = 40;
@@ -61,9 +61,9 @@ QUrl rangeUrl() {
 
 // The eight result labels as the solver writes them for this width and distance,
 // with no wind.
-QStringList resultsFor(int boxWidth, int distance) {
+QStringList resultsFor(int frameWidth, int distance) {
     solver::AimState aim;
-    aim.boxWidth = boxWidth;
+    aim.frameWidth = frameWidth;
     aim.distance = distance;
     return testing_support::resultsFor(aim);
 }
@@ -190,10 +190,10 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     // A left press on the overlay marks the player and draws its ring there; the
     // ring's anchor (6, 6) is on the pressed pixel.
     click(overlay->canvas(), QPoint(50, 60));
-    ASSERT_TRUE(waitFor([&] { return program->state().aim.selfX == 50; }));
-    EXPECT_EQ(program->state().aim.selfY, 60);
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.playerX == 50; }));
+    EXPECT_EQ(program->state().aim.playerY, 60);
     ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
-    expectPixelExact("canvas", overlay->canvas(), opaque(locator::selfMarker()), 50 - 6, 60 - 6);
+    expectPixelExact("canvas", overlay->canvas(), opaque(locator::playerMarker()), 50 - 6, 60 - 6);
 
     // F3 inside the program: the scan finds the round's frame and both dots.
     program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
@@ -212,7 +212,7 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     ASSERT_FALSE(program->state().closing) << "the scan did not find the frame";
     deadline.stop();
     EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框距:%1").arg(kFrame));
-    EXPECT_EQ(program->state().aim.boxWidth, kFrame);
+    EXPECT_EQ(program->state().aim.frameWidth, kFrame);
     EXPECT_EQ(program->state().aim.distance, kTarget - kPlayer);
     const QStringList want = resultsFor(kFrame, kTarget - kPlayer);
     EXPECT_EQ(results(), want);
@@ -250,7 +250,7 @@ TEST_F(DesktopSmoke, MarkersShowPixelExactOnTheCanvasAndOverTheGameView) {
     click(Control::FrameWidthMode);
     ASSERT_TRUE(waitFor([&] { return program->ui().isChecked(Control::FrameWidthMode); }));
     click(overlay->canvas(), QPoint(120, 40));
-    ASSERT_TRUE(waitFor([&] { return program->state().aim.boxLeftX == 120; }));
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.frameLeftX == 120; }));
     ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     const QImage edge = opaque(locator::edgeMarker());
     expectSharp(edge, 120 - 3, 40 - 5);

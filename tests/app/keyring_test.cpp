@@ -19,18 +19,18 @@
 
 #include "app/account_memory.h"
 #include "app/main_window.h"
-#include "app/portal_double_config.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
 #include "app/settings_file.h"
-#include "portal/portal_double.h"
+#include "support/portal_double.h"
+#include "support/portal_double_config.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
 namespace {
 
-using platform::Control;
 using testing_support::waitFor;
+using ui::Control;
 
 // What secret-tool, the keyring's own command-line client, finds.
 struct Lookup {

@@ -20,19 +20,19 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
 #include "app/shell.h"
 #include "locator/minimap_scan.h"
-#include "platform/qt_ui.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
 using testing_support::waitFor;
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 // Records the key events the page sees; it has no minimap, so a scan waits.
 const char kKeyPage[] =
@@ -242,7 +242,7 @@ TEST_F(Keys, SpaceAfterAClickGoesToTheGame) {
     const Control clicked[] = {Control::OverlayToggleButton, Control::FrameWidthMode,
                                Control::PositionMode, Control::OverlayToggleButton};
     for (const Control c : clicked) {
-        const std::string name = platform::roleName(c).toStdString();
+        const std::string name = ui::roleName(c).toStdString();
         eval("window.keys = []; 0");
         const bool overlayShown = overlay->isVisible();
         clickOn(c);

@@ -17,17 +17,17 @@
 #include <QWindow>
 
 #include "app/main_window.h"
-#include "app/portal_double_config.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
 #include "app/settings_file.h"
-#include "portal/portal_double.h"
+#include "support/portal_double.h"
+#include "support/portal_double_config.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 
 using testing_support::waitFor;
 

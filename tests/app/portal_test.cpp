@@ -18,19 +18,19 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "app/portal_double_config.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
-#include "platform/qt_ui.h"
-#include "portal/portal_double.h"
+#include "support/portal_double.h"
+#include "support/portal_double_config.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
 using testing_support::waitFor;
 
-using platform::Control;
+using ui::Control;
 
 class PortalInWindow : public app_testing::ProgramTest {
 protected:

@@ -15,7 +15,7 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
@@ -69,8 +69,7 @@ TEST_F(ScanExit, ClosingTheMainWindowDuringAScanEndsTheScanAndTheEventLoop) {
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(program->overlay()->isVisible());
     // It gave up without finishing: nothing was written after "正在获取...".
-    EXPECT_EQ(control<QLabel>(platform::Control::FrameWidthLabel)->text(),
-              QStringLiteral("正在获取..."));
+    EXPECT_EQ(control<QLabel>(ui::Control::FrameWidthLabel)->text(), QStringLiteral("正在获取..."));
 }
 
 }  // namespace

@@ -22,15 +22,15 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
 #include "locator/minimap_scan.h"
-#include "platform/canvas.h"
-#include "platform/qt_ui.h"
-#include "platform/untrusted_page.h"
+#include "net/untrusted_page.h"
+#include "support/program_fixture.h"
 #include "support/qstring_print.h"
 #include "support/result_labels.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/canvas.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ using testing_support::kResultLabels;
 using testing_support::resultsFor;
 using testing_support::waitFor;
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 // The round, as the page's address fixes it (minimap columns).
 constexpr int kPlayer = 40;   // blue dot: columns kPlayer-2 .. kPlayer+1
@@ -59,13 +59,13 @@ QUrl rangeUrl() {
 }
 
 QString describe(const solver::AimState& a) {
-    return QStringLiteral("box %1 left %2 self %3,%4 enemy %5,%6 distance %7")
-        .arg(a.boxWidth)
-        .arg(a.boxLeftX)
-        .arg(a.selfX)
-        .arg(a.selfY)
-        .arg(a.enemyX)
-        .arg(a.enemyY)
+    return QStringLiteral("box %1 left %2 player %3,%4 target %5,%6 distance %7")
+        .arg(a.frameWidth)
+        .arg(a.frameLeftX)
+        .arg(a.playerX)
+        .arg(a.playerY)
+        .arg(a.targetX)
+        .arg(a.targetY)
         .arg(a.distance);
 }
 
@@ -96,12 +96,12 @@ Expected expectedScan(const QRect& scanArea, const RangeOnScreen& range) {
 
     Expected e;
     e.firstDarkX = imageX(kView);
-    e.aim.boxWidth = kFrame;
-    e.aim.selfX = imageX(kPlayer - 1) - e.firstDarkX;
-    e.aim.selfY = imageY(range.playerRow + 1);
-    e.aim.enemyX = imageX(kTarget - 1) - e.firstDarkX;
-    e.aim.enemyY = imageY(range.targetRow + 1);
-    e.aim.distance = std::abs(e.aim.selfX - e.aim.enemyX);
+    e.aim.frameWidth = kFrame;
+    e.aim.playerX = imageX(kPlayer - 1) - e.firstDarkX;
+    e.aim.playerY = imageY(range.playerRow + 1);
+    e.aim.targetX = imageX(kTarget - 1) - e.firstDarkX;
+    e.aim.targetY = imageY(range.targetRow + 1);
+    e.aim.distance = std::abs(e.aim.playerX - e.aim.targetX);
     e.overlayWidth = kScanWidth - e.firstDarkX;
 
     e.minimap = range.minimap;
@@ -159,8 +159,8 @@ protected:
         // The whole frame and both dots lie in the scanned rectangle.
         ASSERT_GT(out->firstDarkX, 0);
         ASSERT_LT(out->firstDarkX + kFrame + 1, kScanWidth);
-        ASSERT_GT(std::min(out->aim.selfY, out->aim.enemyY), 0);
-        ASSERT_LT(std::max(out->aim.selfY, out->aim.enemyY), o.height());
+        ASSERT_GT(std::min(out->aim.playerY, out->aim.targetY), 0);
+        ASSERT_LT(std::max(out->aim.playerY, out->aim.targetY), o.height());
         for (const QString& r : out->results) {
             ASSERT_FALSE(r.isEmpty());
         }
@@ -277,8 +277,7 @@ TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {
             busyAfterSecondPress = program->state().scan.busy;
             labelAfterSecondPress = label(Control::FrameWidthLabel);
             // The view's page only goes to the web and the start page it was given.
-            qobject_cast<platform::UntrustedPage*>(main->gameView()->page())
-                ->showStartPage(rangeUrl());
+            qobject_cast<net::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
             rangeLoading = true;
             poll.stop();
         }
@@ -323,11 +322,11 @@ TEST_F(RangeScan, FrameWidthModeTakesTheDotsAsFrameEdgesAndKeepsTheResults) {
     ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框宽:"); }));
 
     solver::AimState edges = want.aim;
-    edges.boxLeftX = want.aim.selfX;
-    edges.boxWidth = std::abs(want.aim.selfX - want.aim.enemyX);
-    EXPECT_EQ(edges.boxWidth, std::abs(kPlayer - kTarget));
+    edges.frameLeftX = want.aim.playerX;
+    edges.frameWidth = std::abs(want.aim.playerX - want.aim.targetX);
+    EXPECT_EQ(edges.frameWidth, std::abs(kPlayer - kTarget));
     EXPECT_EQ(describe(program->state().aim), describe(edges));
-    EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框宽:%1").arg(edges.boxWidth));
+    EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框宽:%1").arg(edges.frameWidth));
     // Not recomputed: a recomputation with the new width would differ.
     ASSERT_NE(resultsFor(edges), want.results);
     EXPECT_EQ(results(), want.results);
@@ -366,7 +365,7 @@ TEST_F(RangeScan, FrameWithoutADotShowsNoResultsAndNamesTheMissingMark) {
         bool loaded = false;
         const auto connection = QObject::connect(main->gameView(), &QWebEngineView::loadFinished,
                                                  [&](bool ok) { loaded = ok; });
-        qobject_cast<platform::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
+        qobject_cast<net::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
         ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
         QObject::disconnect(connection);
         RangeOnScreen range;
@@ -385,7 +384,7 @@ TEST_F(RangeScan, FrameWithoutADotShowsNoResultsAndNamesTheMissingMark) {
         ASSERT_TRUE(waitFor(
             [&] {
                 const locator::ScanValues shown = scanOfShownView();
-                return (c.column == kPlayer ? shown.blueX : shown.redX) == 0;
+                return (c.column == kPlayer ? shown.playerX : shown.targetX) == 0;
             },
             30000))
             << "the view still shows the dot";
@@ -400,11 +399,11 @@ TEST_F(RangeScan, FrameWithoutADotShowsNoResultsAndNamesTheMissingMark) {
         }
         const solver::AimState& aim = program->state().aim;
         if (c.column == kPlayer) {
-            EXPECT_EQ(aim.selfX, 0);
-            EXPECT_EQ(QPoint(aim.enemyX, aim.enemyY), QPoint(want.aim.enemyX, want.aim.enemyY));
+            EXPECT_EQ(aim.playerX, 0);
+            EXPECT_EQ(QPoint(aim.targetX, aim.targetY), QPoint(want.aim.targetX, want.aim.targetY));
         } else {
-            EXPECT_EQ(QPoint(aim.selfX, aim.selfY), QPoint(want.aim.selfX, want.aim.selfY));
-            EXPECT_EQ(aim.enemyX, 0);
+            EXPECT_EQ(QPoint(aim.playerX, aim.playerY), QPoint(want.aim.playerX, want.aim.playerY));
+            EXPECT_EQ(aim.targetX, 0);
         }
         expectNarrowedAndDocked(want);
     }
@@ -453,7 +452,7 @@ TEST_F(RangeScan, EscapeStopsAWaitingScanAndF3StartsAnew) {
     }
 
     // F3 again starts a scan from scratch, which finds the frame once it shows.
-    qobject_cast<platform::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
+    qobject_cast<net::UntrustedPage*>(main->gameView()->page())->showStartPage(rangeUrl());
     Expected want;
     ASSERT_NO_FATAL_FAILURE(expected(&want));
     ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
@@ -475,7 +474,7 @@ TEST_F(RangeScan, DotsLeftOfTheFrameAreRingedInsideTheOverlay) {
             bool loaded = false;
             const auto connection = QObject::connect(
                 main->gameView(), &QWebEngineView::loadFinished, [&](bool ok) { loaded = ok; });
-            qobject_cast<platform::UntrustedPage*>(main->gameView()->page())
+            qobject_cast<net::UntrustedPage*>(main->gameView()->page())
                 ->showStartPage(
                     QUrl(QStringLiteral("qrc:/start/index.html?round=%1").arg(roundNumber)));
             ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
@@ -507,7 +506,8 @@ TEST_F(RangeScan, DotsLeftOfTheFrameAreRingedInsideTheOverlay) {
         // overlay, and the canvas shows it there.
         const QImage canvas = overlay->canvas()->image();
         const int shownWidth = program->ui().frame(Window::OverlayWindow).width();
-        for (const QPoint dot : {QPoint(aim.selfX, aim.selfY), QPoint(aim.enemyX, aim.enemyY)}) {
+        for (const QPoint dot :
+             {QPoint(aim.playerX, aim.playerY), QPoint(aim.targetX, aim.targetY)}) {
             EXPECT_GE(dot.x() - 6, 0) << "ring cut at the overlay's left edge";
             EXPECT_LE(dot.x() + 10, shownWidth);
             int ringPixels = 0;

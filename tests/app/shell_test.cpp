@@ -3,39 +3,19 @@
 #include <optional>
 
 #include "app/display_platform.h"
-#include "app/hex_text.h"
 #include "app/shell.h"
-#include "platform/gbk.h"
 #include "support/recording_ui.h"
 
 namespace {
 
-using platform::Control;
-using platform::Window;
 using testing_support::RecordingUi;
+using ui::Control;
+using ui::Window;
 
-struct HexCase {
-    const char* hex;
-    std::string bytes;
-};
-
-class DecodeHexText : public ::testing::TestWithParam<HexCase> {};
-
-TEST_P(DecodeHexText, Decodes) {
-    EXPECT_EQ(app::decodeHexText(GetParam().hex), GetParam().bytes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, DecodeHexText,
-    ::testing::Values(HexCase{"414243", "ABC"}, HexCase{"616263", "abc"},
-                      HexCase{"4a4B", "JK"},       // either case
-                      HexCase{"41424", "AB\x04"},  // a digit left over is a byte
-                      HexCase{"41004243", "A"},    // ends at the first zero byte
-                      HexCase{"", ""}, HexCase{"B5C7C2BC", "\xB5\xC7\xC2\xBC"}));
-
-TEST(Caption, DecodesToTheProgramName) {
-    EXPECT_EQ(platform::fromGbk(app::decodeHexText(app::kCaptionHex)),
-              QStringLiteral("Morvath辅助登陆器(Vanzo)"));
+// The caption character by character, so that a slip in the source's text shows.
+TEST(Caption, IsTheProgramName) {
+    const char16_t expected[] = u"Morvath\u8F85\u52A9\u767B\u9646\u5668(Vanzo)";
+    EXPECT_EQ(QString::fromUtf8(app::kMainWindowCaption), QString::fromUtf16(expected));
 }
 
 TEST(InitMainWindow, RunsTheStepsInOrder) {

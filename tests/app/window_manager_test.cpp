@@ -20,18 +20,18 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
-#include "platform/qt_ui.h"
+#include "support/program_fixture.h"
 #include "support/qstring_print.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
 using testing_support::waitFor;
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 class WindowManager : public app_testing::ProgramTest {
 protected:

@@ -23,18 +23,18 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
-#include "app/program_fixture.h"
-#include "platform/qt_ui.h"
 #include "solver/shot_solver.h"
+#include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/qt_ui.h"
 
 namespace {
 
 using testing_support::waitFor;
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 
 QPoint centreOf(QWidget* w) {
     return w->mapToGlobal(w->rect().center());
@@ -113,9 +113,9 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     EXPECT_EQ(control<QLabel>(Control::FrameWidthLabel)->text(), QStringLiteral("框宽:未获取"));
     EXPECT_EQ(control<QGroupBox>(Control::AimingPanel)->title(),
               QStringLiteral("辅助瞄准参数 请按F3自动定位"));
-    for (const Control result : solver::ShotResultLabels) {
-        ASSERT_TRUE(control<QLabel>(result)) << platform::roleName(result).toStdString();
-        EXPECT_TRUE(label(result).isEmpty()) << platform::roleName(result).toStdString();
+    for (const Control result : solver::kShotResultLabels) {
+        ASSERT_TRUE(control<QLabel>(result)) << ui::roleName(result).toStdString();
+        EXPECT_TRUE(label(result).isEmpty()) << ui::roleName(result).toStdString();
     }
     EXPECT_EQ(control<QLineEdit>(Control::PasswordBox)->echoMode(), QLineEdit::Password);
 
@@ -127,15 +127,14 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     // and carries its design name as object name; the help window's come and go
     // with it.
     int count = 0;
-    const Control* all = platform::allControls(&count);
+    const Control* all = ui::allControls(&count);
     for (int i = 0; i < count; ++i) {
-        if (platform::windowOf(all[i]) == platform::Window::HelpWindow) {
+        if (ui::windowOf(all[i]) == ui::Window::HelpWindow) {
             continue;
         }
         const QWidget* w = control(all[i]);
-        ASSERT_TRUE(w) << platform::roleName(all[i]).toStdString();
-        EXPECT_EQ(w->objectName(), platform::controlName(all[i]))
-            << platform::roleName(all[i]).toStdString();
+        ASSERT_TRUE(w) << ui::roleName(all[i]).toStdString();
+        EXPECT_EQ(w->objectName(), ui::controlName(all[i])) << ui::roleName(all[i]).toStdString();
     }
 }
 
@@ -213,7 +212,7 @@ TEST_F(Windows, HideButtonTogglesTheOverlay) {
 // The overlay is part of the main window: it moves, minimises and comes back
 // with it, in place, shown or hidden as before.
 TEST_F(Windows, OverlayMovesMinimisesAndRestoresWithTheMainWindow) {
-    platform::QtUi& ui = program->ui();
+    ui::QtUi& ui = program->ui();
     for (bool shown : {true, false}) {
         ui.setVisible(Window::OverlayWindow, shown);
         const QRect before = main->frameGeometry();
@@ -260,7 +259,7 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             EXPECT_EQ(help->windowTitle(), QStringLiteral("使用帮助"));
             // No frame here: the window is what its text and button need.
             EXPECT_EQ(help->frameGeometry().size(), QSize(490, 295));
-            auto* text = help->findChild<QPlainTextEdit*>(platform::controlName(Control::HelpText));
+            auto* text = qobject_cast<QPlainTextEdit*>(help->controls().at(Control::HelpText));
             EXPECT_EQ(text->toPlainText(), app::helpText().replace("\r\n", "\n"));
             // A click on the main window does nothing while help is open.
             // (The server hands input on in order: had this click reached the
@@ -271,8 +270,7 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             if (QString(how) == "escape") {
                 testing_support::xKey("Escape");
             } else {
-                auto* ok =
-                    help->findChild<QPushButton*>(platform::controlName(Control::HelpOkButton));
+                auto* ok = qobject_cast<QPushButton*>(help->controls().at(Control::HelpOkButton));
                 EXPECT_EQ(ok->text(), QStringLiteral("我知道了"));
                 testing_support::xClick(centreOf(ok).x(), centreOf(ok).y());
             }

@@ -33,20 +33,20 @@
 #include <functional>
 #include <optional>
 
-#include "e2e/devtools_page.h"
 #include "executor/hold_time.h"
-#include "platform/ui.h"
 #include "solver/aim_state.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
+#include "support/devtools_page.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
 #include "support/x_input.h"
+#include "ui/ui.h"
 
 namespace {
 
-using platform::Control;
 using testing_support::waitFor;
+using ui::Control;
 
 // The round, as the start page's address of the practice build fixes it.
 constexpr int kPlayer = PRACTICE_PLAYER;  // blue dot column on the minimap
@@ -100,7 +100,7 @@ QString show(const QRect& r) {
 // frame width and the distance between the dots that the scan measures.
 testing_support::RecordingUi expectedResults() {
     solver::AimState aim;
-    aim.boxWidth = kFrame;
+    aim.frameWidth = kFrame;
     aim.distance = std::abs(kTarget - kPlayer);
     aim.wind = solver::textToNumber(QString::fromUtf8(kWind));
     testing_support::RecordingUi ui;
@@ -295,7 +295,7 @@ TEST_F(PracticeRange, F3DocksTheOverlayAndEveryAttackButtonHoldsItsLabelsPower) 
     for (int i = 0; i < shots.size(); ++i) {
         const Shot& s = shots[i];
         SCOPED_TRACE(QStringLiteral("%1, power \"%2\", %3 ms")
-                         .arg(platform::roleName(s.button->control), s.power)
+                         .arg(ui::roleName(s.button->control), s.power)
                          .arg(s.holdMs)
                          .toStdString());
         ASSERT_EQ(holdCount(), i) << page.error().toStdString();

@@ -2,53 +2,26 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
-#include <optional>
-#include <utility>
-#include <vector>
 
 #include "executor/attack_buttons.h"
 #include "executor/hold_gate.h"
 #include "executor/hold_space.h"
+#include "support/fake_waiter.h"
 #include "support/recording_ui.h"
 
 namespace {
 
-using platform::Control;
+using testing_support::FakeWaiter;
 using testing_support::RecordingUi;
+using ui::Control;
 
 // Writes the key presses into the window log, so that their order against focus
 // changes and waits shows in one list.
-class RecordingKeys : public platform::KeySender {
+class RecordingKeys : public ui::KeySender {
 public:
     explicit RecordingKeys(QStringList& log) : log_(log) {}
     void spaceDown() override { log_ << QStringLiteral("down"); }
     void spaceUp() override { log_ << QStringLiteral("up"); }
-
-private:
-    QStringList& log_;
-};
-
-// Logs each wait in microseconds and runs `during` inside the first one, as a
-// nested handler would run while the real waiter pumps events.
-class FakeWaiter : public platform::PumpingWaiter {
-public:
-    explicit FakeWaiter(QStringList& log) : log_(log) {}
-    std::function<void()> during;
-    std::vector<Clock::time_point> starts;
-    // The clock the waits run on: it moves only when a test moves it.
-    Clock::time_point clock{};
-    Clock::time_point now() const override { return clock; }
-
-    using platform::PumpingWaiter::waitWhilePumping;
-    void waitWhilePumping(std::chrono::nanoseconds d, Clock::time_point from) override {
-        starts.push_back(from);
-        log_ << QStringLiteral("wait %1us")
-                    .arg(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
-        if (auto f = std::exchange(during, nullptr)) {
-            f();
-        }
-    }
 
 private:
     QStringList& log_;
@@ -83,6 +56,11 @@ protected:
         ui.texts[Control::HighThrowAngleLabel] = QStringLiteral("75");
         ui.texts[Control::HalfThrowAngleLabel] = QStringLiteral("60");
         ui.texts[Control::SmallThrowAngleLabel] = QStringLiteral("30");
+        // Each wait in microseconds, in the window log among the keys and focus changes.
+        waiter.onWait = [this](std::chrono::nanoseconds d) {
+            ui.log << QStringLiteral("wait %1us")
+                          .arg(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+        };
     }
 
     static QStringList hold(int ms) {
@@ -97,7 +75,7 @@ protected:
 
     RecordingUi ui;
     RecordingKeys keys{ui.log};
-    FakeWaiter waiter{ui.log};
+    FakeWaiter waiter;
     RecordingPriority priority{ui.log};
     executor::HoldGate gate;
 };
@@ -128,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AttackTest, EveryListedButtonHoldsAndOtherControlsDoNothing) {
     int count = 0;
-    const Control* all = platform::allControls(&count);
+    const Control* all = ui::allControls(&count);
     for (int i = 0; i < count; ++i) {
         const bool listed =
             std::find(executor::kAttackButtons.begin(), executor::kAttackButtons.end(), all[i]) !=
@@ -136,7 +114,7 @@ TEST_F(AttackTest, EveryListedButtonHoldsAndOtherControlsDoNothing) {
         ui.log.clear();
         click(all[i]);
         EXPECT_EQ(ui.log.size(), listed ? hold(0).size() : 0)
-            << platform::controlName(all[i]).toStdString();
+            << ui::controlName(all[i]).toStdString();
         EXPECT_EQ(executor::attackHoldTime(all[i], ui).has_value(), listed);
     }
 }
@@ -255,7 +233,7 @@ TEST_F(AttackTest, DroppedActionsNeverRun) {
 // Sending the key-down can take a while, and the page stamps it as the send
 // starts: the hold has to count from before the send, not after it.
 TEST_F(AttackTest, HoldCountsFromBeforeTheKeyDownIsSent) {
-    struct SlowKeys : platform::KeySender {
+    struct SlowKeys : ui::KeySender {
         explicit SlowKeys(FakeWaiter& w) : waiter(w) {}
         FakeWaiter& waiter;
         void spaceDown() override { waiter.clock += std::chrono::milliseconds(5); }
@@ -280,22 +258,15 @@ TEST(HoldSpace, WaitsTheHoldFromTheKeyDown) {
         {milliseconds(-7), std::chrono::nanoseconds(0)},
     };
     for (const auto& r : rows) {
-        struct : platform::PumpingWaiter {
-            std::optional<std::chrono::nanoseconds> got;
-            Clock::time_point from;
-            void waitWhilePumping(std::chrono::nanoseconds d, Clock::time_point f) override {
-                got = d;
-                from = f;
-            }
-        } waiter;
+        FakeWaiter waiter;
+        waiter.clock += std::chrono::seconds(7);
         RecordingUi ui;
         QStringList keyLog;
         RecordingKeys keys(keyLog);
-        const auto before = platform::PumpingWaiter::Clock::now();
         executor::holdSpace(ui, keys, waiter, r.hold);
-        ASSERT_TRUE(waiter.got.has_value()) << r.hold.count();
-        EXPECT_EQ(*waiter.got, r.expected) << r.hold.count();
-        EXPECT_GE(waiter.from, before);
+        ASSERT_EQ(waiter.waits.size(), 1u) << r.hold.count();
+        EXPECT_EQ(waiter.waits[0], r.expected) << r.hold.count();
+        EXPECT_EQ(waiter.starts[0], waiter.clock);
         EXPECT_EQ(keyLog, (QStringList{QStringLiteral("down"), QStringLiteral("up")}));
     }
 }

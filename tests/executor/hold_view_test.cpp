@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "executor/hold_space.h"
-#include "executor/key_log_view.h"
 #include "platform/precise_wait.h"
-#include "platform/webview_key_sender.h"
+#include "support/key_log_view.h"
 #include "support/recording_ui.h"
+#include "ui/webview_key_sender.h"
 
 namespace {
 
@@ -59,16 +59,16 @@ protected:
     static inline bool loaded = false;
 
     ViewUi ui{page->view};
-    platform::WebViewKeySender keys{&page->view};
+    ui::WebViewKeySender keys{&page->view};
     platform::HoldCanceller canceller;
     platform::PreciseWaiter waiter{canceller};
 };
 
 // Forwards to the real keys and notes each send in a log that the test's own
 // events write to as well, so the log shows what ran during a hold.
-class LoggedKeys : public platform::KeySender {
+class LoggedKeys : public ui::KeySender {
 public:
-    LoggedKeys(platform::KeySender& keys, QStringList& log) : keys_(keys), log_(log) {}
+    LoggedKeys(ui::KeySender& keys, QStringList& log) : keys_(keys), log_(log) {}
     void spaceDown() override {
         log_ << QStringLiteral("down");
         keys_.spaceDown();
@@ -79,7 +79,7 @@ public:
     }
 
 private:
-    platform::KeySender& keys_;
+    ui::KeySender& keys_;
     QStringList& log_;
 };
 

@@ -2,9 +2,9 @@
 // from the game page.
 #include <string>
 
-#include "fuzz/fuzz_support.h"
 #include "portal/entry_page.h"
 #include "portal/gbk_search.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

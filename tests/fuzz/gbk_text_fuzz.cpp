@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "platform/gbk.h"
 #include "portal/gbk_search.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "executor/hold_time.h"
-#include "fuzz/fuzz_support.h"
 #include "platform/gbk.h"
 #include "solver/numbers.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

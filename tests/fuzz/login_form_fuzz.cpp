@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "portal/gbk_search.h"
 #include "portal/login_form.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

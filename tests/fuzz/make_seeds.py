@@ -40,14 +40,6 @@ write("numbers", {
     "fourteen_digits_at_a_half": b"10000000649465e-0008",
 })
 
-write("hex_text", {
-    "caption": b"\x00" + gbk("辅助瞄准").hex().encode(),
-    "upper": b"\x01" + b"414243",
-    "odd_digit": b"\x12" + b"41424",
-    "zero_byte": b"\x00" + b"410042",
-    "not_hex": b"\x00" + b"zz41g",
-})
-
 # Needle (length byte first), start and length as signed bytes, then the text.
 def gbk_case(needle, start, length, text):
     return bytes([len(needle)]) + needle + struct.pack("<bb", start, length) + text

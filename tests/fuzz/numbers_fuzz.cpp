@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
 #include "solver/numbers.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
+#include "support/fuzz_support.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
 #include "locator/scan_pass.h"
+#include "support/fuzz_support.h"
 
 namespace {
 
@@ -99,13 +99,13 @@ void referencePass(const Image& img, long long W, long long H, ScanValues& v) {
                 (v.firstLightX == 0 ? v.firstLightX : v.lastLightX) = std::int32_t(x);
             }
             const bool block = P(x, y + 1) == p && P(x + 1, y) == p && P(x + 1, y + 1) == p;
-            if (v.blueX == 0 && p == locator::kBlue && block) {
-                v.blueX = std::int32_t(x + 1);
-                v.blueY = std::int32_t(y + 1);
+            if (v.playerX == 0 && p == locator::kBlue && block) {
+                v.playerX = std::int32_t(x + 1);
+                v.playerY = std::int32_t(y + 1);
             }
-            if (v.redX == 0 && p == locator::kRed && block) {
-                v.redX = std::int32_t(x + 1);
-                v.redY = std::int32_t(y + 1);
+            if (v.targetX == 0 && p == locator::kRed && block) {
+                v.targetX = std::int32_t(x + 1);
+                v.targetY = std::int32_t(y + 1);
             }
         }
     }

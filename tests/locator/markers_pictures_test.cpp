@@ -87,7 +87,7 @@ struct Picture {
 
 const std::vector<Picture> kPictures = {
     {"edge", locator::edgeMarker},
-    {"self", locator::selfMarker},
+    {"player", locator::playerMarker},
     {"target", locator::targetMarker},
 };
 
@@ -164,7 +164,7 @@ TEST(RingMarkers, HaveExactlyTheRingShape) {
         }
         expected += row + '\n';
     }
-    EXPECT_EQ(maskText(QImage::fromData(locator::selfMarker(), "GIF")), expected);
+    EXPECT_EQ(maskText(QImage::fromData(locator::playerMarker(), "GIF")), expected);
     EXPECT_EQ(maskText(QImage::fromData(locator::targetMarker(), "GIF")), expected);
 }
 
@@ -251,9 +251,11 @@ std::vector<Look> looks() {
     for (int i = 0; i < 4; ++i) {
         const std::string n = std::to_string(i);
         all.push_back(
-            {"SelfStraight" + n, locator::selfMarker, straight[i], {Kind::Blue, Kind::White}});
-        all.push_back(
-            {"SelfDiagonal" + n, locator::selfMarker, diagonal[i], {Kind::Violet, Kind::Magenta}});
+            {"PlayerStraight" + n, locator::playerMarker, straight[i], {Kind::Blue, Kind::White}});
+        all.push_back({"PlayerDiagonal" + n,
+                       locator::playerMarker,
+                       diagonal[i],
+                       {Kind::Violet, Kind::Magenta}});
         all.push_back({"TargetStraight" + n,
                        locator::targetMarker,
                        straight[i],

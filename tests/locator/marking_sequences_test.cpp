@@ -16,8 +16,8 @@
 
 namespace {
 
-using platform::Control;
 using solver::AimState;
+using ui::Control;
 
 enum class Button { Left, Right };
 // Frame-width or position mode is set on the radio button before the press; Keep
@@ -50,18 +50,18 @@ void PrintTo(const Sequence& s, std::ostream* os) {
     *os << s.name;
 }
 
-// AimState fields in order: boxWidth, boxLeftX, selfX, selfY, enemyX, enemyY, distance.
+// AimState fields in order: frameWidth, frameLeftX, playerX, playerY, targetX, targetY, distance.
 // The wind is the sequence's own.
-AimState aim(int boxWidth, int boxLeftX, int selfX, int selfY, int enemyX, int enemyY,
+AimState aim(int frameWidth, int frameLeftX, int playerX, int playerY, int targetX, int targetY,
              int distance) {
-    return AimState{boxWidth, boxLeftX, selfX, selfY, enemyX, enemyY, distance, 0.0};
+    return AimState{frameWidth, frameLeftX, playerX, playerY, targetX, targetY, distance, 0.0};
 }
 
 std::string describe(const AimState& a) {
-    return "boxWidth " + std::to_string(a.boxWidth) + ", boxLeftX " + std::to_string(a.boxLeftX) +
-           ", self " + std::to_string(a.selfX) + "," + std::to_string(a.selfY) + ", enemy " +
-           std::to_string(a.enemyX) + "," + std::to_string(a.enemyY) + ", distance " +
-           std::to_string(a.distance);
+    return "frameWidth " + std::to_string(a.frameWidth) + ", frameLeftX " +
+           std::to_string(a.frameLeftX) + ", player " + std::to_string(a.playerX) + "," +
+           std::to_string(a.playerY) + ", target " + std::to_string(a.targetX) + "," +
+           std::to_string(a.targetY) + ", distance " + std::to_string(a.distance);
 }
 
 QStringList refreshWrites(AimState a, const QString& wind) {
@@ -77,11 +77,11 @@ QStringList expectedLog(const Step& step, const QString& wind) {
         if (line == kRefresh) {
             out << refreshWrites(step.after, wind);
         } else if (line == kNoPlayer) {
-            for (const Control label : solver::ShotResultLabels) {
-                out << QStringLiteral("text %1=").arg(platform::roleName(label));
+            for (const Control label : solver::kShotResultLabels) {
+                out << QStringLiteral("text %1=").arg(ui::roleName(label));
             }
             out << QStringLiteral("text FrameWidthLabel=框距:%1 未找到我方")
-                       .arg(step.after.boxWidth);
+                       .arg(step.after.frameWidth);
         } else {
             out << QString::fromStdString(line);
         }
@@ -120,19 +120,19 @@ const std::vector<Sequence>& sequences() {
               50,
               60,
               aim(60, 100, 50, 60, 0, 0, 0),
-              {"clear", "draw self@44,54", "draw target@-6,-6", kFocus}},
+              {"clear", "draw player@44,54", "draw target@-6,-6", kFocus}},
              {Button::Right,
               Mode::Keep,
               200,
               70,
               aim(60, 100, 50, 60, 200, 70, 150),
-              {"clear", "draw target@194,64", "draw self@44,54", kRefresh, kFocus}},
+              {"clear", "draw target@194,64", "draw player@44,54", kRefresh, kFocus}},
              {Button::Left,
               Mode::Keep,
               280,
               61,
               aim(60, 100, 280, 61, 200, 70, 80),
-              {"clear", "draw self@274,55", "draw target@194,64", kRefresh, kFocus}},
+              {"clear", "draw player@274,55", "draw target@194,64", kRefresh, kFocus}},
          }},
         {"TargetBeforeAnyPlayer",
          aim(45, 0, 0, 0, 0, 0, 0),
@@ -143,20 +143,20 @@ const std::vector<Sequence>& sequences() {
               130,
               20,
               aim(45, 0, 0, 0, 130, 20, 130),
-              {"clear", "draw target@124,14", "draw self@-6,-6", kNoPlayer, kFocus}},
+              {"clear", "draw target@124,14", "draw player@-6,-6", kNoPlayer, kFocus}},
              {Button::Right,
               Mode::Position,
               90,
               25,
               aim(45, 0, 0, 0, 90, 25, 90),
-              {"clear", "draw target@84,19", "draw self@-6,-6", kNoPlayer, kFocus}},
+              {"clear", "draw target@84,19", "draw player@-6,-6", kNoPlayer, kFocus}},
              // Marking the player completes the aim; the note goes.
              {Button::Left,
               Mode::Position,
               40,
               22,
               aim(45, 0, 40, 22, 90, 25, 50),
-              {"clear", "draw self@34,16", "draw target@84,19", kRefresh,
+              {"clear", "draw player@34,16", "draw target@84,19", kRefresh,
                "text FrameWidthLabel=框距:45", kFocus}},
          }},
         {"FrameEdgesInEitherOrderAndWithoutLeftEdge",
@@ -189,14 +189,14 @@ const std::vector<Sequence>& sequences() {
               0,
               50,
               aim(50, 0, 40, 30, 0, 50, 40),
-              {"clear", "draw target@-6,44", "draw self@34,24", kRefresh, kFocus}},
+              {"clear", "draw target@-6,44", "draw player@34,24", kRefresh, kFocus}},
              // The distance keeps its last value and the results are not refreshed.
              {Button::Left,
               Mode::Position,
               70,
               10,
               aim(50, 0, 70, 10, 0, 50, 40),
-              {"clear", "draw self@64,4", "draw target@-6,44", kFocus}},
+              {"clear", "draw player@64,4", "draw target@-6,44", kFocus}},
          }},
         {"PositionsOffTheCanvasAreTakenAsTheyAre",
          aim(50, 0, 0, 0, 0, 0, 0),
@@ -207,13 +207,13 @@ const std::vector<Sequence>& sequences() {
               -20,
               -3,
               aim(50, 0, -20, -3, 0, 0, 0),
-              {"clear", "draw self@-26,-9", "draw target@-6,-6", kFocus}},
+              {"clear", "draw player@-26,-9", "draw target@-6,-6", kFocus}},
              {Button::Right,
               Mode::Position,
               -50,
               400,
               aim(50, 0, -20, -3, -50, 400, 30),
-              {"clear", "draw target@-56,394", "draw self@-26,-9", kRefresh, kFocus}},
+              {"clear", "draw target@-56,394", "draw player@-26,-9", kRefresh, kFocus}},
              {Button::Left,
               Mode::Frame,
               -7,
@@ -233,7 +233,7 @@ TEST_P(MarkingSequence, EachPressWritesStateAndWindowInOrder) {
     const Sequence& seq = GetParam();
     testing_support::RecordingUi ui;
     ui.pictureNames[locator::edgeMarker()] = QStringLiteral("edge");
-    ui.pictureNames[locator::selfMarker()] = QStringLiteral("self");
+    ui.pictureNames[locator::playerMarker()] = QStringLiteral("player");
     ui.pictureNames[locator::targetMarker()] = QStringLiteral("target");
     ui.texts[Control::WindBox] = seq.wind;
     ui.checked[Control::PositionMode] = true;

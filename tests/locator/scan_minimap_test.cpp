@@ -13,16 +13,16 @@
 #include "locator/markers.h"
 #include "locator/marking.h"
 #include "locator/minimap_scan.h"
-#include "locator/pixel_image.h"
 #include "locator/scan_pass.h"
-#include "platform/pumping_waiter.h"
+#include "support/fake_waiter.h"
+#include "support/pixel_image.h"
 #include "support/recording_ui.h"
 #include "support/result_labels.h"
 
 namespace {
 
-using platform::Control;
-using platform::Window;
+using ui::Control;
+using ui::Window;
 using scan_testing::PixelImage;
 using testing_support::RecordingUi;
 using testing_support::kResultLabels;
@@ -48,15 +48,8 @@ using namespace std::chrono_literals;
 
 // Runs on simulated time: a wait moves the clock to its end at once, and what
 // takes time in a real scan (a capture, the event pumping) moves it by hand.
-struct SimulatedWaiter : platform::PumpingWaiter {
-    Clock::time_point t{};
-    std::vector<std::chrono::nanoseconds> waits;  // what each wait asked for
-    Clock::time_point now() const override { return t; }
-    using platform::PumpingWaiter::waitWhilePumping;
-    void waitWhilePumping(std::chrono::nanoseconds d, Clock::time_point from) override {
-        waits.push_back(d);
-        t = std::max(t, from + d);
-    }
+struct SimulatedWaiter : testing_support::FakeWaiter {
+    SimulatedWaiter() { advances = true; }
 };
 
 constexpr std::chrono::nanoseconds kFrame60Hz(16'666'667);
@@ -64,7 +57,7 @@ constexpr std::chrono::nanoseconds kFrame60Hz(16'666'667);
 // Hands out whatever image the test puts in `next` and remembers each rectangle.
 // A scan that never finds the frame would capture forever; past 100 captures the
 // capture asks it to stop, so a broken scan fails instead of hanging.
-struct SceneCapture : platform::ViewCapture {
+struct SceneCapture : ui::ViewCapture {
     explicit SceneCapture(bool& stop) : stop(stop) {}
     bool& stop;
     QImage next;
@@ -96,11 +89,11 @@ struct ScanFixture : testing::Test {
         ui.visible[Window::OverlayWindow] = true;
         ui.checked[Control::PositionMode] = true;
         ui.texts[Control::WindBox] = QStringLiteral("0");
-        ui.pictureNames[locator::selfMarker()] = QStringLiteral("self");
+        ui.pictureNames[locator::playerMarker()] = QStringLiteral("player");
         ui.pictureNames[locator::targetMarker()] = QStringLiteral("target");
         ui.pictureNames[locator::edgeMarker()] = QStringLiteral("edge");
-        aim.enemyX = 30;
-        aim.enemyY = 40;
+        aim.targetX = 30;
+        aim.targetY = 40;
     }
 
     void f3() { locator::onF3(ui, aim, flags, {capture, waiter, kFrame60Hz}, stop); }
@@ -137,14 +130,14 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
         "text FrameWidthLabel=框距:69",
         // player: image (151, 51) less the first dark column 12
         "clear",
-        "draw self@133,45",
+        "draw player@133,45",
         "draw target@24,34",
         "results",
         "focus GameView",
         // target: image (261, 91)
         "clear",
         "draw target@243,85",
-        "draw self@133,45",
+        "draw player@133,45",
         "results",
         "focus GameView",
         "width OverlayWindow=303",
@@ -154,11 +147,11 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
         "focus GameView",
     };
     EXPECT_EQ(writes(), expected);
-    EXPECT_EQ(aim.boxWidth, 69);
-    EXPECT_EQ(aim.selfX, 139);
-    EXPECT_EQ(aim.selfY, 51);
-    EXPECT_EQ(aim.enemyX, 249);
-    EXPECT_EQ(aim.enemyY, 91);
+    EXPECT_EQ(aim.frameWidth, 69);
+    EXPECT_EQ(aim.playerX, 139);
+    EXPECT_EQ(aim.playerY, 51);
+    EXPECT_EQ(aim.targetX, 249);
+    EXPECT_EQ(aim.targetY, 91);
     EXPECT_EQ(aim.distance, 110);
     EXPECT_FALSE(busy);
 }
@@ -167,9 +160,9 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
 struct OutcomeCase {
     std::string name;
     std::function<QImage()> scene;
-    int boxWidth;
-    QPoint self;
-    QPoint enemy;
+    int frameWidth;
+    QPoint player;
+    QPoint target;
     int overlayWidth;
     const char* label;  // the frame width label afterwards
     bool results;       // the eight result labels hold numbers (else they are empty)
@@ -186,17 +179,17 @@ TEST_P(ScanOutcomeTest, MarksAndOverlay) {
     }
     capture.next = c.scene();
     f3();
-    EXPECT_EQ(aim.boxWidth, c.boxWidth);
-    EXPECT_EQ(QPoint(aim.selfX, aim.selfY), c.self);
-    EXPECT_EQ(QPoint(aim.enemyX, aim.enemyY), c.enemy);
+    EXPECT_EQ(aim.frameWidth, c.frameWidth);
+    EXPECT_EQ(QPoint(aim.playerX, aim.playerY), c.player);
+    EXPECT_EQ(QPoint(aim.targetX, aim.targetY), c.target);
     EXPECT_EQ(ui.text(Control::FrameWidthLabel), QString::fromUtf8(c.label));
     for (const Control label : kResultLabels) {
         const QString shown = ui.text(label);
         if (c.results) {
             EXPECT_FALSE(shown.isEmpty() || shown == QStringLiteral("old"))
-                << platform::controlName(label).toStdString();
+                << ui::controlName(label).toStdString();
         } else {
-            EXPECT_TRUE(shown.isEmpty()) << platform::controlName(label).toStdString();
+            EXPECT_TRUE(shown.isEmpty()) << ui::controlName(label).toStdString();
         }
     }
     const QRect overlay = ui.frames[Window::OverlayWindow];
@@ -314,7 +307,7 @@ TEST_F(ScanFixture, HandMarkCompletesAnAimTheScanLeftHalfDone) {
     EXPECT_EQ(ui.text(Control::FrameWidthLabel), QStringLiteral("框距:69"));
     EXPECT_EQ(aim.distance, 110);
     for (const Control label : kResultLabels) {
-        EXPECT_FALSE(ui.text(label).isEmpty()) << platform::controlName(label).toStdString();
+        EXPECT_FALSE(ui.text(label).isEmpty()) << ui::controlName(label).toStdString();
     }
 }
 
@@ -332,9 +325,9 @@ TEST_F(ScanFixture, SeveralPasses) {
     capture.next = scenes[0];
     ui.onPump = [&] {
         EXPECT_TRUE(busy);
-        widthsSeen.push_back(aim.boxWidth);
+        widthsSeen.push_back(aim.frameWidth);
         EXPECT_EQ(ui.text(Control::FrameWidthLabel),
-                  aim.boxWidth >= 40 ? QStringLiteral("框距:69") : QStringLiteral("正在获取..."));
+                  aim.frameWidth >= 40 ? QStringLiteral("框距:69") : QStringLiteral("正在获取..."));
         const int logSize = int(ui.log.size());
         f3();  // delivered by the pump: ignored
         EXPECT_EQ(int(ui.log.size()), logSize);
@@ -352,9 +345,9 @@ TEST_F(ScanFixture, SeveralPasses) {
     for (const QRect& r : capture.grabs) {
         EXPECT_EQ(r, QRect(795, 168, 315, 120));
     }
-    EXPECT_EQ(aim.boxWidth, 69);
-    EXPECT_EQ(QPoint(aim.selfX, aim.selfY), QPoint(51 - 12, 61));
-    EXPECT_EQ(QPoint(aim.enemyX, aim.enemyY), QPoint(261 - 12, 91));
+    EXPECT_EQ(aim.frameWidth, 69);
+    EXPECT_EQ(QPoint(aim.playerX, aim.playerY), QPoint(51 - 12, 61));
+    EXPECT_EQ(QPoint(aim.targetX, aim.targetY), QPoint(261 - 12, 91));
     // The overlay moved with the main window.
     EXPECT_EQ(ui.frames[Window::OverlayWindow].left(), 140 + 1010 - 303);
     EXPECT_FALSE(busy);
@@ -376,15 +369,15 @@ TEST_F(ScanFixture, StopRequestedEndsTheScan) {
     EXPECT_FALSE(busy);
     EXPECT_EQ(ui.log.back(), QStringLiteral("pump"));
     EXPECT_FALSE(ui.visible[Window::OverlayWindow]);
-    EXPECT_EQ(aim.selfX, before.selfX);
-    EXPECT_EQ(aim.enemyX, before.enemyX);
+    EXPECT_EQ(aim.playerX, before.playerX);
+    EXPECT_EQ(aim.targetX, before.targetX);
 }
 
 // Escape while the frame is not on the screen: the scan stops after the pass,
 // puts back the aim and the overlay as they were (narrowed by the earlier scan),
 // shows it, says so in the frame width label, and the next F3 is a new scan.
 TEST_F(ScanFixture, StopRequestEndsAWaitingScanAndRestoresTheOverlay) {
-    aim.boxWidth = 84;
+    aim.frameWidth = 84;
     capture.next = QImage();
     int pumps = 0;
     ui.onPump = [&] {
@@ -396,8 +389,8 @@ TEST_F(ScanFixture, StopRequestEndsAWaitingScanAndRestoresTheOverlay) {
     EXPECT_EQ(capture.grabs.size(), 3u);
     EXPECT_FALSE(busy);
     EXPECT_FALSE(flags.stopRequested);
-    EXPECT_EQ(aim.boxWidth, 84);
-    EXPECT_EQ(aim.enemyX, 30);
+    EXPECT_EQ(aim.frameWidth, 84);
+    EXPECT_EQ(aim.targetX, 30);
     EXPECT_EQ(ui.text(Control::FrameWidthLabel), locator::scanStoppedText());
     EXPECT_NE(locator::scanStoppedText(), QStringLiteral("正在获取..."));
     EXPECT_EQ(ui.frames[Window::OverlayWindow], QRect(810, 168, 300, 120));
@@ -437,7 +430,7 @@ TEST_P(ScanPacing, CapturesPerSimulatedSecond) {
     bool closing = false;
     SimulatedWaiter waiter;
 
-    struct TimedCapture : platform::ViewCapture {
+    struct TimedCapture : ui::ViewCapture {
         SimulatedWaiter& clock;
         std::chrono::nanoseconds cost;
         bool& closing;
@@ -445,8 +438,8 @@ TEST_P(ScanPacing, CapturesPerSimulatedSecond) {
         TimedCapture(SimulatedWaiter& clock, std::chrono::nanoseconds cost, bool& closing)
             : clock(clock), cost(cost), closing(closing) {}
         QImage grab(const QRect&) override {
-            at.push_back(clock.t);
-            clock.t += cost;
+            at.push_back(clock.clock);
+            clock.clock += cost;
             // An unpaced scan would never let simulated time pass: end it.
             if (at.size() > 10000) {
                 closing = true;
@@ -455,11 +448,11 @@ TEST_P(ScanPacing, CapturesPerSimulatedSecond) {
         }
     } capture(waiter, c.captureCost, closing);
 
-    const auto start = waiter.t;
+    const auto start = waiter.clock;
     ui.onPump = [&] {
-        waiter.t += c.pumpCost;
+        waiter.clock += c.pumpCost;
         // Stop after three simulated seconds, as Escape would.
-        if (waiter.t - start >= 3s) {
+        if (waiter.clock - start >= 3s) {
             locator::stopScan(flags);
         }
     };
@@ -514,12 +507,12 @@ TEST_F(ScanFixture, NextScanStartsAfresh) {
     first.rect(20, 20, 2, 2, kBlue);
     capture.next = toImage(first);
     f3();
-    EXPECT_EQ(aim.selfX, 21 - 12);
+    EXPECT_EQ(aim.playerX, 21 - 12);
     EXPECT_EQ(ui.frames[Window::OverlayWindow].width(), 303);
 
     capture.next = toImage(minimap());
     f3();
-    EXPECT_EQ(aim.selfX, 151 - 12);
+    EXPECT_EQ(aim.playerX, 151 - 12);
     ASSERT_EQ(capture.grabs.size(), 2u);
     EXPECT_EQ(capture.grabs[1], capture.grabs[0]);
 }
@@ -552,8 +545,8 @@ TEST_F(ScanFixture, FrameWidthMode) {
         "focus GameView",
     };
     EXPECT_EQ(writes(), expected);
-    EXPECT_EQ(aim.boxWidth, 110);
-    EXPECT_EQ(aim.boxLeftX, 139);
+    EXPECT_EQ(aim.frameWidth, 110);
+    EXPECT_EQ(aim.frameLeftX, 139);
 }
 
 TEST_F(ScanFixture, F3WhileBusyDoesNothing) {

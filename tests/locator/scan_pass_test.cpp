@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "locator/pixel_image.h"
 #include "locator/scan_pass.h"
+#include "support/pixel_image.h"
 
 namespace locator {
 // Readable failures for whole-struct comparisons.
 void PrintTo(const ScanValues& v, std::ostream* os) {
     *os << "{dark " << v.firstDarkX << ".." << v.lastDarkX << ", light " << v.firstLightX << ".."
-        << v.lastLightX << ", blue " << v.blueX << "," << v.blueY << ", red " << v.redX << ","
-        << v.redY << "}";
+        << v.lastLightX << ", blue " << v.playerX << "," << v.playerY << ", red " << v.targetX
+        << "," << v.targetY << "}";
 }
 }  // namespace locator
 
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  c.rect(70, 60, 2, 2, kRed);
                                  c.rect(70, 20, 2, 2, kRed);
                              },
-                             {.blueX = 41, .blueY = 101, .redX = 71, .redY = 21}},
+                             {.playerX = 41, .playerY = 101, .targetX = 71, .targetY = 21}},
                     // A larger blob yields its first 2 x 2 corner.
                     PassCase{"BlobGivesUpperLeftBlock",
                              315,
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                              315,
                              120,
                              [](PixelImage& c) { c.rect(10, 10, 4, 3, kRed); },
-                             {.redX = 11, .redY = 11}},
+                             {.targetX = 11, .targetY = 11}},
                     // Colours compare exactly; a one-off component is another colour.
                     PassCase{"NearColoursDoNotCount",
                              315,
@@ -215,10 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
                              },
                              {.firstDarkX = 300,
                               .firstLightX = 314,
-                              .blueX = 314,
-                              .blueY = 51,
-                              .redX = 201,
-                              .redY = 119}},
+                              .playerX = 314,
+                              .playerY = 51,
+                              .targetX = 201,
+                              .targetY = 119}},
                     // Reads past the image are black, so nothing cut by an edge is found.
                     PassCase{"RightAndBottomEdgesCut",
                              315,
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  c.rect(315, 60, 2, 2, kRed);  // outside W: never a first pixel
                                  c.vline(40, 120, 5, kLight);  // below H
                              },
-                             {.firstDarkX = 20, .blueX = 315, .blueY = 41}}),
+                             {.firstDarkX = 20, .playerX = 315, .playerY = 41}}),
     [](const auto& info) { return info.param.name; });
 
 // Alpha is ignored: a grab may hand out 0x00RRGGBB words.
@@ -274,7 +274,7 @@ TEST(ScanPass, AlphaIsIgnored) {
 }
 
 TEST(ScanPass, NoImageChangesNothing) {
-    ScanValues v{.firstDarkX = 3, .lastDarkX = 9, .blueX = 4, .blueY = 5};
+    ScanValues v{.firstDarkX = 3, .lastDarkX = 9, .playerX = 4, .playerY = 5};
     const ScanValues before = v;
     locator::scanPass(locator::ImageView{}, 315, 120, v);
     EXPECT_EQ(v, before);
@@ -298,10 +298,12 @@ TEST(ScanPass, LaterPassesContinue) {
     locator::scanPass(first.view(), 315, 120, v);
     locator::scanPass(second.view(), 315, 120, v);
     locator::scanPass(third.view(), 315, 120, v);
-    EXPECT_EQ(
-        v,
-        (ScanValues{
-            .firstDarkX = 60, .lastDarkX = 30, .blueX = 101, .blueY = 51, .redX = 6, .redY = 6}));
+    EXPECT_EQ(v, (ScanValues{.firstDarkX = 60,
+                             .lastDarkX = 30,
+                             .playerX = 101,
+                             .playerY = 51,
+                             .targetX = 6,
+                             .targetY = 6}));
 }
 
 // The four colours as components, written out here rather than taken from the
@@ -330,10 +332,10 @@ TEST(ScanPass, FindsTheFourColoursByTheirComponents) {
                              .lastDarkX = 250,
                              .firstLightX = 100,
                              .lastLightX = 169,
-                             .blueX = 131,
-                             .blueY = 61,
-                             .redX = 201,
-                             .redY = 91}));
+                             .playerX = 131,
+                             .playerY = 61,
+                             .targetX = 201,
+                             .targetY = 91}));
 }
 
 // ---- What the view accepts ------------------------------------------------------
@@ -413,7 +415,7 @@ TEST(ScanPass, AreaBeyondTheImageEndsAtTheImage) {
         locator::scanPass(scene.view(ratio), 700, 300, bounded);
         locator::scanPass(scene.view(ratio), kIntMax, kIntMax, huge);
         EXPECT_EQ(huge, bounded) << ratio;
-        EXPECT_NE(huge.redX, 0) << ratio;
+        EXPECT_NE(huge.targetX, 0) << ratio;
     }
 }
 
@@ -438,10 +440,10 @@ TEST(ScanPass, RatioTwoMatchesRatioOne) {
                                .lastDarkX = 302,
                                .firstLightX = 120,
                                .lastLightX = 189,
-                               .blueX = 151,
-                               .blueY = 51,
-                               .redX = 41,
-                               .redY = 91}));
+                               .playerX = 151,
+                               .playerY = 51,
+                               .targetX = 41,
+                               .targetY = 91}));
     EXPECT_EQ(locator::widthRule(one), 69);
 }
 
@@ -459,15 +461,15 @@ void referencePass(const locator::ImageView& img, int W, int H, ScanValues& v) {
             if (P(x, y) == kLight && P(x, y + 1) == kLight && P(x, y + 2) == kLight) {
                 (v.firstLightX == 0 ? v.firstLightX : v.lastLightX) = x;
             }
-            if (v.blueX == 0 && P(x, y) == kBlue && P(x, y + 1) == kBlue && P(x + 1, y) == kBlue &&
-                P(x + 1, y + 1) == kBlue) {
-                v.blueX = x + 1;
-                v.blueY = y + 1;
+            if (v.playerX == 0 && P(x, y) == kBlue && P(x, y + 1) == kBlue &&
+                P(x + 1, y) == kBlue && P(x + 1, y + 1) == kBlue) {
+                v.playerX = x + 1;
+                v.playerY = y + 1;
             }
-            if (v.redX == 0 && P(x, y) == kRed && P(x, y + 1) == kRed && P(x + 1, y) == kRed &&
+            if (v.targetX == 0 && P(x, y) == kRed && P(x, y + 1) == kRed && P(x + 1, y) == kRed &&
                 P(x + 1, y + 1) == kRed) {
-                v.redX = x + 1;
-                v.redY = y + 1;
+                v.targetX = x + 1;
+                v.targetY = y + 1;
             }
         }
     }
@@ -518,10 +520,12 @@ TEST(ScanPassEdges, BlocksAndTriplesOnRowAndColumnZero) {
     canvas.vline(9, 0, 3, kDark);
     ScanValues v;
     locator::scanPass(canvas.view(), 315, 120, v);
-    EXPECT_EQ(
-        v,
-        (ScanValues{
-            .firstDarkX = 9, .firstLightX = 5, .blueX = 1, .blueY = 51, .redX = 101, .redY = 1}));
+    EXPECT_EQ(v, (ScanValues{.firstDarkX = 9,
+                             .firstLightX = 5,
+                             .playerX = 1,
+                             .playerY = 51,
+                             .targetX = 101,
+                             .targetY = 1}));
 }
 
 // The design's colour table, as a capture holds each colour (a 0xffRRGGBB word),
@@ -549,10 +553,10 @@ TEST(ScanColours, TheDesignsFourColoursAreFound) {
     locator::scanPass(canvas.view(), 315, 120, v);
     EXPECT_EQ(v, (ScanValues{.firstDarkX = 20,
                              .firstLightX = 40,
-                             .blueX = 81,
-                             .blueY = 61,
-                             .redX = 131,
-                             .redY = 61}));
+                             .playerX = 81,
+                             .playerY = 61,
+                             .targetX = 131,
+                             .targetY = 61}));
 }
 
 }  // namespace

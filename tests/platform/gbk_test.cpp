@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/gbk.h"
-#include "platform/ui.h"
 
 namespace {
 
@@ -24,26 +23,6 @@ TEST(Gbk, CharLengthStepsOverDoubleByteCharacters) {
     EXPECT_EQ(platform::gbkCharLength(s, 1), 2);
     EXPECT_EQ(platform::gbkCharLength(s, 3), 1);
     EXPECT_EQ(platform::gbkCharLength(s, 4), 1);  // a lone lead byte at the end
-}
-
-TEST(Controls, NamesRoundTrip) {
-    int n = 0;
-    const platform::Control* all = platform::allControls(&n);
-    ASSERT_EQ(n, 53);
-    for (int i = 0; i < n; ++i) {
-        platform::Control back{};
-        ASSERT_TRUE(platform::controlFromName(platform::windowOf(all[i]),
-                                              platform::controlName(all[i]), &back));
-        EXPECT_EQ(back, all[i]);
-    }
-    platform::Control unused{};
-    EXPECT_FALSE(
-        platform::controlFromName(platform::Window::MainWindow, QStringLiteral("按钮99"), &unused));
-    // The help window's controls share design names with the login row's.
-    ASSERT_TRUE(platform::controlFromName(platform::Window::HelpWindow,
-                                          platform::controlName(platform::Control::UserNameBox),
-                                          &unused));
-    EXPECT_EQ(unused, platform::Control::HelpText);
 }
 
 }  // namespace

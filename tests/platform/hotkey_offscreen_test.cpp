@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/hotkey.h"
-#include "platform/in_program_hotkey.h"
 #include "support/wait.h"
+#include "ui/in_program_hotkey.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ class InProgramF3 : public ::testing::TestWithParam<KeysCase> {};
 
 TEST_P(InProgramF3, TakesPlainF3AndLeavesTheRest) {
     const KeysCase& c = GetParam();
-    platform::InProgramHotKey f3(qApp);
+    ui::InProgramHotKey f3(qApp);
     int activations = 0;
-    QObject::connect(&f3, &platform::InProgramHotKey::activated, [&] { ++activations; });
+    QObject::connect(&f3, &ui::InProgramHotKey::activated, [&] { ++activations; });
     KeyTarget target;
     std::size_t expectedSeen = 0;
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(InProgramF3, StopsWhenDestroyed) {
     KeyTarget target;
     {
-        platform::InProgramHotKey f3(qApp);
+        ui::InProgramHotKey f3(qApp);
         QKeyEvent press(kDown, Qt::Key_F3, Qt::NoModifier);
         QCoreApplication::sendEvent(&target, &press);
         EXPECT_TRUE(target.seen.empty());

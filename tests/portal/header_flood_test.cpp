@@ -3,9 +3,9 @@
 // cookies, and hangs up before the whole block has been sent.
 #include <gtest/gtest.h>
 
-#include "platform/cookie_jar.h"
-#include "platform/http_client.h"
-#include "portal/header_flood.h"
+#include "net/cookie_jar.h"
+#include "net/http_client.h"
+#include "support/header_flood.h"
 #include "support/manual_clock.h"
 #include "support/wait.h"
 
@@ -23,9 +23,9 @@ class HeaderFloodRefused : public testing::TestWithParam<FloodCase> {};
 
 TEST_P(HeaderFloodRefused, FailsTheRequestAndKeepsNoCookie) {
     HeaderFlood flood(GetParam().kind);
-    platform::HttpClient http;
+    net::HttpClient http;
 
-    const platform::FetchedPage page = http.fetch("http://" + flood.host().toLatin1() + "/go");
+    const net::FetchedPage page = http.fetch("http://" + flood.host().toLatin1() + "/go");
 
     EXPECT_EQ(flood.requests, 1);
     EXPECT_TRUE(page.body.isEmpty());
@@ -43,13 +43,13 @@ TEST(HeaderDrip, EndsAtTheDeadline) {
     HeaderFlood drip(HeaderFlood::Kind::Drip);
     drip.dripIntervalMs = 10;
     const auto clock = std::make_shared<testing_support::ManualClock>();
-    platform::HttpClientOptions options;
+    net::HttpClientOptions options;
     options.time = clock;
-    platform::HttpClient http(options);
+    net::HttpClient http(options);
     auto time = testing_support::advanceOnProgress(
         *clock, [&] { return drip.requests == 1; }, 10s);
 
-    const platform::FetchedPage page = http.fetch("http://" + drip.host().toLatin1() + "/go");
+    const net::FetchedPage page = http.fetch("http://" + drip.host().toLatin1() + "/go");
     time.reset();
 
     EXPECT_EQ(clock->elapsed(), 30s);

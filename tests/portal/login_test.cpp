@@ -12,21 +12,21 @@
 
 #include <optional>
 
-#include "platform/http_client.h"
+#include "net/http_client.h"
 #include "portal/handlers.h"
-#include "portal/portal_double.h"
-#include "portal/print_bytes.h"
 #include "portal/server_groups.h"
 #include "support/manual_clock.h"
+#include "support/portal_double.h"
+#include "support/print_bytes.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using platform::Control;
 using portal_testing::PortalDouble;
 using testing_support::ManualClock;
+using ui::Control;
 
 const QByteArray kSubmit = "\xB5\xC7\xC2\xBC";  // 登录 in GBK
 const QString kFailure = QStringLiteral("message 登录失败.");
@@ -57,7 +57,7 @@ protected:
     void useClient(std::shared_ptr<ManualClock> clock = nullptr) {
         services.reset();
         http.reset();
-        platform::HttpClientOptions options;
+        net::HttpClientOptions options;
         if (clock) {
             options.time = clock;
         } else {
@@ -88,7 +88,7 @@ protected:
 
     QTemporaryDir tmp;
     PortalDouble server;
-    std::optional<platform::HttpClient> http;
+    std::optional<net::HttpClient> http;
     std::optional<portal::PortalServices> services;
     testing_support::RecordingUi ui;
     portal::PortalState state;

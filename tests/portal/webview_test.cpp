@@ -24,26 +24,26 @@
 #include <memory>
 #include <optional>
 
-#include "platform/cookie_bridge.h"
-#include "platform/cookie_jar.h"
-#include "platform/http_client.h"
-#include "platform/untrusted_page.h"
+#include "net/cookie_bridge.h"
+#include "net/cookie_jar.h"
+#include "net/http_client.h"
+#include "net/untrusted_page.h"
 #include "portal/entry_page.h"
 #include "portal/handlers.h"
-#include "portal/portal_double.h"
-#include "portal/print_bytes.h"
+#include "support/portal_double.h"
+#include "support/print_bytes.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
 namespace {
 
-using platform::Control;
+using ui::Control;
 
 using testing_support::waitFor;
 
 // Records navigation decisions; the rules are the untrusted page's own.
-class RecordingPage : public platform::UntrustedPage {
+class RecordingPage : public net::UntrustedPage {
 public:
     using UntrustedPage::UntrustedPage;
     QList<QPair<QUrl, bool>> decisions;
@@ -87,7 +87,7 @@ protected:
 // Records like the recording double and also shows the page in the real view.
 class ViewUi : public testing_support::RecordingUi {
 public:
-    explicit ViewUi(platform::UntrustedPage* page) : page_(page) {}
+    explicit ViewUi(net::UntrustedPage* page) : page_(page) {}
     void showSavedPage(Control c, const QByteArray& html, const QUrl& origin,
                        const QString& savedPath) override {
         RecordingUi::showSavedPage(c, html, origin, savedPath);
@@ -98,10 +98,10 @@ public:
     bool showInView = true;
 
 private:
-    platform::UntrustedPage* page_;
+    net::UntrustedPage* page_;
 };
 
-bool jarHas(const platform::SharedCookieJar& jar, const QByteArray& nameValue) {
+bool jarHas(const net::SharedCookieJar& jar, const QByteArray& nameValue) {
     for (const QNetworkCookie& c : jar.cookies()) {
         if (c.toRawForm(QNetworkCookie::NameAndValueOnly) == nameValue) {
             return true;
@@ -119,7 +119,7 @@ class GameView : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        platform::HttpClientOptions options;
+        net::HttpClientOptions options;
         options.tls = server.clientTls();
         http.emplace(options);
         page = new RecordingPage(&profile, &view);
@@ -135,7 +135,7 @@ protected:
                          [this](const QNetworkCookie& c) {
                              storeRemoved << c.toRawForm(QNetworkCookie::NameAndValueOnly);
                          });
-        bridge = platform::shareCookiesWithView(&view, http->cookieJar(), {server.portalHost()});
+        bridge = net::shareCookiesWithView(&view, http->cookieJar(), {server.portalHost()});
         ui.emplace(page);
         ui->texts[Control::UserNameBox] = QStringLiteral("u");
         ui->texts[Control::PasswordBox] = QStringLiteral("p");
@@ -182,11 +182,11 @@ protected:
 
     QTemporaryDir tmp;
     portal_testing::PortalDouble server;
-    std::optional<platform::HttpClient> http;
+    std::optional<net::HttpClient> http;
     QWebEngineProfile profile;  // off the record, like the default; outlives the page
     QWebEngineView view;
     RecordingPage* page = nullptr;
-    platform::CookieBridge* bridge = nullptr;
+    net::CookieBridge* bridge = nullptr;
     std::optional<ViewUi> ui;
     std::optional<portal::PortalServices> services;
     portal::PortalState state;
@@ -377,7 +377,7 @@ TEST_P(HostilePage, ReadsNoLocalFile) {
         oldView.load(QUrl::fromLocalFile(portal::gamePagePath(*services)));
     } else {
         enter();
-        ASSERT_EQ(platform::UntrustedPage::fitsInMemory(html), c.way == HostileCase::InMemory);
+        ASSERT_EQ(net::UntrustedPage::fitsInMemory(html), c.way == HostileCase::InMemory);
     }
 
     ASSERT_TRUE(waitFor([&] { return !server.portalRequestsTo("/beacon").isEmpty(); }, 60000))
@@ -674,7 +674,7 @@ TEST_F(GameView, BlankWindowsCloseWhenTheNextPageIsShown) {
     for (const auto& b : beacons) {
         windows << b.requestLine.split('/').value(2).split('?').value(0);
     }
-    EXPECT_LE(windows.size(), platform::UntrustedPage::kMaxWaitingWindows);
+    EXPECT_LE(windows.size(), net::UntrustedPage::kMaxWaitingWindows);
 
     showHtml(reportingPage(portalUrl(""),
                            "let ticks = 0;\n"

@@ -15,13 +15,13 @@
 
 namespace {
 
-using platform::Control;
 using solver::AimState;
 using testing_support::RecordingUi;
+using ui::Control;
 
-AimState aimAt(std::int32_t boxWidth, std::int32_t distance) {
+AimState aimAt(std::int32_t frameWidth, std::int32_t distance) {
     AimState aim;
-    aim.boxWidth = boxWidth;
+    aim.frameWidth = frameWidth;
     aim.distance = distance;
     return aim;
 }
@@ -39,8 +39,7 @@ std::vector<std::string> labelWrites(const RecordingUi& ui) {
 std::vector<std::string> inLabelOrder(const std::vector<std::string>& texts) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        out.push_back(platform::roleName(solver::ShotResultLabels.at(i)).toStdString() + "=" +
-                      texts[i]);
+        out.push_back(ui::roleName(solver::kShotResultLabels.at(i)).toStdString() + "=" + texts[i]);
     }
     return out;
 }
@@ -55,7 +54,7 @@ AimState withWindText(AimState aim, const char* windText) {
 
 struct RefreshCase {
     const char* name;
-    std::int32_t boxWidth;
+    std::int32_t frameWidth;
     std::int32_t distance;
     const char* wind;
     // 高, 半, 小, 60, 65, 30, 45, 50
@@ -68,7 +67,7 @@ TEST_P(RefreshShotResultsTest, SolvesEveryResult) {
     const RefreshCase& c = GetParam();
 
     const solver::ShotResults results =
-        solver::solveShots(withWindText(aimAt(c.boxWidth, c.distance), c.wind));
+        solver::solveShots(withWindText(aimAt(c.frameWidth, c.distance), c.wind));
 
     std::vector<std::string> texts;
     for (const double r : results) {
@@ -81,11 +80,11 @@ TEST_P(RefreshShotResultsTest, WritesAllEightLabelsInOrder) {
     const RefreshCase& c = GetParam();
     RecordingUi ui;
 
-    solver::refreshShotResults(withWindText(aimAt(c.boxWidth, c.distance), c.wind), ui);
+    solver::refreshShotResults(withWindText(aimAt(c.frameWidth, c.distance), c.wind), ui);
 
     EXPECT_EQ(labelWrites(ui), inLabelOrder(c.texts));
     // Nothing but the result labels is touched; the callers move the focus.
-    EXPECT_EQ(static_cast<std::size_t>(ui.log.size()), solver::ShotResultTable.size());
+    EXPECT_EQ(static_cast<std::size_t>(ui.log.size()), solver::kShotResultTable.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +188,7 @@ TEST(RefreshShotResults, TakesTheWindFromTheAimNotTheBox) {
 }
 
 struct RowCase {
-    std::int32_t boxWidth;
+    std::int32_t frameWidth;
     std::int32_t distance;
     std::int32_t row;
 };
@@ -198,8 +197,8 @@ class PowerIndexTest : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(PowerIndexTest, DistanceInTenthsOfTheFrame) {
     const RowCase& c = GetParam();
-    EXPECT_EQ(solver::powerIndex(aimAt(c.boxWidth, c.distance)), c.row)
-        << "boxWidth " << c.boxWidth << ", distance " << c.distance;
+    EXPECT_EQ(solver::powerIndex(aimAt(c.frameWidth, c.distance)), c.row)
+        << "frameWidth " << c.frameWidth << ", distance " << c.distance;
 }
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -223,9 +222,9 @@ TEST(ThrowAngle, IsTheNarrowedSum) {
     AimState aim = aimAt(100, 150);
     aim.wind = 0.3;
     // 90 - 15 + 0.6 in double, then narrowed: 75.6f, not the double 75.6.
-    EXPECT_EQ(solver::throwAngle(aim, 10), 75.6f);
-    EXPECT_EQ(solver::throwAngle(aim, 20), 60.6f);
-    EXPECT_EQ(solver::throwAngle(aim, 40), 30.6f);
+    EXPECT_EQ(solver::throwAngle(aim, solver::ThrowKind::High), 75.6f);
+    EXPECT_EQ(solver::throwAngle(aim, solver::ThrowKind::Half), 60.6f);
+    EXPECT_EQ(solver::throwAngle(aim, solver::ThrowKind::Small), 30.6f);
 }
 
 TEST(ReadWind, ReadsTheWindBoxText) {

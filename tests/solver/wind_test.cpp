@@ -9,9 +9,9 @@
 
 namespace {
 
-using platform::Control;
 using solver::AimState;
 using testing_support::RecordingUi;
+using ui::Control;
 
 // The main window as far as the wind is concerned, wired as the application
 // wires it: every content change of the wind box refreshes the results. With
@@ -20,9 +20,9 @@ using testing_support::RecordingUi;
 class WindTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        aim.boxWidth = 100;
-        aim.selfX = 10;
-        aim.enemyX = 160;
+        aim.frameWidth = 100;
+        aim.playerX = 10;
+        aim.targetX = 160;
         aim.distance = 150;
         ui.texts[Control::WindBox] = QStringLiteral("0");
         ui.sliders[Control::WindSlider] = 1;
@@ -169,14 +169,14 @@ TEST_F(WindTest, TypedTextRefreshesAndFocusesTheGame) {
 // Without a player or a target there is no aim: a wind change leaves the results
 // empty rather than computing them from column 0.
 TEST_F(WindTest, WithoutBothMarksTheResultsStayEmpty) {
-    for (const bool self : {false, true}) {
+    for (const bool player : {false, true}) {
         ui.log.clear();
-        aim.selfX = self ? 10 : 0;
-        aim.enemyX = self ? 0 : 160;
+        aim.playerX = player ? 10 : 0;
+        aim.targetX = player ? 0 : 160;
         ui.texts[Control::Power45Label] = QStringLiteral("old");
         ui.setText(Control::WindBox, QStringLiteral("2"));
         const QStringList labels = ui.resultWrites();
-        EXPECT_EQ(labels.size(), 8) << self;
+        EXPECT_EQ(labels.size(), 8) << player;
         for (const QString& line : labels) {
             EXPECT_TRUE(line.endsWith(u'=')) << line.toStdString();
         }

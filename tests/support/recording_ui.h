@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "platform/ui.h"
 #include "solver/shot_solver.h"
+#include "ui/ui.h"
 
 namespace testing_support {
 
@@ -15,10 +15,10 @@ namespace testing_support {
 // order, so tests can check what a handler wrote and in which order. Edit-box
 // writes and MainWindow moves run the hooks that tests register, as the real
 // windows run their handlers.
-class RecordingUi : public platform::Ui {
+class RecordingUi : public ui::Ui {
 public:
-    using Control = platform::Control;
-    using Window = platform::Window;
+    using Control = ui::Control;
+    using Window = ui::Window;
 
     // One line per write or operation, controls by role, e.g.
     // "text HighThrowAngleLabel=75", "focus GameView",
@@ -51,7 +51,7 @@ public:
     QString text(Control c) const override { return get(texts, c, QString()); }
     void setText(Control c, const QString& t) override {
         texts[c] = t;
-        log << QStringLiteral("text %1=%2").arg(platform::roleName(c), t);
+        log << QStringLiteral("text %1=%2").arg(ui::roleName(c), t);
         if (auto it = onContentChanged.find(c); it != onContentChanged.end() && it->second) {
             it->second();
         }
@@ -59,12 +59,12 @@ public:
     bool isChecked(Control c) const override { return get(checked, c, false); }
     void setChecked(Control c, bool v) override {
         checked[c] = v;
-        log << QStringLiteral("checked %1=%2").arg(platform::roleName(c)).arg(v);
+        log << QStringLiteral("checked %1=%2").arg(ui::roleName(c)).arg(v);
     }
     int currentIndex(Control c) const override { return get(indexes, c, -1); }
     void setCurrentIndex(Control c, int i) override {
         indexes[c] = i;
-        log << QStringLiteral("index %1=%2").arg(platform::roleName(c)).arg(i);
+        log << QStringLiteral("index %1=%2").arg(ui::roleName(c)).arg(i);
     }
     int itemValue(Control c, int i) const override {
         const QList<int> values = get(itemValues, c, QList<int>());
@@ -74,16 +74,16 @@ public:
     void setEnabled(Control c, bool on, const QString& tip) override {
         enabled[c] = on;
         toolTips[c] = tip;
-        log << QStringLiteral("enabled %1=%2").arg(platform::roleName(c)).arg(on);
+        log << QStringLiteral("enabled %1=%2").arg(ui::roleName(c)).arg(on);
     }
     void setSuggestions(Control c, const QStringList& items) override {
         suggestions[c] = items;
-        log << QStringLiteral("suggestions %1=%2").arg(platform::roleName(c), items.join(u','));
+        log << QStringLiteral("suggestions %1=%2").arg(ui::roleName(c), items.join(u','));
     }
     QString chosenSuggestion(Control c) const override { return get(chosen, c, QString()); }
     void setFocus(Control c) override {
         focus = c;
-        log << QStringLiteral("focus %1").arg(platform::roleName(c));
+        log << QStringLiteral("focus %1").arg(ui::roleName(c));
     }
     void showSavedPage(Control, const QByteArray& html, const QUrl& origin,
                        const QString& savedPath) override {
@@ -143,13 +143,13 @@ public:
     void pause(int ms) override { log << QStringLiteral("pause %1").arg(ms); }
     void messageBox(const QString& t) override { log << QStringLiteral("message %1").arg(t); }
     void showNote(Control c, const QString& t) override {
-        log << QStringLiteral("note %1=%2").arg(platform::roleName(c), t);
+        log << QStringLiteral("note %1=%2").arg(ui::roleName(c), t);
     }
 
     // Whether a log line writes one of the result labels.
     static bool writesResult(const QString& line) {
-        for (const Control c : solver::ShotResultLabels) {
-            if (line.startsWith(QStringLiteral("text %1=").arg(platform::roleName(c)))) {
+        for (const Control c : solver::kShotResultLabels) {
+            if (line.startsWith(QStringLiteral("text %1=").arg(ui::roleName(c)))) {
                 return true;
             }
         }

@@ -9,7 +9,7 @@
 namespace testing_support {
 
 // The labels the solver writes its results to, in the order it writes them.
-inline constexpr const auto& kResultLabels = solver::ShotResultLabels;
+inline constexpr const auto& kResultLabels = solver::kShotResultLabels;
 
 // Their texts as the solver writes them for `aim`, its wind included.
 inline QStringList resultsFor(const solver::AimState& aim) {

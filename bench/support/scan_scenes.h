@@ -1,0 +1,54 @@
+#pragma once
+
+// Overlay-sized captures (315 x 120) for measuring the scan pass.
+#include <random>
+
+#include "locator/scan_pass.h"
+#include "support/pixel_image.h"
+
+namespace scan_bench {
+
+using scan_testing::PixelImage;
+
+// Terrain-like noise with the minimap's border lines, the white screen frame in
+// light grey, and a few player and target dots.
+inline PixelImage minimapScene() {
+    PixelImage c(315, 120);
+    std::mt19937 rng(7);
+    for (std::uint32_t& p : c.pixels) {
+        const std::uint32_t g = 40 + rng() % 120;
+        p = 0xff000000u | (g / 2) << 16 | g << 8 | (g / 3);
+    }
+    // Scattered single pixels of the scan's colours, as anti-aliasing leaves them.
+    const std::int32_t colours[] = {locator::kDarkGrey, locator::kLightGrey, locator::kBlue,
+                                    locator::kRed};
+    for (int k = 0; k < 200; ++k) {
+        c.set(int(rng() % 315), int(rng() % 120), colours[k % 4]);
+    }
+    c.vline(12, 0, 120, locator::kDarkGrey);
+    c.vline(302, 0, 120, locator::kDarkGrey);
+    c.rect(12, 0, 291, 1, locator::kDarkGrey);
+    c.rect(12, 119, 291, 1, locator::kDarkGrey);
+    c.rect(120, 30, 70, 1, locator::kLightGrey);
+    c.rect(120, 70, 70, 1, locator::kLightGrey);
+    c.vline(120, 30, 41, locator::kLightGrey);
+    c.vline(189, 30, 41, locator::kLightGrey);
+    c.rect(150, 50, 3, 3, locator::kBlue);
+    c.rect(90, 80, 3, 3, locator::kBlue);
+    c.rect(260, 90, 3, 3, locator::kRed);
+    c.rect(40, 20, 3, 3, locator::kRed);
+    c.rect(220, 15, 3, 3, locator::kRed);
+    return c;
+}
+
+inline PixelImage plainScene() {
+    PixelImage c(315, 120);
+    std::mt19937 rng(9);
+    for (std::uint32_t& p : c.pixels) {
+        const std::uint32_t g = 40 + rng() % 120;
+        p = 0xff000000u | (g / 2) << 16 | g << 8 | (g / 3);
+    }
+    return c;
+}
+
+}  // namespace scan_bench

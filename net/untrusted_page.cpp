@@ -1,0 +1,244 @@
+#include "net/untrusted_page.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <utility>
+
+namespace net {
+namespace {
+
+bool isWeb(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// The engine turns a page handed over in memory into a data: URL, which it refuses
+// beyond this length (Chromium's limit on URLs).
+constexpr qsizetype kMaxUrlLength = 2 * 1024 * 1024;
+const QString kHtml = QStringLiteral("text/html");
+
+bool isBlank(const QUrl& url) {
+    return url.isEmpty() || url.scheme() == QLatin1String("about");
+}
+
+// A window the page opened without an address: it loads nothing itself and waits
+// for the address the opener gives it (window.open('') and then a location), which
+// goes to the default browser when the opening click allows it. It is closed once it
+// has one, when the page closes it, or when its time is up: script written into it
+// by the opener must not keep running.
+class WaitingWindowPage : public QWebEnginePage {
+public:
+    WaitingWindowPage(QWebEngineProfile* profile, QObject* parent,
+                      UntrustedPage::ExternalOpener opener, bool mayOpen,
+                      std::chrono::milliseconds lifetime)
+        : QWebEnginePage(profile, parent), opener_(std::move(opener)), mayOpen_(mayOpen) {
+        QTimer::singleShot(lifetime, this, &QObject::deleteLater);
+        connect(this, &QWebEnginePage::windowCloseRequested, this, &QObject::deleteLater);
+        // While it waits it runs the opener's script: it gets no more rights than the
+        // page (a download nobody accepts is cancelled by the engine).
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl& origin, Feature feature) {
+                    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+                });
+        connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+                [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (!isMainFrame || isBlank(url)) {
+            return false;
+        }
+        if (isWeb(url) && mayOpen_) {
+            mayOpen_ = false;
+            opener_(url);
+        }
+        deleteLater();
+        return false;
+    }
+    QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override {
+        return {};
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
+        return false;
+    }
+
+private:
+    UntrustedPage::ExternalOpener opener_;
+    bool mayOpen_;
+};
+
+}  // namespace
+
+UntrustedPage::UntrustedPage(QObject* parent) : QWebEnginePage(parent) {
+    applyPolicy();
+}
+
+UntrustedPage::UntrustedPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {
+    applyPolicy();
+}
+
+void UntrustedPage::applyPolicy() {
+    openExternally_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+    QWebEngineSettings* s = settings();
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    // A saved page shown from its file still loads the game from the portal.
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    s->setAttribute(QWebEngineSettings::AllowWindowActivationFromJavaScript, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+
+    // The leave prompt comes before the load starts; after that the page's own
+    // confirm() is declined again.
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { replacing_ = false; });
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            [this](const QUrl& origin, Feature feature) {
+                setFeaturePermission(origin, feature, PermissionDeniedByUser);
+            });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    connect(this, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) { onNewWindow(request); });
+    // The windows the old page opened belong to it.
+    connect(this, &QWebEnginePage::loadStarted, this, &UntrustedPage::closeWaitingWindows);
+    // Clicks are told from other input where they arrive: at the view.
+    QCoreApplication::instance()->installEventFilter(this);
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    // Downloads are profile-wide; this page refuses its own.
+    connect(profile(), &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest* download) {
+                if (download->page() == this) {
+                    download->cancel();
+                }
+            });
+}
+
+void UntrustedPage::showStartPage(const QUrl& url) {
+    closeWaitingWindows();
+    startPage_ = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    savedFile_.clear();
+    replaceWith([this, url] { setUrl(url); });
+}
+
+void UntrustedPage::replaceWith(const std::function<void()>& navigate) {
+    replacing_ = true;
+    navigate();
+}
+
+bool UntrustedPage::fitsInMemory(const QByteArray& html) {
+    // The same encoding the engine applies; a little room is left for its prefix.
+    const qsizetype length =
+        QByteArrayLiteral("data:").size() + kHtml.size() + 1 + html.toPercentEncoding().size();
+    return length <= kMaxUrlLength - 64;
+}
+
+void UntrustedPage::showSavedPage(const QByteArray& html, const QUrl& origin,
+                                  const QString& savedPath) {
+    closeWaitingWindows();
+    if (fitsInMemory(html) && isWeb(origin)) {
+        savedFile_.clear();
+        contentPending_ = true;
+        replaceWith([&] { setContent(html, kHtml, origin); });
+        return;
+    }
+    savedFile_ = QUrl::fromLocalFile(savedPath);
+    contentPending_ = false;
+    replaceWith([this] { setUrl(savedFile_); });
+}
+
+bool UntrustedPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+    if (isWeb(url)) {
+        return true;
+    }
+    if (isMainFrame) {
+        if (url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == startPage_ &&
+            !startPage_.isEmpty()) {
+            return true;
+        }
+        if (url == savedFile_ && !savedFile_.isEmpty()) {
+            return true;
+        }
+        // The page handed over by showSavedPage, as the engine loads it.
+        if (contentPending_ && url.scheme() == QLatin1String("data")) {
+            contentPending_ = false;
+            return true;
+        }
+        return false;
+    }
+    // An empty frame or one written by the page's own script holds nothing local.
+    return url == QUrl(QStringLiteral("about:blank")) ||
+           url == QUrl(QStringLiteral("about:srcdoc"));
+}
+
+QWebEnginePage* UntrustedPage::createWindow(WebWindowType) {
+    // No page of the program's own: the engine then asks through newWindowRequested,
+    // which says whether a user's action opened the window and where it goes.
+    return nullptr;
+}
+
+void UntrustedPage::onNewWindow(QWebEngineNewWindowRequest& request) {
+    const QUrl url = request.requestedUrl();
+    // Without a user's action nothing opens; a window the request does not open in
+    // a page is refused.
+    const bool clicked = request.isUserInitiated() && takeClick();
+    if (!isBlank(url)) {
+        if (clicked && isWeb(url)) {
+            openExternally_(url);
+        }
+        return;
+    }
+    waitingWindows_.removeIf([](const QPointer<QWebEnginePage>& w) { return w.isNull(); });
+    if (waitingWindows_.size() >= kMaxWaitingWindows) {
+        return;
+    }
+    auto* window = new WaitingWindowPage(profile(), this, openExternally_, clicked, blankLifetime_);
+    waitingWindows_ << window;
+    request.openIn(window);
+}
+
+bool UntrustedPage::takeClick() {
+    const bool had = clickUnused_;
+    clickUnused_ = false;
+    return had;
+}
+
+void UntrustedPage::closeWaitingWindows() {
+    for (const QPointer<QWebEnginePage>& window : std::as_const(waitingWindows_)) {
+        delete window.data();
+    }
+    waitingWindows_.clear();
+}
+
+bool UntrustedPage::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+        const QWebEngineView* view = QWebEngineView::forPage(this);
+        if (view && watched == view->focusProxy()) {
+            // A key press (the program's own SPACE among them) lets the page act for
+            // the user as well, but it opens no window: only a click does.
+            clickUnused_ = type == QEvent::MouseButtonPress;
+        }
+    }
+    return QWebEnginePage::eventFilter(watched, event);
+}
+
+}  // namespace net

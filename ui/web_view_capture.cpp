@@ -1,0 +1,176 @@
+#include "ui/web_view_capture.h"
+
+#include <QEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QWebEngineView>
+
+#include <cmath>
+
+namespace ui {
+namespace {
+
+bool rendersWithOpenGl(QQuickWindow* window) {
+    QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
+    return renderer && renderer->graphicsApi() == QSGRendererInterface::OpenGL;
+}
+
+// The render target's size: the widget's size in device pixels.
+QSize targetSize(QQuickWidget* widget) {
+    return widget->size() * widget->devicePixelRatioF();
+}
+
+// `part` placed at `offset` in a black image of `size`: the image keeps the
+// area's coordinates when the area reaches beyond the view.
+QImage placedInArea(const QImage& part, QPoint offset, QSize size, qreal ratio) {
+    QImage out(size, QImage::Format_RGB32);
+    if (out.isNull()) {
+        return {};
+    }
+    out.fill(Qt::black);
+    if (!part.isNull()) {
+        QPainter painter(&out);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(offset, part);
+    }
+    out.setDevicePixelRatio(ratio);
+    return out;
+}
+
+}  // namespace
+
+WebViewCapture::WebViewCapture(QWebEngineView* view, QObject* parent)
+    : QObject(parent), view_(view) {
+    if (view) {
+        view->installEventFilter(this);
+    }
+}
+
+bool WebViewCapture::eventFilter(QObject* watched, QEvent* event) {
+    // A navigation can give the view a new render widget: follow it once it is
+    // in place, so the watched area comes from its first frames already.
+    // The type first: while the view is destroyed (its children removed) it is no
+    // longer a QWebEngineView, and view_ must not be read as one.
+    if (event->type() == QEvent::ChildAdded && watched == view_) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (renderWidget() && !watched_.isEmpty() && copy_.isNull()) {
+                    hooked_->quickWindow()->update();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QQuickWidget* WebViewCapture::renderWidget() {
+    auto* widget = view_ ? qobject_cast<QQuickWidget*>(view_->focusProxy()) : nullptr;
+    if (widget != hooked_) {
+        // The engine makes a new render widget for some navigations: follow it.
+        QObject::disconnect(frameHook_);
+        hooked_ = widget;
+        copy_ = QImage();
+        if (widget && rendersWithOpenGl(widget->quickWindow())) {
+            // Direct: the read must happen while the frame is still bound.
+            frameHook_ = connect(
+                widget->quickWindow(), &QQuickWindow::afterRenderPassRecording, this,
+                [this] { copyFromFrame(hooked_); }, Qt::DirectConnection);
+        }
+    }
+    return widget;
+}
+
+QRect WebViewCapture::deviceRect(QQuickWidget* widget, const QRect& area, qreal* ratio) const {
+    *ratio = widget->devicePixelRatioF();
+    const QPoint topLeft = widget->mapFromGlobal(area.topLeft());
+    return QRect(int(std::floor(topLeft.x() * *ratio)), int(std::floor(topLeft.y() * *ratio)),
+                 int(std::lround(area.width() * *ratio)),
+                 int(std::lround(area.height() * *ratio)));
+}
+
+void WebViewCapture::copyFromFrame(QQuickWidget* widget) {
+    if (!widget || watched_.isEmpty()) {
+        return;
+    }
+    const QSize target = targetSize(widget);
+    const QRect part = watched_ & QRect(QPoint(0, 0), target);
+    QQuickWindow* window = widget->quickWindow();
+    // Runs the commands recorded so far, so the frame is in the bound target.
+    window->beginExternalCommands();
+    if (QOpenGLContext* context = QOpenGLContext::currentContext(); context && !part.isEmpty()) {
+        if (copy_.size() != part.size() || copy_.format() != QImage::Format_RGBA8888) {
+            copy_ = QImage(part.size(), QImage::Format_RGBA8888);
+        }
+        // OpenGL counts rows from the bottom.
+        context->functions()->glReadPixels(part.x(), target.height() - part.bottom() - 1,
+                                           part.width(), part.height(), GL_RGBA,
+                                           GL_UNSIGNED_BYTE, copy_.bits());
+        copyArea_ = part;
+        copyOf_ = watched_;
+        convertedCurrent_ = false;
+    }
+    window->endExternalCommands();
+}
+
+QImage WebViewCapture::fromCopy(const QRect& deviceArea, qreal ratio) {
+    if (copy_.isNull() || copyOf_ != deviceArea) {
+        return {};
+    }
+    if (!convertedCurrent_) {
+        converted_ = placedInArea(copy_.mirrored().convertToFormat(QImage::Format_RGB32),
+                                  copyArea_.topLeft() - deviceArea.topLeft(), deviceArea.size(),
+                                  ratio);
+        convertedCurrent_ = true;
+    }
+    return converted_;
+}
+
+void WebViewCapture::watch(const QRect& area) {
+    QQuickWidget* widget = renderWidget();
+    if (!widget || area.isEmpty()) {
+        return;
+    }
+    qreal ratio = 1;
+    const QRect device = deviceRect(widget, area, &ratio);
+    if (device != watched_) {
+        watched_ = device;
+        copy_ = QImage();
+        // A frame soon, so the area is copied before anyone asks for it.
+        widget->quickWindow()->update();
+    }
+}
+
+QImage WebViewCapture::grab(const QRect& area) {
+    lastSource_ = Source::None;
+    QQuickWidget* widget = renderWidget();
+    if (!widget || area.isEmpty()) {
+        return {};
+    }
+    qreal ratio = 1;
+    const QRect device = deviceRect(widget, area, &ratio);
+    if (QImage latest = fromCopy(device, ratio); !latest.isNull()) {
+        lastSource_ = Source::LatestFrame;
+        return latest;
+    }
+    // Render once; the frame hook copies the area on the way when it can.
+    watched_ = device;
+    copy_ = QImage();
+    const QImage full = widget->grabFramebuffer();
+    if (full.isNull()) {
+        return {};
+    }
+    lastSource_ = Source::RenderedAgain;
+    if (QImage copied = fromCopy(device, ratio); !copied.isNull()) {
+        return copied;
+    }
+    const QRect part = device & full.rect();
+    return placedInArea(full.copy(part).convertToFormat(QImage::Format_RGB32),
+                        part.topLeft() - device.topLeft(), device.size(), ratio);
+}
+
+}  // namespace ui

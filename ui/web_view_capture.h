@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include "ui/view_capture.h"
+
+class QQuickWidget;
+class QWebEngineView;
+
+namespace ui {
+
+// Reads a web view's rendering. The engine draws each page frame into an
+// offscreen surface of the view's render widget; once an area has been asked
+// for, every frame rendered afterwards copies that area out while it is still
+// bound, which costs a small read per frame instead of drawing the whole view
+// again. A grab then returns the latest frame's copy. A grab of another area,
+// or before a frame has been copied (e.g. right after the engine replaced the
+// render widget on a navigation), renders the view once and crops it.
+class WebViewCapture : public QObject, public ViewCapture {
+    Q_OBJECT
+public:
+    explicit WebViewCapture(QWebEngineView* view, QObject* parent = nullptr);
+
+    QImage grab(const QRect& area) override;
+    // Starts copying `area` (logical screen coordinates) out of every frame, so
+    // that the first grab of it is already fast.
+    void watch(const QRect& area);
+
+    // How the last grab was served; for benchmarks and tests.
+    enum class Source { None, LatestFrame, RenderedAgain };
+    Source lastSource() const { return lastSource_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QQuickWidget* renderWidget();
+    // The device-pixel rectangle of `area` in the render widget, and its ratio.
+    QRect deviceRect(QQuickWidget* widget, const QRect& area, qreal* ratio) const;
+    void copyFromFrame(QQuickWidget* widget);
+    QImage fromCopy(const QRect& deviceArea, qreal ratio);
+
+    QPointer<QWebEngineView> view_;
+    QPointer<QQuickWidget> hooked_;
+    QMetaObject::Connection frameHook_;
+    QRect watched_;  // device pixels of the render widget
+    QImage copy_;     // the watched area of the latest frame, as read (bottom row first)
+    QRect copyArea_;  // the part of the watched area inside the view that copy_ holds
+    QRect copyOf_;    // the watched area when copy_ was read
+    QImage converted_;  // that copy upright, as RGB32, placed in the whole area
+    bool convertedCurrent_ = false;
+    Source lastSource_ = Source::None;
+};
+
+}  // namespace ui
