@@ -12,38 +12,43 @@ using ui::Control;
 
 namespace {
 
+// The table's row fired by `button`, or nothing for a control that is no attack
+// button.
+const solver::ShotResultRow* rowOf(Control button) {
+    for (const solver::ShotResultRow& row : solver::kShotResultTable) {
+        if (row.attack == button) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 // Fixed holds of the high, half and small throw.
 std::optional<std::chrono::milliseconds> fixedHold(Control button) {
     using std::chrono::milliseconds;
-    switch (button) {
-        case Control::HighThrowAttack:
-            return milliseconds(3850);
-        case Control::HalfThrowAttack:
-            return milliseconds(2425);
-        case Control::SmallThrowAttack:
-            return milliseconds(1675);
-        default:
-            return std::nullopt;
+    const solver::ShotResultRow* row = rowOf(button);
+    if (!row || row->kind != solver::ShotKind::ThrowAngle) {
+        return std::nullopt;
     }
+    switch (row->throwKind) {
+        case solver::ThrowKind::High:
+            return milliseconds(3850);
+        case solver::ThrowKind::Half:
+            return milliseconds(2425);
+        case solver::ThrowKind::Small:
+            return milliseconds(1675);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<Control> powerLabelOf(Control button) {
-    switch (button) {
-        case Control::Power30Attack:
-            return Control::Power30Label;
-        case Control::Power45Attack:
-            return Control::Power45Label;
-        case Control::Power50Attack:
-            return Control::Power50Label;
-        case Control::Power60Attack:
-            return Control::Power60Label;
-        case Control::Power65Attack:
-            return Control::Power65Label;
-        default:
-            return std::nullopt;
+    const solver::ShotResultRow* row = rowOf(button);
+    if (!row || row->kind != solver::ShotKind::FixedAnglePower) {
+        return std::nullopt;
     }
+    return row->label;
 }
 
 std::optional<std::chrono::milliseconds> attackHoldTime(Control button, const ui::Ui& ui) {

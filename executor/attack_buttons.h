@@ -10,18 +10,21 @@
 #include "executor/hold_gate.h"
 #include "platform/pumping_waiter.h"
 #include "platform/thread_priority.h"
+#include "solver/shot_solver.h"
 #include "ui/key_sender.h"
 #include "ui/ui.h"
 
-// The eight attack buttons: three fixed-time throws and five shots whose hold
-// comes from the power shown next to them.
 namespace executor {
 
-inline constexpr std::array<ui::Control, 8> kAttackButtons{
-    ui::Control::HighThrowAttack, ui::Control::HalfThrowAttack, ui::Control::SmallThrowAttack,
-    ui::Control::Power30Attack,   ui::Control::Power45Attack,   ui::Control::Power50Attack,
-    ui::Control::Power60Attack,   ui::Control::Power65Attack,
-};
+// The attack buttons, one per shot of the solver's table: three fixed-time
+// throws and the shots whose hold comes from the power shown next to them.
+inline constexpr std::array<ui::Control, solver::kShotResultTable.size()> kAttackButtons = [] {
+    std::array<ui::Control, solver::kShotResultTable.size()> buttons{};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i] = solver::kShotResultTable[i].attack;
+    }
+    return buttons;
+}();
 
 // The power label a button reads, or nothing for the fixed-time throws and for
 // controls that are no attack button.

@@ -22,20 +22,24 @@ struct ShotResultRow {
     ThrowKind throwKind;  // for a ThrowAngle row
     int angle;            // for a FixedAnglePower row
     ui::Control label;    // where the result is shown
+    ui::Control attack;   // the button that fires this shot
 };
 
-// Every result and its label, in the order the labels are written. A new
-// fixed-angle shot is one row here, one column of the power table and one label
-// in the window layout.
+// Every result, its label and its attack button, in the order the labels are
+// written. A new fixed-angle shot is one row here, one column of the power table
+// and its label and button in the window layout.
 inline constexpr auto kShotResultTable = std::to_array<ShotResultRow>({
-    {ShotKind::ThrowAngle, ThrowKind::High, 0, ui::Control::HighThrowAngleLabel},
-    {ShotKind::ThrowAngle, ThrowKind::Half, 0, ui::Control::HalfThrowAngleLabel},
-    {ShotKind::ThrowAngle, ThrowKind::Small, 0, ui::Control::SmallThrowAngleLabel},
-    {ShotKind::FixedAnglePower, {}, 60, ui::Control::Power60Label},
-    {ShotKind::FixedAnglePower, {}, 65, ui::Control::Power65Label},
-    {ShotKind::FixedAnglePower, {}, 30, ui::Control::Power30Label},
-    {ShotKind::FixedAnglePower, {}, 45, ui::Control::Power45Label},
-    {ShotKind::FixedAnglePower, {}, 50, ui::Control::Power50Label},
+    {ShotKind::ThrowAngle, ThrowKind::High, 0, ui::Control::HighThrowAngleLabel,
+     ui::Control::HighThrowAttack},
+    {ShotKind::ThrowAngle, ThrowKind::Half, 0, ui::Control::HalfThrowAngleLabel,
+     ui::Control::HalfThrowAttack},
+    {ShotKind::ThrowAngle, ThrowKind::Small, 0, ui::Control::SmallThrowAngleLabel,
+     ui::Control::SmallThrowAttack},
+    {ShotKind::FixedAnglePower, {}, 60, ui::Control::Power60Label, ui::Control::Power60Attack},
+    {ShotKind::FixedAnglePower, {}, 65, ui::Control::Power65Label, ui::Control::Power65Attack},
+    {ShotKind::FixedAnglePower, {}, 30, ui::Control::Power30Label, ui::Control::Power30Attack},
+    {ShotKind::FixedAnglePower, {}, 45, ui::Control::Power45Label, ui::Control::Power45Attack},
+    {ShotKind::FixedAnglePower, {}, 50, ui::Control::Power50Label, ui::Control::Power50Attack},
 });
 
 // The labels of kShotResultTable, in its order.
