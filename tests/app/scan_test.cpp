@@ -1,9 +1,10 @@
 // The F3 minimap scan inside the real program, on the bundled practice range with
 // a fixed round: the key goes through the X server to the program's focused window
 // (the global hot key is the tests' fake: pressed by hand, it stands for F3 while
-// another window has the focus), the scan reads the game view's own rendering, and the results are
-// read from the windows. Every expected value follows from the round in the page address and from
-// where the windows and the page's minimap are on the screen.
+// another window has the focus), the scan reads the game view's own rendering, and
+// the results are read from the windows. Every expected value follows from the
+// round in the page address and from where the windows and the page's minimap are
+// on the screen.
 //
 // Also run at scale factor 2 (QT_SCALE_FACTOR=2 on a larger screen), where the
 // same logical results are expected.
