@@ -24,6 +24,7 @@
 #include "app/program.h"
 #include "executor/attack_buttons.h"
 #include "locator/minimap_scan.h"
+#include "platform/fake/fake_hotkey.h"
 #include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -155,7 +156,8 @@ TEST_F(Attack, NoUsablePowerSendsNoKeyAndShowsWhy) {
 }
 
 // What the user does during a hold runs after the key-up: the help window opens
-// (or the scan starts) only once SPACE is up. (That the hold keeps its length
+// (or the scan starts) only once SPACE is up, for F3 in the program's window and for
+// the global key (pressed on the tests' fake hot key). (That the hold keeps its length
 // meanwhile is bench_app_hold_actions' figure.)
 struct DuringHold {
     const char* name;
@@ -220,7 +222,9 @@ TEST_P(HoldWithAction, TheActionFollowsTheKeyUp) {
 INSTANTIATE_TEST_SUITE_P(
     Holds, HoldWithAction,
     ::testing::Values(DuringHold{"HelpWindow", [](Attack& t) { t.click(Control::HelpButton); }},
-                      DuringHold{"F3", [](Attack&) { testing_support::xKey("F3"); }}),
+                      DuringHold{"F3", [](Attack&) { testing_support::xKey("F3"); }},
+                      DuringHold{"GlobalF3",
+                                 [](Attack&) { ASSERT_EQ(platform::fake::pressHotKey(), 1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

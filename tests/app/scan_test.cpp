@@ -1,8 +1,10 @@
 // The F3 minimap scan inside the real program, on the bundled practice range with
-// a fixed round: the key goes through the X server to the global hot key, the scan
-// reads the game view's own rendering, and the results are read from the windows. Every
-// expected value follows from the round in the page address and from where the
-// windows and the page's minimap are on the screen.
+// a fixed round: the key goes through the X server to the program's focused window
+// (the global hot key is the tests' fake: pressed by hand, it stands for F3 while
+// another window has the focus), the scan reads the game view's own rendering, and
+// the results are read from the windows. Every expected value follows from the
+// round in the page address and from where the windows and the page's minimap are
+// on the screen.
 //
 // Also run at scale factor 2 (QT_SCALE_FACTOR=2 on a larger screen), where the
 // same logical results are expected.
@@ -24,6 +26,7 @@
 #include "app/program.h"
 #include "locator/minimap_scan.h"
 #include "net/untrusted_page.h"
+#include "platform/fake/fake_hotkey.h"
 #include "support/program_fixture.h"
 #include "support/qstring_print.h"
 #include "support/result_labels.h"
@@ -177,11 +180,17 @@ protected:
     // deadline is told to stop (as closing the window does), so that the test
     // fails instead of hanging in it.
     bool pressF3AndWait(const std::function<bool(const QString&)>& done, int ms = 30000) {
+        return pressAndWait([] { testing_support::xKey("F3"); }, done, ms);
+    }
+
+    // As pressF3AndWait, with the key pressed by `press`.
+    bool pressAndWait(const std::function<void()>& press,
+                      const std::function<bool(const QString&)>& done, int ms = 30000) {
         QTimer deadline;
         deadline.setSingleShot(true);
         QObject::connect(&deadline, &QTimer::timeout, [&] { program->state().closing = true; });
         deadline.start(ms);
-        testing_support::xKey("F3");
+        press();
         const bool ended = waitFor(
             [&] { return !program->state().scan.busy && done(label(Control::FrameWidthLabel)); },
             ms);
@@ -243,6 +252,30 @@ TEST_F(RangeScan, F3FindsTheFrameMarksBothDotsAndDocksTheNarrowedOverlay) {
     EXPECT_EQ(results(), want.results);
     expectNarrowedAndDocked(want);
     EXPECT_TRUE(gameViewHasFocus());
+}
+
+// F3 while another program's window is active reaches the program only through the
+// global hot key; its press scans as one inside the program does.
+TEST_F(RangeScan, TheGlobalKeyScansWhileAnotherWindowIsActive) {
+    ASSERT_NO_FATAL_FAILURE(start(rangeUrl()));
+    Expected want;
+    ASSERT_NO_FATAL_FAILURE(expected(&want));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return other.isActiveWindow(); }));
+    ASSERT_FALSE(main->isActiveWindow());
+    program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
+
+    int reached = 0;
+    ASSERT_TRUE(pressAndWait([&] { reached = platform::fake::pressHotKey(); },
+                             [](const QString& l) { return l.startsWith("框距:"); }));
+    EXPECT_EQ(reached, 1) << "the program registered no global hot key";
+    EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框距:%1").arg(kFrame));
+    EXPECT_EQ(describe(program->state().aim), describe(want.aim));
+    EXPECT_EQ(results(), want.results);
 }
 
 TEST_F(RangeScan, F3DuringARunningScanDoesNothingAndTheScanEndsOnce) {

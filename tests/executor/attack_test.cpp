@@ -7,25 +7,15 @@
 #include "executor/hold_gate.h"
 #include "executor/hold_space.h"
 #include "support/fake_waiter.h"
+#include "support/recording_keys.h"
 #include "support/recording_ui.h"
 
 namespace {
 
 using testing_support::FakeWaiter;
+using testing_support::RecordingKeys;
 using testing_support::RecordingUi;
 using ui::Control;
-
-// Writes the key presses into the window log, so that their order against focus
-// changes and waits shows in one list.
-class RecordingKeys : public ui::KeySender {
-public:
-    explicit RecordingKeys(QStringList& log) : log_(log) {}
-    void spaceDown() override { log_ << QStringLiteral("down"); }
-    void spaceUp() override { log_ << QStringLiteral("up"); }
-
-private:
-    QStringList& log_;
-};
 
 // Writes raises and restores of the thread's priority into the window log, so
 // the log shows that the real-time stretch covers the press, the wait and the

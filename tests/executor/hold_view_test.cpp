@@ -8,6 +8,7 @@
 #include "executor/hold_space.h"
 #include "platform/precise_wait.h"
 #include "support/key_log_view.h"
+#include "support/recording_keys.h"
 #include "support/recording_ui.h"
 #include "ui/webview_key_sender.h"
 
@@ -64,25 +65,6 @@ protected:
     platform::PreciseWaiter waiter{canceller};
 };
 
-// Forwards to the real keys and notes each send in a log that the test's own
-// events write to as well, so the log shows what ran during a hold.
-class LoggedKeys : public ui::KeySender {
-public:
-    LoggedKeys(ui::KeySender& keys, QStringList& log) : keys_(keys), log_(log) {}
-    void spaceDown() override {
-        log_ << QStringLiteral("down");
-        keys_.spaceDown();
-    }
-    void spaceUp() override {
-        log_ << QStringLiteral("up");
-        keys_.spaceUp();
-    }
-
-private:
-    ui::KeySender& keys_;
-    QStringList& log_;
-};
-
 // How long a hold lasts as the page sees it is the benchmark's business
 // (bench_executor_hold); these tests check what reaches the page, in which order.
 TEST_F(HoldViewTest, OneHoldGivesOneKeydownThenOneKeyup) {
@@ -102,7 +84,7 @@ TEST_F(HoldViewTest, OneHoldGivesOneKeydownThenOneKeyup) {
 
 TEST_F(HoldViewTest, NestedHoldReleasesFirstThenTheOuterReleases) {
     QStringList log;
-    LoggedKeys logged(keys, log);
+    testing_support::RecordingKeys logged(log, &keys);
     // Starts from the outer hold's event handling.
     QTimer::singleShot(0, [&] {
         log << QStringLiteral("nested");
@@ -140,7 +122,7 @@ TEST_F(HoldViewTest, CancelledHoldEndsAndStillReleases) {
 
 TEST_F(HoldViewTest, EventsKeepBeingHandledDuringTheHold) {
     QStringList log;
-    LoggedKeys logged(keys, log);
+    testing_support::RecordingKeys logged(log, &keys);
     // A timer's ticks end the hold at the fifth: the hold can only end if events
     // are handled again and again while it lasts, not once at its end.
     int ticks = 0;
