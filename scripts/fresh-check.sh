@@ -31,6 +31,10 @@ start=$SECONDS
 debootstrap --variant=minbase bookworm "$root" "$mirror"
 echo "deb $mirror bookworm main" >"$root/etc/apt/sources.list"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The root is made a mount point of its own, as a machine's root is: the GNOME
+# job's private mount namespace (unshare --propagation private) needs one.
+mount --bind "$root" "$root"
+mounted+=("$root")
 for m in proc sys dev dev/pts dev/shm; do
     mount --bind "/$m" "$root/$m"
     mounted+=("$root/$m")
