@@ -51,20 +51,18 @@ endfunction()
 # ARGS: arguments for the test program.
 function(morvath_test name)
     cmake_parse_arguments(T "QT_MAIN" "LABEL" "SOURCES;LIBS;PREFIX;ARGS" ${ARGN})
+    # The mains and their precompiled headers come from tests/support/.
     if(T_QT_MAIN)
-        # One main for all of them, compiled once.
-        if(NOT TARGET morvath_qt_test_main)
-            add_library(morvath_qt_test_main STATIC
-                ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cpp)
-            set_target_properties(morvath_qt_test_main PROPERTIES AUTOMOC OFF)
-            target_link_libraries(morvath_qt_test_main PUBLIC Qt6::Widgets GTest::gtest)
-        endif()
-        add_executable(${name} ${T_SOURCES})
-        target_link_libraries(${name} PRIVATE ${T_LIBS} morvath_qt_test_main GTest::gtest)
+        set(main morvath_qt_test_main)
     else()
-        add_executable(${name} ${T_SOURCES})
-        target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+        set(main morvath_unit_test_main)
     endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest)
+    target_precompile_headers(${name} REUSE_FROM ${main})
+    # -fPIC as the mains' header was made with; Qt gives it to the programs that
+    # use Qt, the others would get -fPIE and have no use of the header.
+    target_compile_options(${name} PRIVATE -fPIC)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${MORVATH_TEST_INCLUDE_ROOT})
     add_test(NAME ${name} COMMAND ${T_PREFIX} $<TARGET_FILE:${name}> ${T_ARGS})
     morvath_test_environment(env ${T_LABEL} "")
