@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QQuickWidget>
 #include <QRadioButton>
 #include <QSlider>
 #include <QWebEngineView>
@@ -205,11 +206,27 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     wind->setAlignment(Qt::AlignCenter);
     wind->installEventFilter(new WindKeyFilter(wind));
 
+    // The view draws through OpenGL. A window that gets such a child after it
+    // was first shown is made anew (another native window; a click on the way is
+    // lost), so a hidden child of that kind makes it an OpenGL window from the
+    // start, as the view will need.
+    (new QQuickWidget(this))->hide();
+    // Without a page the view does not start the web engine. Hidden, nothing asks
+    // it for one (a shown view makes a default page for itself).
     gameView_ = new QWebEngineView(this);
     gameView_->setObjectName(ui::controlName(Control::GameView));
-    gameView_->setPage(new net::UntrustedPage(gameView_));
     gameView_->setGeometry(kGameViewGeometry);
+    gameView_->hide();
     controls_[Control::GameView] = gameView_;
+}
+
+net::UntrustedPage* MainWindow::startGameView() {
+    if (!gamePage_) {
+        gamePage_ = new net::UntrustedPage(gameView_);
+        gameView_->setPage(gamePage_);
+        gameView_->show();
+    }
+    return gamePage_;
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -233,6 +250,14 @@ void MainWindow::moveEvent(QMoveEvent* event) {
     // The window manager's frame is known by the time the window has moved.
     ui::fixOuterSize(this, kOuterSize, kMinimumClient);
     QWidget::moveEvent(event);
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!painted_) {
+        painted_ = true;
+        emit firstPainted();
+    }
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -7,6 +7,10 @@
 
 class QWebEngineView;
 
+namespace net {
+class UntrustedPage;
+}
+
 namespace app {
 
 // The main window: login row, aiming panel and the game view. It only builds the
@@ -24,22 +28,32 @@ public:
                                           kGameViewGeometry.bottom() + 1};
 
     explicit MainWindow(QWidget* parent = nullptr);
+    // The game view, hidden and without a page until startGameView(): the web
+    // engine's first start takes longer than everything else in the window, so
+    // it comes after the window is on the screen.
     QWebEngineView* gameView() const { return gameView_; }
+    // Gives the game view its page, which starts the web engine, and shows it.
+    // Once only; later calls return the same page.
+    net::UntrustedPage* startGameView();
     // Every control's widget, the game view included.
     const ui::ControlWidgets& controls() const { return controls_; }
 
 signals:
-    void closing();  // the user closed the window; it is about to go
+    void closing();       // the user closed the window; it is about to go
+    void firstPainted();  // the window's content is on the screen for the first time
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     ui::ControlWidgets controls_;
     QWebEngineView* gameView_ = nullptr;
+    net::UntrustedPage* gamePage_ = nullptr;
+    bool painted_ = false;
 };
 
 }  // namespace app

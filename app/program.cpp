@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -94,7 +95,8 @@ void Program::start() {
     // hold's length, so a busy machine cannot make the release late.
     holdPriority_ = platform::makeRealtimePriority();
 
-    // The login's HTTP client, its cookies shared with the game view.
+    // The login's HTTP client; its cookies are shared with the game view once that
+    // starts.
     createPortalServices();
 
     // The scan reads the game view under the overlay; once the overlay is open
@@ -121,15 +123,40 @@ void Program::start() {
     restoreLoginRow();
     accounts_->start(state_.portal.serverNumber);
 
-    if (auto* page = qobject_cast<net::UntrustedPage*>(main_->gameView()->page())) {
-        page->showStartPage(config_.startPage);
-    }
     qApp->installEventFilter(this);
     // The game's keys (SPACE, the arrows, N) go to the page from the start. Left
     // alone, Qt hands the focus to the first control that takes keys, the server
     // list, where SPACE opens the list and the arrows change the server group.
     ui_->focusGameView();
+    // The web engine starts once the window is on the screen, so the window comes
+    // first; a window that is never painted (started minimised) gets it anyway.
+    connect(main_.get(), &MainWindow::firstPainted, this, &Program::startWebEngine,
+            Qt::QueuedConnection);
+    QTimer::singleShot(kGameViewStartLimit, this, &Program::startWebEngine);
     main_->show();
+}
+
+void Program::startWebEngine() {
+    if (gameViewStarted_ || state_.closing || !main_) {
+        return;
+    }
+    net::UntrustedPage::startEngine();
+    QMetaObject::invokeMethod(this, &Program::startGameView, Qt::QueuedConnection);
+}
+
+void Program::startGameView() {
+    if (gameViewStarted_ || state_.closing || !main_) {
+        return;
+    }
+    gameViewStarted_ = true;
+    net::UntrustedPage* page = main_->startGameView();
+    // The view's cookies from the login's, and back: the bridge copies what the
+    // client holds by now.
+    cookies_ =
+        net::shareCookiesWithView(main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
+    page->showStartPage(config_.startPage);
+    ui_->focusGameView();
+    emit gameViewReady();
 }
 
 void Program::bringToFront() {
@@ -217,18 +244,21 @@ void Program::createPortalServices() {
     net::HttpClientOptions options;
     options.tls = config_.testTls;
     http_ = std::make_unique<net::HttpClient>(options);
-    net::CookieBridge* bridge =
-        net::shareCookiesWithView(main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
     const QString folder =
         config_.dataFolder.isEmpty() ? platform::privateFolderPath() : config_.dataFolder;
     portal_.reset(new portal::PortalServices{*http_, folder, config_.accountServiceHost,
-                                             config_.gamePortalHost,
-                                             [bridge] { bridge->waitUntilSynced(2000); }});
+                                             config_.gamePortalHost, [this] {
+                                                 if (cookies_) {
+                                                     cookies_->waitUntilSynced(2000);
+                                                 }
+                                             }});
 }
 
 void Program::login() {
     // The requests block: during a hold the login waits for the key-up.
     holdGate_.runOrDefer(deferred::kLogin, [this] {
+        // The page the login ends on is shown in the game view.
+        startGameView();
         const QString userName = ui_->text(Control::UserNameBox);
         // As the login sends it; kept only for the keyring, if the box is ticked.
         const QString password = trimmedSpaces(ui_->text(Control::PasswordBox));

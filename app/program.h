@@ -78,8 +78,19 @@ public:
     explicit Program(Config config, QObject* parent = nullptr);
     ~Program() override;
 
-    // Creates the main window (centred, then initialised) and shows it.
+    // Creates the main window (centred, then initialised) and shows it. The game
+    // view starts once the window has been painted (startGameView).
     void start();
+    // Gives the game view its page and shows the start page in it: the web
+    // engine's first start. Runs once, after the window's first paint, at the
+    // latest kGameViewStartLimit after start(), or before a login needs the view.
+    void startGameView();
+    bool gameViewStarted() const { return gameViewStarted_; }
+    // The first and longest part of startGameView, the web engine's own start;
+    // the rest follows at the next turn of the event loop, so that input that
+    // arrived meanwhile is answered in between.
+    void startWebEngine();
+    static constexpr std::chrono::milliseconds kGameViewStartLimit{1000};
     // A second start of the program asked for the window: shown, raised, active.
     void bringToFront();
 
@@ -92,6 +103,11 @@ public:
     OverlayLayer* overlay() const { return overlay_; }
     ui::QtUi& ui() const { return *ui_; }
     ProgramState& state() { return state_; }
+
+signals:
+    void gameViewReady();  // startGameView has run
+
+public:
     // Keeps what would stretch a running SPACE hold until the key is up.
     const executor::HoldGate& holdGate() const { return holdGate_; }
     const AccountMemory& accounts() const { return *accounts_; }
@@ -128,6 +144,8 @@ private:
     std::unique_ptr<net::HttpClient> http_;
     std::unique_ptr<portal::PortalServices> portal_;
     std::unique_ptr<ui::WebViewCapture> capture_;
+    net::CookieBridge* cookies_ = nullptr;  // owned by the game view, once started
+    bool gameViewStarted_ = false;
     std::unique_ptr<platform::GlobalHotKey> hotKey_;
     std::unique_ptr<ui::InProgramHotKey> inProgramKey_;
     std::unique_ptr<platform::HoldCanceller> holdCanceller_;

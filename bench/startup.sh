@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Start-up time to the first shown main window, and memory after start, of the
-# built program: median of N runs under the current X display (e.g. xvfb-run).
+# Start-up time to the first shown main window, to the first answered input (a
+# click on 使用帮助 sent as soon as the window shows, answered when the help
+# window shows), and memory after start, of the built program: median of N runs
+# under the current X display without a window manager (e.g. xvfb-run).
 # Memory is summed over the program and its web engine processes: RSS, and PSS
 # (shared pages split between the processes that map them).
 # Usage: bench/startup.sh [build-dir] [runs]
@@ -9,16 +11,26 @@ build=${1:-build}
 runs=${2:-5}
 exe="$build/app/morvath-aid"
 title='^Morvath辅助登陆器'  # a regular expression
+help_title='^使用帮助$'
+help_button='968 17'  # the centre of 使用帮助 in the window, no frame around it
 export QTWEBENGINE_DISABLE_SANDBOX=${QTWEBENGINE_DISABLE_SANDBOX:-1}
 
 times=()
+answers=()
 for _ in $(seq "$runs"); do
     start=$(date +%s%N)
     "$exe" >/dev/null 2>&1 &
     pid=$!
-    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
+    until window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null); do sleep 0.005; done
     end=$(date +%s%N)
     times+=($(( (end - start) / 1000000 )))
+    xdotool mousemove --window "$window" $help_button click 1
+    until xdotool search --onlyvisible --name "$help_title" >/dev/null 2>&1; do sleep 0.005; done
+    end=$(date +%s%N)
+    answers+=($(( (end - start) / 1000000 )))
+    help=$(xdotool search --onlyvisible --name "$help_title" | head -n 1)
+    xdotool windowfocus --sync "$help" key Escape  # closes it
+    while xdotool search --onlyvisible --name "$help_title" >/dev/null 2>&1; do sleep 0.05; done
     sleep 5  # let the start page load before reading memory
     # The program and all its descendants (the web engine's zygote starts renderers).
     pids=$pid; frontier=$pid
@@ -35,7 +47,15 @@ for _ in $(seq "$runs"); do
     done
     kill "$pid"; wait "$pid" 2>/dev/null || true
 done
-sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-median=$(echo "$sorted" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-echo "start-up to shown window: median ${median} ms over ${runs} runs ($(echo $sorted | tr '\n' ' ')ms)"
+# summary <what> <milliseconds ...>: the median and every run, sorted.
+summary() {
+    local what=$1
+    shift
+    local sorted median
+    sorted=$(printf '%s\n' "$@" | sort -n)
+    median=$(echo "$sorted" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+    echo "$what: median ${median} ms over ${runs} runs ($(echo $sorted | tr '\n' ' ')ms)"
+}
+summary "start-up to shown window" "${times[@]}"
+summary "start-up to the first answered input" "${answers[@]}"
 echo "memory after start (last run, program + web engine processes): RSS $((rss / 1024)) MiB, PSS $((pss / 1024)) MiB"

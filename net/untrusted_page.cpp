@@ -92,6 +92,10 @@ UntrustedPage::UntrustedPage(QWebEngineProfile* profile, QObject* parent)
     applyPolicy();
 }
 
+void UntrustedPage::startEngine() {
+    QWebEngineProfile::defaultProfile();
+}
+
 void UntrustedPage::applyPolicy() {
     openExternally_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
@@ -239,6 +243,19 @@ bool UntrustedPage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWebEnginePage::eventFilter(watched, event);
+}
+
+UntrustedPage* untrustedPageOf(const QWebEngineView* view) {
+    if (!view) {
+        return nullptr;
+    }
+    // The view's page is its child; asking the view itself would create one.
+    for (auto* page : view->findChildren<UntrustedPage*>(Qt::FindDirectChildrenOnly)) {
+        if (QWebEngineView::forPage(page) == view) {
+            return page;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace net

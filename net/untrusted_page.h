@@ -9,6 +9,8 @@
 #include <chrono>
 #include <functional>
 
+class QWebEngineView;
+
 namespace net {
 
 // The page of every web view in the program. What it shows comes from the game
@@ -36,6 +38,10 @@ public:
 
     explicit UntrustedPage(QObject* parent = nullptr);
     UntrustedPage(QWebEngineProfile* profile, QObject* parent);
+
+    // Starts the web engine for the profile of pages made without one, and no
+    // page: most of what the first page costs, for a caller to run on its own.
+    static void startEngine();
 
     // What opens a window the page asks for; the desktop's default browser unless
     // set (tests record the address instead).
@@ -105,5 +111,10 @@ private:
     bool contentPending_ = false;  // a page handed over in memory is on its way
     bool replacing_ = false;       // the program's navigation has not started yet
 };
+
+// The untrusted page `view` shows, or null while it shows none. Unlike
+// QWebEngineView::page() it never gives the view a default page, which would
+// follow none of the rules above.
+UntrustedPage* untrustedPageOf(const QWebEngineView* view);
 
 }  // namespace net

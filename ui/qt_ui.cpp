@@ -288,7 +288,7 @@ void QtUi::showSavedPage(Control c, const QByteArray& html, const QUrl& origin,
                          const QString& savedPath) {
     auto* view = qobject_cast<QWebEngineView*>(widget(c));
     // Only a page that enforces the untrusted-content rules may show it.
-    if (auto* page = view ? qobject_cast<net::UntrustedPage*>(view->page()) : nullptr) {
+    if (auto* page = net::untrustedPageOf(view)) {
         page->showSavedPage(html, origin, savedPath);
     }
 }

@@ -59,7 +59,12 @@ bool WebViewCapture::eventFilter(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (renderWidget() && !watched_.isEmpty() && copy_.isNull()) {
+                if (!renderWidget()) {
+                    return;
+                }
+                if (watched_.isEmpty() && !requested_.isEmpty()) {
+                    watch(requested_);  // asked for before the view had a page
+                } else if (!watched_.isEmpty() && copy_.isNull()) {
                     hooked_->quickWindow()->update();
                 }
             },
@@ -89,8 +94,7 @@ QRect WebViewCapture::deviceRect(QQuickWidget* widget, const QRect& area, qreal*
     *ratio = widget->devicePixelRatioF();
     const QPoint topLeft = widget->mapFromGlobal(area.topLeft());
     return QRect(int(std::floor(topLeft.x() * *ratio)), int(std::floor(topLeft.y() * *ratio)),
-                 int(std::lround(area.width() * *ratio)),
-                 int(std::lround(area.height() * *ratio)));
+                 int(std::lround(area.width() * *ratio)), int(std::lround(area.height() * *ratio)));
 }
 
 void WebViewCapture::copyFromFrame(QQuickWidget* widget) {
@@ -108,8 +112,8 @@ void WebViewCapture::copyFromFrame(QQuickWidget* widget) {
         }
         // OpenGL counts rows from the bottom.
         context->functions()->glReadPixels(part.x(), target.height() - part.bottom() - 1,
-                                           part.width(), part.height(), GL_RGBA,
-                                           GL_UNSIGNED_BYTE, copy_.bits());
+                                           part.width(), part.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                                           copy_.bits());
         copyArea_ = part;
         copyOf_ = watched_;
         convertedCurrent_ = false;
@@ -122,15 +126,16 @@ QImage WebViewCapture::fromCopy(const QRect& deviceArea, qreal ratio) {
         return {};
     }
     if (!convertedCurrent_) {
-        converted_ = placedInArea(copy_.mirrored().convertToFormat(QImage::Format_RGB32),
-                                  copyArea_.topLeft() - deviceArea.topLeft(), deviceArea.size(),
-                                  ratio);
+        converted_ =
+            placedInArea(copy_.mirrored().convertToFormat(QImage::Format_RGB32),
+                         copyArea_.topLeft() - deviceArea.topLeft(), deviceArea.size(), ratio);
         convertedCurrent_ = true;
     }
     return converted_;
 }
 
 void WebViewCapture::watch(const QRect& area) {
+    requested_ = area;
     QQuickWidget* widget = renderWidget();
     if (!widget || area.isEmpty()) {
         return;

@@ -27,7 +27,8 @@ public:
 
     QImage grab(const QRect& area) override;
     // Starts copying `area` (logical screen coordinates) out of every frame, so
-    // that the first grab of it is already fast.
+    // that the first grab of it is already fast; for a view without a page yet,
+    // from its first frames.
     void watch(const QRect& area);
 
     // How the last grab was served; for benchmarks and tests.
@@ -47,10 +48,11 @@ private:
     QPointer<QWebEngineView> view_;
     QPointer<QQuickWidget> hooked_;
     QMetaObject::Connection frameHook_;
-    QRect watched_;  // device pixels of the render widget
-    QImage copy_;     // the watched area of the latest frame, as read (bottom row first)
-    QRect copyArea_;  // the part of the watched area inside the view that copy_ holds
-    QRect copyOf_;    // the watched area when copy_ was read
+    QRect requested_;   // the last area watch() was given, global coordinates
+    QRect watched_;     // device pixels of the render widget
+    QImage copy_;       // the watched area of the latest frame, as read (bottom row first)
+    QRect copyArea_;    // the part of the watched area inside the view that copy_ holds
+    QRect copyOf_;      // the watched area when copy_ was read
     QImage converted_;  // that copy upright, as RGB32, placed in the whole area
     bool convertedCurrent_ = false;
     Source lastSource_ = Source::None;

@@ -47,10 +47,12 @@ protected:
         main = program->mainWindow();
     }
 
-    // Waits until the main window is on the screen.
+    // Waits until the main window is on the screen and its game view has started.
     void waitUntilShown() {
-        ASSERT_TRUE(testing_support::waitFor(
-            [&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+        ASSERT_TRUE(testing_support::waitFor([&] {
+            return main->windowHandle() && main->windowHandle()->isExposed() &&
+                   program->gameViewStarted();
+        }));
     }
 
     // Gives the main window the input focus, as a click on it would.
