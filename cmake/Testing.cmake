@@ -58,6 +58,17 @@ function(morvath_test name)
         set(main morvath_unit_test_main)
     endif()
     add_executable(${name} ${T_SOURCES})
+    # moc only for a test that declares Qt objects of its own: for the others its
+    # step is wasted, and its empty source would still load the precompiled header.
+    set(declares_qt_objects OFF)
+    foreach(source ${T_SOURCES})
+        get_filename_component(path ${source} ABSOLUTE)
+        file(STRINGS ${path} qt_declarations REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+        if(qt_declarations)
+            set(declares_qt_objects ON)
+        endif()
+    endforeach()
+    set_target_properties(${name} PROPERTIES AUTOMOC ${declares_qt_objects})
     target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest)
     target_precompile_headers(${name} REUSE_FROM ${main})
     # -fPIC as the mains' header was made with; Qt gives it to the programs that
