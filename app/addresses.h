@@ -7,6 +7,11 @@
 
 namespace app {
 
+// The addresses' names: the command line's options and the settings file's keys.
+inline const QString kStartPageName = QStringLiteral("start-page");
+inline const QString kAccountHostName = QStringLiteral("account-host");
+inline const QString kPortalHostName = QStringLiteral("portal-host");
+
 // The three addresses the program talks to.
 struct Addresses {
     QUrl startPage;              // what the game view opens at start

@@ -8,10 +8,6 @@
 namespace app {
 namespace {
 
-const QString kStartPage = QStringLiteral("start-page");
-const QString kAccountHost = QStringLiteral("account-host");
-const QString kPortalHost = QStringLiteral("portal-host");
-
 CommandLine failure(const QString& error) {
     CommandLine result;
     result.action = CommandLine::Action::Fail;
@@ -41,9 +37,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
-    const QCommandLineOption startPage(kStartPage, {}, QStringLiteral("url"));
-    const QCommandLineOption accountHost(kAccountHost, {}, QStringLiteral("host"));
-    const QCommandLineOption portalHost(kPortalHost, {}, QStringLiteral("host"));
+    const QCommandLineOption startPage(kStartPageName, {}, QStringLiteral("url"));
+    const QCommandLineOption accountHost(kAccountHostName, {}, QStringLiteral("host"));
+    const QCommandLineOption portalHost(kPortalHostName, {}, QStringLiteral("host"));
     parser.addOptions({help, version, startPage, accountHost, portalHost});
 
     if (!parser.parse(arguments)) {
@@ -56,7 +52,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         }
         // Otherwise a value is missing after an option, or given to one that takes none.
         const QString last = arguments.size() > 1 ? arguments.last() : QString();
-        for (const QString& name : {kStartPage, kAccountHost, kPortalHost}) {
+        for (const QString& name : {kStartPageName, kAccountHostName, kPortalHostName}) {
             if (last == QStringLiteral("--") + name) {
                 return failure(QStringLiteral("选项“--%1”缺少值。用 --help 查看用法。").arg(name));
             }
@@ -84,7 +80,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         const QString text = parser.value(startPage);
         const Checked<QUrl> url = checkStartPage(text);
         if (!url.value) {
-            return failure(badValue(kStartPage, text, url.reason));
+            return failure(badValue(kStartPageName, text, url.reason));
         }
         result.addresses.startPage = url.value;
     }

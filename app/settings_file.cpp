@@ -20,9 +20,6 @@ namespace {
 constexpr int kMaxUserName = 64;
 
 const QString kPortalGroup = QStringLiteral("portal");
-const QString kStartPage = QStringLiteral("start-page");
-const QString kAccountHost = QStringLiteral("account-host");
-const QString kPortalHost = QStringLiteral("portal-host");
 const QString kServerGroup = QStringLiteral("login/server-group");
 const QString kUserName = QStringLiteral("login/user-name");
 const QString kAccounts = QStringLiteral("accounts");
@@ -172,7 +169,7 @@ FileAddresses readAddressSettings(const QString& file) {
     for (const QString& key : settings.childKeys()) {
         const QString fullKey = kPortalGroup + u'/' + key;
         const std::optional<QString> text = textOf(settings.value(key));
-        if (key != kStartPage && key != kAccountHost && key != kPortalHost) {
+        if (key != kStartPageName && key != kAccountHostName && key != kPortalHostName) {
             unknown << key;
             continue;
         }
@@ -180,7 +177,7 @@ FileAddresses readAddressSettings(const QString& file) {
             result.problems << badEntry(file, fullKey, QString(), QStringLiteral("不是文字"));
             continue;
         }
-        if (key == kStartPage) {
+        if (key == kStartPageName) {
             const Checked<QUrl> url = checkStartPage(*text);
             if (url.value) {
                 result.addresses.startPage = url.value;
@@ -192,7 +189,7 @@ FileAddresses readAddressSettings(const QString& file) {
         const Checked<QString> host = checkHostAndPort(*text);
         if (!host.value) {
             result.problems << badEntry(file, fullKey, *text, host.reason);
-        } else if (key == kAccountHost) {
+        } else if (key == kAccountHostName) {
             result.addresses.accountServiceHost = host.value;
         } else {
             result.addresses.gamePortalHost = host.value;

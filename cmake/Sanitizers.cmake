@@ -6,8 +6,10 @@ if(MORVATH_SANITIZE)
     set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all
         -fno-omit-frame-pointer)
     # Line tables are all a finding's backtrace needs, and much quicker to build
-    # than full debug information.
-    add_compile_options(${sanitize_flags} -O1 -g1)
+    # than full debug information. No optimisation: with the sanitizers' checks
+    # in, optimising takes a quarter to half of each file's compile time, for
+    # unit tests that run in seconds and fuzz runs that are bounded in time.
+    add_compile_options(${sanitize_flags} -O0 -g1)
     add_link_options(${sanitize_flags})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         add_compile_options(-fsanitize=fuzzer-no-link)
