@@ -156,7 +156,6 @@ void Program::startGameView() {
         net::shareCookiesWithView(main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
     page->showStartPage(config_.startPage);
     ui_->focusGameView();
-    emit gameViewReady();
 }
 
 void Program::bringToFront() {

@@ -104,10 +104,6 @@ public:
     ui::QtUi& ui() const { return *ui_; }
     ProgramState& state() { return state_; }
 
-signals:
-    void gameViewReady();  // startGameView has run
-
-public:
     // Keeps what would stretch a running SPACE hold until the key is up.
     const executor::HoldGate& holdGate() const { return holdGate_; }
     const AccountMemory& accounts() const { return *accounts_; }
