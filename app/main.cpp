@@ -13,6 +13,7 @@
 #include "platform/privileges.h"
 #include "platform/quit_signals.h"
 #include "platform/single_instance.h"
+#include "ui/rendering.h"
 
 int main(int argc, char** argv) {
     // Parsed before any application object exists: help, version and a bad command
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     if (const auto platform = app::preferredPlatform(display)) {
         qputenv("QT_QPA_PLATFORM", *platform);
     }
+    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));
     // The arguments are all the program's own, checked above; Qt and the web
     // engine get none of them (their settings come from the environment).
     int qtArgc = 1;

@@ -206,10 +206,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     wind->setAlignment(Qt::AlignCenter);
     wind->installEventFilter(new WindKeyFilter(wind));
 
-    // The view draws through OpenGL. A window that gets such a child after it
-    // was first shown is made anew (another native window; a click on the way is
-    // lost), so a hidden child of that kind makes it an OpenGL window from the
-    // start, as the view will need.
+    // When the view draws through OpenGL (the user's choice of backend), a window
+    // that gets such a child after it was first shown is made anew (another
+    // native window; a click on the way is lost), so a hidden child of that kind
+    // makes it an OpenGL window from the start. Drawn in software, it is a plain
+    // widget.
     (new QQuickWidget(this))->hide();
     // Without a page the view does not start the web engine. Hidden, nothing asks
     // it for one (a shown view makes a default page for itself).

@@ -26,13 +26,16 @@ QSize targetSize(QQuickWidget* widget) {
 
 // `part` placed at `offset` in a black image of `size`: the image keeps the
 // area's coordinates when the area reaches beyond the view.
-QImage placedInArea(const QImage& part, QPoint offset, QSize size, qreal ratio) {
+QImage placedInArea(QImage part, QPoint offset, QSize size, qreal ratio) {
     QImage out(size, QImage::Format_RGB32);
     if (out.isNull()) {
         return {};
     }
     out.fill(Qt::black);
     if (!part.isNull()) {
+        // Pixel for pixel: a part that keeps the view's ratio would be drawn
+        // scaled down to its size in logical pixels.
+        part.setDevicePixelRatio(1);
         QPainter painter(&out);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(offset, part);

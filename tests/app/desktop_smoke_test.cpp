@@ -180,6 +180,9 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     EXPECT_TRUE(main->isVisible());
     ASSERT_TRUE(waitFor([&] { return shownFrameWidth() == kFrame; }, 30000))
         << "the view does not show the round's frame";
+    // Drawn in software, the window stays a raster window with the view in it,
+    // so a change repaints and sends only its own area.
+    EXPECT_EQ(main->windowHandle()->surfaceType(), QSurface::RasterSurface);
 
     // The overlay shows when toggled, in its place.
     ASSERT_FALSE(overlay->isVisible());

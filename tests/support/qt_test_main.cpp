@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/rendering.h"
+
 int main(int argc, char** argv) {
+    // The tests draw as the program does.
+    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

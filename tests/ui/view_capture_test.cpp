@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
@@ -10,8 +13,8 @@
 #include <cmath>
 #include <memory>
 
-#include "ui/web_view_capture.h"
 #include "support/wait.h"
+#include "ui/web_view_capture.h"
 
 namespace {
 
@@ -50,8 +53,8 @@ struct ViewCapture : testing::Test {
         cover->raise();
         bool loaded = false;
         // Only for this load: a later one must not write to this frame's `loaded`.
-        const QMetaObject::Connection once = QObject::connect(
-            view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+        const QMetaObject::Connection once =
+            QObject::connect(view, &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
         view->setHtml(QString::fromUtf8(kPage));
         window.show();
         const bool ok = waitFor([&] { return loaded; });
@@ -63,6 +66,15 @@ struct ViewCapture : testing::Test {
             const QImage image = capture->grab(viewArea(QRect(45, 25, 1, 1)));
             return !image.isNull() && image.pixelColor(0, 0) == kRed;
         }));
+    }
+
+    // With OpenGL the frames carry a watched area along; a software view is
+    // drawn into an image that a read crops instead, each time.
+    Source fromFrames() const {
+        auto* widget = qobject_cast<QQuickWidget*>(view->focusProxy());
+        const bool openGl = widget && widget->quickWindow()->rendererInterface()->graphicsApi() ==
+                                          QSGRendererInterface::OpenGL;
+        return openGl ? Source::LatestFrame : Source::RenderedAgain;
     }
 
     // A rectangle of the view, on the screen.
@@ -82,9 +94,9 @@ TEST_F(ViewCapture, PixelsAtTheirPlaceUnderTheWidgetsOverTheView) {
     EXPECT_EQ(image.devicePixelRatio(), ratio());
     // The label over the view is not in the view's own rendering.
     EXPECT_EQ(at(image, 0, 0), QColor(Qt::white));
-    EXPECT_EQ(at(image, 10, 20), kRed);     // first red column, first row
+    EXPECT_EQ(at(image, 10, 20), kRed);  // first red column, first row
     EXPECT_EQ(at(image, 9, 20), QColor(Qt::white));
-    EXPECT_EQ(at(image, 29, 29), kRed);     // last red pixel
+    EXPECT_EQ(at(image, 29, 29), kRed);  // last red pixel
     EXPECT_EQ(at(image, 30, 20), kBlue);
     EXPECT_EQ(at(image, 10, 30), QColor(Qt::white));
     EXPECT_EQ(at(image, 60, 0), kGrey);
@@ -114,12 +126,13 @@ TEST_F(ViewCapture, LaterReadsComeFromTheLatestFrame) {
     EXPECT_EQ(capture->lastSource(), Source::RenderedAgain);
     EXPECT_EQ(at(image, 0, 0), kRed);
 
-    view->page()->runJavaScript(QStringLiteral("document.getElementById('a').style.background='#666'"));
+    view->page()->runJavaScript(
+        QStringLiteral("document.getElementById('a').style.background='#666'"));
     ASSERT_TRUE(waitFor([&] {
         image = capture->grab(area);
         return at(image, 0, 0) == kGrey;
     }));
-    EXPECT_EQ(capture->lastSource(), Source::LatestFrame);
+    EXPECT_EQ(capture->lastSource(), fromFrames());
     EXPECT_EQ(at(image, 9, 4), kGrey);
 
     // Another area is read afresh, then followed too.
@@ -127,8 +140,10 @@ TEST_F(ViewCapture, LaterReadsComeFromTheLatestFrame) {
     EXPECT_EQ(at(capture->grab(other), 0, 0), kBlue);
     EXPECT_EQ(capture->lastSource(), Source::RenderedAgain);
     view->page()->runJavaScript(QStringLiteral("document.body.style.background='#f00'"));
-    ASSERT_TRUE(waitFor([&] { return at(capture->grab(other), 0, 0) == kBlue &&
-                                     at(capture->grab(viewArea(QRect(85, 20, 2, 2))), 0, 0) == kRed; }));
+    ASSERT_TRUE(waitFor([&] {
+        return at(capture->grab(other), 0, 0) == kBlue &&
+               at(capture->grab(viewArea(QRect(85, 20, 2, 2))), 0, 0) == kRed;
+    }));
 }
 
 // Watching an area ahead makes its first read come from a frame already.
@@ -137,7 +152,7 @@ TEST_F(ViewCapture, WatchedAreaIsReadFromTheNextFrame) {
     capture->watch(area);
     ASSERT_TRUE(waitFor([&] {
         const QImage image = capture->grab(area);
-        return capture->lastSource() == Source::LatestFrame && at(image, 0, 0) == kBlue;
+        return capture->lastSource() == fromFrames() && at(image, 0, 0) == kBlue;
     }));
 }
 
@@ -153,9 +168,9 @@ TEST_F(ViewCapture, ReadsFollowTheViewToItsNextPage) {
     ASSERT_TRUE(waitFor([&] { return loaded; }));
     ASSERT_TRUE(waitFor([&] {
         const QImage image = capture->grab(area);
-        return capture->lastSource() == Source::LatestFrame &&
-               at(image, 0, 0) == QColor(153, 153, 153);
-    })) << "render widget " << (view->focusProxy() == before ? "kept" : "replaced");
+        return capture->lastSource() == fromFrames() && at(image, 0, 0) == QColor(153, 153, 153);
+    })) << "render widget "
+        << (view->focusProxy() == before ? "kept" : "replaced");
 }
 
 }  // namespace
