@@ -45,6 +45,7 @@
 #include "platform/precise_wait.h"
 #include "support/wait.h"
 #include "ui/qt_ui.h"
+#include "ui/rendering.h"
 #include "ui/web_view_capture.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
@@ -436,6 +437,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));  // as the program
     QApplication application(argc, argv);
     int presses = 30;
     double blankSeconds = 3;

@@ -34,6 +34,7 @@
 #include "bench_support/pause.h"
 #include "support/wait.h"
 #include "ui/qt_ui.h"
+#include "ui/rendering.h"
 #include "ui/ui.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
@@ -173,6 +174,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));  // as the program
     QApplication application(argc, argv);
     int holds = 10;
     for (int i = 1; i < argc; ++i) {

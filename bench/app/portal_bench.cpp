@@ -22,6 +22,7 @@
 #include "support/portal_double_config.h"
 #include "support/wait.h"
 #include "ui/qt_ui.h"
+#include "ui/rendering.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ long memoryKb(const char* field) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));  // as the program
     QApplication application(argc, argv);
     int rounds = 20;
     for (int i = 1; i + 1 < argc; ++i) {

@@ -42,6 +42,7 @@
 #include "platform/thread_priority.h"
 #include "support/key_log_view.h"
 #include "support/recording_ui.h"
+#include "ui/rendering.h"
 #include "ui/webview_key_sender.h"
 
 namespace {
@@ -254,6 +255,7 @@ void runTimings(testing_support::KeyLogView& page, int repeats) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));  // as the program
     QApplication app(argc, argv);
     std::string mode = "both";
     int repeats = 10;
