@@ -6,6 +6,9 @@
 # Memory is summed over the program and its web engine processes: RSS, and PSS
 # (shared pages split between the processes that map them).
 # Usage: bench/startup.sh [build-dir] [runs]
+# An X server that resets when its last client leaves (Xvfb's default) may refuse
+# the next run's program while it resets: start it with -noreset, e.g.
+#   xvfb-run -a -s "-noreset -screen 0 1280x1024x24" bench/startup.sh build 7
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
@@ -21,7 +24,10 @@ for _ in $(seq "$runs"); do
     start=$(date +%s%N)
     "$exe" >/dev/null 2>&1 &
     pid=$!
-    until window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null); do sleep 0.005; done
+    until window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
+        kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window showed" >&2; exit 1; }
+        sleep 0.005
+    done
     end=$(date +%s%N)
     times+=($(( (end - start) / 1000000 )))
     xdotool mousemove --window "$window" $help_button click 1

@@ -14,9 +14,9 @@
 namespace ui {
 namespace {
 
-bool rendersWithOpenGl(QQuickWindow* window) {
+QSGRendererInterface::GraphicsApi graphicsApiOf(QQuickWindow* window) {
     QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
-    return renderer && renderer->graphicsApi() == QSGRendererInterface::OpenGL;
+    return renderer ? renderer->graphicsApi() : QSGRendererInterface::Unknown;
 }
 
 // The render target's size: the widget's size in device pixels.
@@ -83,11 +83,18 @@ QQuickWidget* WebViewCapture::renderWidget() {
         QObject::disconnect(frameHook_);
         hooked_ = widget;
         copy_ = QImage();
-        if (widget && rendersWithOpenGl(widget->quickWindow())) {
+        const auto api =
+            widget ? graphicsApiOf(widget->quickWindow()) : QSGRendererInterface::Unknown;
+        if (api == QSGRendererInterface::OpenGL) {
             // Direct: the read must happen while the frame is still bound.
             frameHook_ = connect(
                 widget->quickWindow(), &QQuickWindow::afterRenderPassRecording, this,
                 [this] { copyFromFrame(hooked_); }, Qt::DirectConnection);
+        } else if (api == QSGRendererInterface::Software) {
+            // The view's scene takes in a new frame: the copy is out of date.
+            frameHook_ = connect(
+                widget->quickWindow(), &QQuickWindow::beforeSynchronizing, this,
+                [this] { copy_ = QImage(); }, Qt::DirectConnection);
         }
     }
     return widget;
@@ -119,6 +126,7 @@ void WebViewCapture::copyFromFrame(QQuickWidget* widget) {
                                            copy_.bits());
         copyArea_ = part;
         copyOf_ = watched_;
+        copyBottomUp_ = true;
         convertedCurrent_ = false;
     }
     window->endExternalCommands();
@@ -129,9 +137,9 @@ QImage WebViewCapture::fromCopy(const QRect& deviceArea, qreal ratio) {
         return {};
     }
     if (!convertedCurrent_) {
-        converted_ =
-            placedInArea(copy_.mirrored().convertToFormat(QImage::Format_RGB32),
-                         copyArea_.topLeft() - deviceArea.topLeft(), deviceArea.size(), ratio);
+        converted_ = placedInArea(
+            (copyBottomUp_ ? copy_.mirrored() : copy_).convertToFormat(QImage::Format_RGB32),
+            copyArea_.topLeft() - deviceArea.topLeft(), deviceArea.size(), ratio);
         convertedCurrent_ = true;
     }
     return converted_;
@@ -177,8 +185,18 @@ QImage WebViewCapture::grab(const QRect& area) {
         return copied;
     }
     const QRect part = device & full.rect();
-    return placedInArea(full.copy(part).convertToFormat(QImage::Format_RGB32),
-                        part.topLeft() - device.topLeft(), device.size(), ratio);
+    if (part.isEmpty()) {
+        return placedInArea(QImage(), QPoint(), device.size(), ratio);
+    }
+    // Kept until the scene changes, when the view cannot copy from its frames
+    // (drawn in software: reading the picture it keeps is not possible from
+    // outside, and each read would draw the whole view again).
+    copy_ = full.copy(part);
+    copyArea_ = part;
+    copyOf_ = device;
+    copyBottomUp_ = false;
+    convertedCurrent_ = false;
+    return fromCopy(device, ratio);
 }
 
 }  // namespace ui

@@ -14,8 +14,8 @@ class QWebEngineView;
 namespace ui {
 
 // Reads a web view's rendering. Drawn in software, a grab renders the view's
-// scene once more into an image and crops it: the scene is the engine's last
-// frame as one picture, so that is about a copy of it. With OpenGL, the engine draws each page
+// scene once more into an image and keeps the area it cropped until the scene
+// takes in another frame; reads meanwhile return that copy. With OpenGL, the engine draws each page
 // frame into an offscreen surface of the render widget; once an area has been asked for, every
 // frame rendered afterwards copies that area out while it is still bound, which costs a small read
 // per frame instead of drawing the whole view again. A grab then returns the latest frame's copy. A
@@ -49,12 +49,13 @@ private:
     QPointer<QWebEngineView> view_;
     QPointer<QQuickWidget> hooked_;
     QMetaObject::Connection frameHook_;
-    QRect requested_;   // the last area watch() was given, global coordinates
-    QRect watched_;     // device pixels of the render widget
-    QImage copy_;       // the watched area of the latest frame, as read (bottom row first)
-    QRect copyArea_;    // the part of the watched area inside the view that copy_ holds
-    QRect copyOf_;      // the watched area when copy_ was read
-    QImage converted_;  // that copy upright, as RGB32, placed in the whole area
+    QRect requested_;            // the last area watch() was given, global coordinates
+    QRect watched_;              // device pixels of the render widget
+    QImage copy_;                // the watched area of the latest frame, as read
+    bool copyBottomUp_ = false;  // OpenGL's reads start at the bottom row
+    QRect copyArea_;             // the part of the watched area inside the view that copy_ holds
+    QRect copyOf_;               // the watched area when copy_ was read
+    QImage converted_;           // that copy upright, as RGB32, placed in the whole area
     bool convertedCurrent_ = false;
     Source lastSource_ = Source::None;
 };

@@ -545,7 +545,9 @@ int clickUntilReported(QWebEngineView& view, const portal_testing::PortalDouble&
     for (int attempt = 0; attempt < 5; ++attempt) {
         const QPoint centre = view.mapToGlobal(view.rect().center());
         testing_support::xClick(centre.x(), centre.y());
-        if (waitFor([&] { return !server.portalRequestsTo(reportPath).isEmpty(); }, 3000)) {
+        // Long enough for a slow machine's report: a second click while the
+        // first one's report is still on its way would count twice.
+        if (waitFor([&] { return !server.portalRequestsTo(reportPath).isEmpty(); }, 10000)) {
             break;
         }
     }

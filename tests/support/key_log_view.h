@@ -72,7 +72,7 @@ addEventListener('keyup', r, true);
 
     // The events recorded so far, once at least `count` are there or after
     // `timeoutMs`: key events reach the page asynchronously.
-    QList<PageKey> keys(int count, int timeoutMs = 3000) {
+    QList<PageKey> keys(int count, int timeoutMs = 10000) {
         QList<PageKey> out;
         waitFor(
             [&] {

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QQuickWidget>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
@@ -68,15 +65,6 @@ struct ViewCapture : testing::Test {
         }));
     }
 
-    // With OpenGL the frames carry a watched area along; a software view is
-    // drawn into an image that a read crops instead, each time.
-    Source fromFrames() const {
-        auto* widget = qobject_cast<QQuickWidget*>(view->focusProxy());
-        const bool openGl = widget && widget->quickWindow()->rendererInterface()->graphicsApi() ==
-                                          QSGRendererInterface::OpenGL;
-        return openGl ? Source::LatestFrame : Source::RenderedAgain;
-    }
-
     // A rectangle of the view, on the screen.
     QRect viewArea(QRect r) const { return r.translated(view->mapToGlobal(QPoint(0, 0))); }
     qreal ratio() const { return view->devicePixelRatioF(); }
@@ -132,7 +120,9 @@ TEST_F(ViewCapture, LaterReadsComeFromTheLatestFrame) {
         image = capture->grab(area);
         return at(image, 0, 0) == kGrey;
     }));
-    EXPECT_EQ(capture->lastSource(), fromFrames());
+    // Nothing new on the page: the next read needs no rendering.
+    image = capture->grab(area);
+    EXPECT_EQ(capture->lastSource(), Source::LatestFrame);
     EXPECT_EQ(at(image, 9, 4), kGrey);
 
     // Another area is read afresh, then followed too.
@@ -152,7 +142,7 @@ TEST_F(ViewCapture, WatchedAreaIsReadFromTheNextFrame) {
     capture->watch(area);
     ASSERT_TRUE(waitFor([&] {
         const QImage image = capture->grab(area);
-        return capture->lastSource() == fromFrames() && at(image, 0, 0) == kBlue;
+        return capture->lastSource() == Source::LatestFrame && at(image, 0, 0) == kBlue;
     }));
 }
 
@@ -168,7 +158,8 @@ TEST_F(ViewCapture, ReadsFollowTheViewToItsNextPage) {
     ASSERT_TRUE(waitFor([&] { return loaded; }));
     ASSERT_TRUE(waitFor([&] {
         const QImage image = capture->grab(area);
-        return capture->lastSource() == fromFrames() && at(image, 0, 0) == QColor(153, 153, 153);
+        return capture->lastSource() == Source::LatestFrame &&
+               at(image, 0, 0) == QColor(153, 153, 153);
     })) << "render widget "
         << (view->focusProxy() == before ? "kept" : "replaced");
 }
