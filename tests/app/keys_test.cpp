@@ -129,12 +129,7 @@ protected:
             }
             if (!inScan && frameWidthLabel() == kWaiting) {
                 inScan = true;
-                ticksInScan = 0;
                 ++scansStarted;
-                testing_support::xKey("Escape");
-            } else if (inScan && ++ticksInScan % 50 == 0) {
-                // Still scanning a second later: the key reached no window of the
-                // program (the focus was on its way), so it is pressed again.
                 testing_support::xKey("Escape");
             }
         });
@@ -172,7 +167,6 @@ protected:
 
     QTimer scanWatch;
     bool inScan = false;
-    int ticksInScan = 0;
     int scansStarted = 0;
 
     QWidget* widget(Control c) const { return program->ui().widget(c); }
