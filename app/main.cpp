@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     if (const auto platform = app::preferredPlatform(display)) {
         qputenv("QT_QPA_PLATFORM", *platform);
     }
-    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));
+    ui::applyChosenRendering();
     // The arguments are all the program's own, checked above; Qt and the web
     // engine get none of them (their settings come from the environment).
     int qtArgc = 1;

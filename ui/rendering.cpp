@@ -38,4 +38,8 @@ void applyRendering(const RenderingPlan& plan) {
     }
 }
 
+void applyChosenRendering() {
+    applyRendering(planRendering(currentGraphicsEnvironment()));
+}
+
 }  // namespace ui

@@ -11,7 +11,7 @@ namespace ui {
 // is a plain raster window, repainted and sent to the display area by area, and
 // the web engine composes its frames in software. With OpenGL, the window was
 // composed anew as a whole for any change once the web view was in it, and the
-// OpenGL driver alone took about 25 MiB per process.
+// OpenGL driver alone took 20-37 MiB in the program's process.
 //
 // A user who picked a Qt Quick backend keeps it, and then the OpenGL path.
 
@@ -35,5 +35,9 @@ GraphicsEnvironment currentGraphicsEnvironment();
 
 // Applies a plan; before the application object exists.
 void applyRendering(const RenderingPlan& plan);
+
+// The plan for this process's environment, applied: what the program's main,
+// the tests' and the benchmarks' call before making their application object.
+void applyChosenRendering();
 
 }  // namespace ui

@@ -13,14 +13,17 @@ class QWebEngineView;
 
 namespace ui {
 
-// Reads a web view's rendering. Drawn in software, a grab renders the view's
-// scene once more into an image and keeps the area it cropped until the scene
-// takes in another frame; reads meanwhile return that copy. With OpenGL, the engine draws each page
-// frame into an offscreen surface of the render widget; once an area has been asked for, every
-// frame rendered afterwards copies that area out while it is still bound, which costs a small read
-// per frame instead of drawing the whole view again. A grab then returns the latest frame's copy. A
-// grab of another area, or before a frame has been copied (e.g. right after the engine replaced the
-// render widget on a navigation), renders the view once and crops it.
+// Reads a web view's rendering.
+// Drawn in software, a grab renders the view's scene once more into an image and
+// keeps the area it cropped until the scene takes in another frame; reads
+// meanwhile return that copy.
+// With OpenGL, the engine draws each page frame into an offscreen surface of the
+// view's render widget; once an area has been asked for, every frame rendered
+// afterwards copies that area out while it is still bound, which costs a small
+// read per frame instead of drawing the whole view again. A grab then returns
+// the latest frame's copy. A grab of another area, or before a frame has been
+// copied (e.g. right after the engine replaced the render widget on a
+// navigation), renders the view once and crops it.
 class WebViewCapture : public QObject, public ViewCapture {
     Q_OBJECT
 public:

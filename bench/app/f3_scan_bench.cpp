@@ -437,7 +437,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));  // as the program
+    ui::applyChosenRendering();  // as the program
     QApplication application(argc, argv);
     int presses = 30;
     double blankSeconds = 3;

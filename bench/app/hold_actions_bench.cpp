@@ -174,7 +174,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));  // as the program
+    ui::applyChosenRendering();  // as the program
     QApplication application(argc, argv);
     int holds = 10;
     for (int i = 1; i < argc; ++i) {

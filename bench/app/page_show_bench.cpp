@@ -54,7 +54,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));  // as the program
+    ui::applyChosenRendering();  // as the program
     QApplication application(argc, argv);
     int rounds = 10;
     for (int i = 1; i + 1 < argc; ++i) {

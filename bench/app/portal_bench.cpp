@@ -62,7 +62,7 @@ long memoryKb(const char* field) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));  // as the program
+    ui::applyChosenRendering();  // as the program
     QApplication application(argc, argv);
     int rounds = 20;
     for (int i = 1; i + 1 < argc; ++i) {

@@ -255,7 +255,7 @@ void runTimings(testing_support::KeyLogView& page, int repeats) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));  // as the program
+    ui::applyChosenRendering();  // as the program
     QApplication app(argc, argv);
     std::string mode = "both";
     int repeats = 10;

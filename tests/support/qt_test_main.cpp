@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     // The tests draw as the program does.
-    ui::applyRendering(ui::planRendering(ui::currentGraphicsEnvironment()));
+    ui::applyChosenRendering();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
