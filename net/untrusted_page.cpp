@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -9,6 +10,7 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <utility>
 
@@ -236,10 +238,18 @@ bool UntrustedPage::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
         const QWebEngineView* view = QWebEngineView::forPage(this);
-        if (view && watched == view->focusProxy()) {
+        if (view && type == QEvent::KeyPress && watched == view->focusProxy()) {
             // A key press (the program's own SPACE among them) lets the page act for
             // the user as well, but it opens no window: only a click does.
-            clickUnused_ = type == QEvent::MouseButtonPress;
+            clickUnused_ = false;
+        }
+        // A click is told where it enters the view's window: the press does not
+        // always pass through the application again on its way to the view's
+        // render widget (seen for a view's second page), yet the page gets it.
+        if (view && type == QEvent::MouseButtonPress && watched == view->window()->windowHandle()) {
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const QWidget* target = view->window()->childAt(at);
+            clickUnused_ = target && (target == view || view->isAncestorOf(target));
         }
     }
     return QWebEnginePage::eventFilter(watched, event);
