@@ -145,6 +145,9 @@ protected:
         EXPECT_EQ(scansStarted, 1);
         EXPECT_FALSE(scanning());
         scansStarted = 0;
+        // The next scan is a new one even if no tick of the watcher came
+        // between the two.
+        inScan = false;
     }
 
     // Every key sent so far has been handled: the server hands input on in order,
