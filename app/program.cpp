@@ -100,8 +100,9 @@ void Program::start() {
     createPortalServices();
 
     // The scan reads the game view under the overlay; once the overlay is open
-    // (initMainWindow below), the capture copies that area out of every frame
-    // the view renders, which makes the first F3 as quick as the next.
+    // (initMainWindow below), the capture keeps a copy of that area current
+    // (out of every frame with OpenGL; drawn in software, once the page has
+    // settled), which makes the first F3 as quick as the next.
     capture_ = std::make_unique<ui::WebViewCapture>(main_->gameView());
 
     // Every event to its handler: the close, presses on the overlay canvas, the

@@ -9,6 +9,7 @@
 #include <QSGRendererInterface>
 #include <QWebEngineView>
 
+#include <chrono>
 #include <cmath>
 
 namespace ui {
@@ -51,6 +52,11 @@ WebViewCapture::WebViewCapture(QWebEngineView* view, QObject* parent)
     if (view) {
         view->installEventFilter(this);
     }
+    // Longer than the gap between an animation's frames, so a moving page is
+    // not rendered twice per frame, short enough to be done before a key.
+    settled_.setSingleShot(true);
+    settled_.setInterval(std::chrono::milliseconds(200));
+    connect(&settled_, &QTimer::timeout, this, &WebViewCapture::copyOnceSettled);
 }
 
 bool WebViewCapture::eventFilter(QObject* watched, QEvent* event) {
@@ -92,9 +98,17 @@ QQuickWidget* WebViewCapture::renderWidget() {
                 [this] { copyFromFrame(hooked_); }, Qt::DirectConnection);
         } else if (api == QSGRendererInterface::Software) {
             // The view's scene takes in a new frame: the copy is out of date.
+            // A QQuickWidget renders on the window's thread, so the timer can
+            // be started from here.
             frameHook_ = connect(
                 widget->quickWindow(), &QQuickWindow::beforeSynchronizing, this,
-                [this] { copy_ = QImage(); }, Qt::DirectConnection);
+                [this] {
+                    copy_ = QImage();
+                    if (!rendering_) {
+                        settled_.start();
+                    }
+                },
+                Qt::DirectConnection);
         }
     }
     return widget;
@@ -161,6 +175,15 @@ void WebViewCapture::watch(const QRect& area) {
     }
 }
 
+bool WebViewCapture::holdsCopyOf(const QRect& area) {
+    QQuickWidget* widget = renderWidget();
+    if (!widget || copy_.isNull()) {
+        return false;
+    }
+    qreal ratio = 1;
+    return copyOf_ == deviceRect(widget, area, &ratio);
+}
+
 QImage WebViewCapture::grab(const QRect& area) {
     lastSource_ = Source::None;
     QQuickWidget* widget = renderWidget();
@@ -173,30 +196,49 @@ QImage WebViewCapture::grab(const QRect& area) {
         lastSource_ = Source::LatestFrame;
         return latest;
     }
-    // Render once; the frame hook copies the area on the way when it can.
     watched_ = device;
     copy_ = QImage();
-    const QImage full = widget->grabFramebuffer();
-    if (full.isNull()) {
+    if (!renderCopy(widget)) {
         return {};
     }
     lastSource_ = Source::RenderedAgain;
     if (QImage copied = fromCopy(device, ratio); !copied.isNull()) {
         return copied;
     }
-    const QRect part = device & full.rect();
-    if (part.isEmpty()) {
-        return placedInArea(QImage(), QPoint(), device.size(), ratio);
+    return placedInArea(QImage(), QPoint(), device.size(), ratio);  // wholly outside the view
+}
+
+bool WebViewCapture::renderCopy(QQuickWidget* widget) {
+    // The frame hook copies the area on the way when it can (OpenGL).
+    rendering_ = true;
+    const QImage full = widget->grabFramebuffer();
+    rendering_ = false;
+    if (full.isNull()) {
+        return false;
+    }
+    const QRect part = watched_ & full.rect();
+    if (!copy_.isNull() || part.isEmpty()) {
+        return true;
     }
     // Kept until the scene changes, when the view cannot copy from its frames
     // (drawn in software: reading the picture it keeps is not possible from
     // outside, and each read would draw the whole view again).
     copy_ = full.copy(part);
     copyArea_ = part;
-    copyOf_ = device;
+    copyOf_ = watched_;
     copyBottomUp_ = false;
     convertedCurrent_ = false;
-    return fromCopy(device, ratio);
+    return true;
+}
+
+void WebViewCapture::copyOnceSettled() {
+    QQuickWidget* widget = renderWidget();
+    if (widget && widget->isVisible() && !watched_.isEmpty() && copy_.isNull() &&
+        renderCopy(widget)) {
+        // Also in the form a read returns: the first conversion costs a few
+        // milliseconds of its own.
+        fromCopy(watched_, widget->devicePixelRatioF());
+    }
 }
 
 }  // namespace ui

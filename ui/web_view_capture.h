@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 
 #include "ui/view_capture.h"
 
@@ -16,7 +17,10 @@ namespace ui {
 // Reads a web view's rendering.
 // Drawn in software, a grab renders the view's scene once more into an image and
 // keeps the area it cropped until the scene takes in another frame; reads
-// meanwhile return that copy.
+// meanwhile return that copy. Once a watched view has shown no new frame for a
+// moment, the copy is made ahead of the first read, which a key press would
+// otherwise wait for: at scale 2 a render takes 1-4 ms, and up to 30 ms when
+// its full-size image lands in memory not touched before.
 // With OpenGL, the engine draws each page frame into an offscreen surface of the
 // view's render widget; once an area has been asked for, every frame rendered
 // afterwards copies that area out while it is still bound, which costs a small
@@ -30,7 +34,7 @@ public:
     explicit WebViewCapture(QWebEngineView* view, QObject* parent = nullptr);
 
     QImage grab(const QRect& area) override;
-    // Starts copying `area` (logical screen coordinates) out of every frame, so
+    // Starts keeping a copy of `area` (logical screen coordinates) current, so
     // that the first grab of it is already fast; for a view without a page yet,
     // from its first frames.
     void watch(const QRect& area);
@@ -38,6 +42,8 @@ public:
     // How the last grab was served; for benchmarks and tests.
     enum class Source { None, LatestFrame, RenderedAgain };
     Source lastSource() const { return lastSource_; }
+    // Whether a grab of `area` now would be served from a kept copy; for tests.
+    bool holdsCopyOf(const QRect& area);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +53,9 @@ private:
     // The device-pixel rectangle of `area` in the render widget, and its ratio.
     QRect deviceRect(QQuickWidget* widget, const QRect& area, qreal* ratio) const;
     void copyFromFrame(QQuickWidget* widget);
+    // Renders the view once and keeps the watched area; false if it gave nothing.
+    bool renderCopy(QQuickWidget* widget);
+    void copyOnceSettled();
     QImage fromCopy(const QRect& deviceArea, qreal ratio);
 
     QPointer<QWebEngineView> view_;
@@ -61,6 +70,8 @@ private:
     QImage converted_;           // that copy upright, as RGB32, placed in the whole area
     bool convertedCurrent_ = false;
     Source lastSource_ = Source::None;
+    bool rendering_ = false;  // inside renderCopy: its own frame is no news
+    QTimer settled_;          // software: no new frame for this long
 };
 
 }  // namespace ui

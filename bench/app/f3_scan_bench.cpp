@@ -227,6 +227,13 @@ public:
         }
         std::printf("F3 -> Power50Label written: n=%zu median %.2f ms, max %.2f ms\n", times.size(),
                     median(times), maxOf(times));
+        // The run's first press is the first key the program gets and the first
+        // read of the view: shown apart from the others.
+        if (times.size() > 1) {
+            const std::vector<double> rest(times.begin() + 1, times.end());
+            std::printf("  first press %.2f ms; the others median %.2f ms, max %.2f ms\n",
+                        times.front(), median(rest), maxOf(rest));
+        }
         std::printf(
             "F3 -> scan end (window painted with the results): median %.2f ms, max %.2f ms\n",
             median(ends), maxOf(ends));

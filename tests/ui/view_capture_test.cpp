@@ -146,6 +146,26 @@ TEST_F(ViewCapture, WatchedAreaIsReadFromTheNextFrame) {
     }));
 }
 
+// A watched area is kept current without a read asking for it: once the page
+// has changed, the first read after it needs no rendering either (drawn in
+// software, the copy is made when the page has shown no new frame for a moment).
+TEST_F(ViewCapture, WatchedAreaIsCopiedAheadAfterThePageChanges) {
+    const QRect area = viewArea(QRect(40, 20, 10, 5));
+    capture->watch(area);
+    ASSERT_TRUE(waitFor([&] { return capture->holdsCopyOf(area); }));
+    view->page()->runJavaScript(
+        QStringLiteral("document.getElementById('a').style.background='#666'"));
+    // Once the view shows the change (as a reader of its own sees it), a copy
+    // of the changed page follows.
+    ui::WebViewCapture probe(view);
+    ASSERT_TRUE(waitFor([&] { return at(probe.grab(area), 0, 0) == kGrey; }));
+    ASSERT_TRUE(waitFor([&] { return capture->holdsCopyOf(area); }));
+    const QImage image = capture->grab(area);
+    EXPECT_EQ(capture->lastSource(), Source::LatestFrame);
+    EXPECT_EQ(at(image, 0, 0), kGrey);
+    EXPECT_EQ(at(image, 9, 4), kGrey);
+}
+
 // A navigation may give the view a new render widget; reads follow it and come
 // from its frames again without rendering the view for them.
 TEST_F(ViewCapture, ReadsFollowTheViewToItsNextPage) {
