@@ -15,6 +15,12 @@
 namespace ui {
 namespace {
 
+// Set on the view's scene while a reader renders it ahead of a read. That
+// render is no news for the readers of the view: they keep their copies and
+// wait on (two readers would otherwise keep making each other render again).
+// A page frame it happens to take in is followed by the view's own render.
+constexpr char kAheadProperty[] = "morvathRenderingAhead";
+
 QSGRendererInterface::GraphicsApi graphicsApiOf(QQuickWindow* window) {
     QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
     return renderer ? renderer->graphicsApi() : QSGRendererInterface::Unknown;
@@ -100,11 +106,12 @@ QQuickWidget* WebViewCapture::renderWidget() {
             // The view's scene takes in a new frame: the copy is out of date.
             // A QQuickWidget renders on the window's thread, so the timer can
             // be started from here.
+            QQuickWindow* scene = widget->quickWindow();
             frameHook_ = connect(
-                widget->quickWindow(), &QQuickWindow::beforeSynchronizing, this,
-                [this] {
-                    copy_ = QImage();
-                    if (!rendering_) {
+                scene, &QQuickWindow::beforeSynchronizing, this,
+                [this, scene] {
+                    if (!scene->property(kAheadProperty).toBool()) {
+                        copy_ = QImage();
                         settled_.start();
                     }
                 },
@@ -210,9 +217,7 @@ QImage WebViewCapture::grab(const QRect& area) {
 
 bool WebViewCapture::renderCopy(QQuickWidget* widget) {
     // The frame hook copies the area on the way when it can (OpenGL).
-    rendering_ = true;
     const QImage full = widget->grabFramebuffer();
-    rendering_ = false;
     if (full.isNull()) {
         return false;
     }
@@ -233,8 +238,14 @@ bool WebViewCapture::renderCopy(QQuickWidget* widget) {
 
 void WebViewCapture::copyOnceSettled() {
     QQuickWidget* widget = renderWidget();
-    if (widget && widget->isVisible() && !watched_.isEmpty() && copy_.isNull() &&
-        renderCopy(widget)) {
+    if (!widget || !widget->isVisible() || watched_.isEmpty() || !copy_.isNull()) {
+        return;
+    }
+    QQuickWindow* scene = widget->quickWindow();
+    scene->setProperty(kAheadProperty, true);
+    const bool copied = renderCopy(widget);
+    scene->setProperty(kAheadProperty, false);
+    if (copied) {
         // Also in the form a read returns: the first conversion costs a few
         // milliseconds of its own.
         fromCopy(watched_, widget->devicePixelRatioF());

@@ -70,8 +70,7 @@ private:
     QImage converted_;           // that copy upright, as RGB32, placed in the whole area
     bool convertedCurrent_ = false;
     Source lastSource_ = Source::None;
-    bool rendering_ = false;  // inside renderCopy: its own frame is no news
-    QTimer settled_;          // software: no new frame for this long
+    QTimer settled_;  // software: no new frame for this long
 };
 
 }  // namespace ui

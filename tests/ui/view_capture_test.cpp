@@ -155,15 +155,17 @@ TEST_F(ViewCapture, WatchedAreaIsCopiedAheadAfterThePageChanges) {
     ASSERT_TRUE(waitFor([&] { return capture->holdsCopyOf(area); }));
     view->page()->runJavaScript(
         QStringLiteral("document.getElementById('a').style.background='#666'"));
-    // Once the view shows the change (as a reader of its own sees it), a copy
-    // of the changed page follows.
-    ui::WebViewCapture probe(view);
-    ASSERT_TRUE(waitFor([&] { return at(probe.grab(area), 0, 0) == kGrey; }));
-    ASSERT_TRUE(waitFor([&] { return capture->holdsCopyOf(area); }));
+    // Once the view shows the change (as a second reader sees it), a copy of
+    // the changed page follows; the two readers' copies do not undo each other.
+    ui::WebViewCapture second(view);
+    ASSERT_TRUE(waitFor([&] { return at(second.grab(area), 0, 0) == kGrey; }));
+    ASSERT_TRUE(waitFor([&] { return capture->holdsCopyOf(area) && second.holdsCopyOf(area); }));
     const QImage image = capture->grab(area);
     EXPECT_EQ(capture->lastSource(), Source::LatestFrame);
     EXPECT_EQ(at(image, 0, 0), kGrey);
     EXPECT_EQ(at(image, 9, 4), kGrey);
+    second.grab(area);
+    EXPECT_EQ(second.lastSource(), Source::LatestFrame);
 }
 
 // A navigation may give the view a new render widget; reads follow it and come
