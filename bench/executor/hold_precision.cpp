@@ -290,7 +290,9 @@ int main(int argc, char** argv) {
 
     testing_support::KeyLogView page;
     if (!page.load()) {
-        std::fprintf(stderr, "the key log page did not load\n");
+        // A compositor without a seat (weston's headless one) never activates
+        // the window, so the page never gets the focus.
+        std::fprintf(stderr, "the key log page did not load or did not get the focus\n");
         return 1;
     }
     QTimer busy;

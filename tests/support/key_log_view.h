@@ -37,7 +37,8 @@ public:
         view.show();
     }
 
-    // Loads the recording page and gives it the focus; false if it did not load.
+    // Loads the recording page and gives it the focus; false if it did not load
+    // or the document did not get the focus.
     bool load() {
         static const char kPage[] = R"(<!doctype html><html><body><p>keys</p><script>
 window.rec = [];
