@@ -61,26 +61,37 @@ std::optional<std::chrono::milliseconds> attackHoldTime(Control button, const ui
     return std::nullopt;
 }
 
-std::optional<QString> missingPowerReason(Control button, const ui::Ui& ui) {
-    const auto label = powerLabelOf(button);
-    if (!label) {
+std::optional<QString> noShotReason(Control button, const ui::Ui& ui) {
+    const solver::ShotResultRow* row = rowOf(button);
+    if (!row) {
         return std::nullopt;
     }
-    const QString text = ui.text(*label).trimmed();
+    const bool throwAngle = row->kind == solver::ShotKind::ThrowAngle;
+    const QString what = throwAngle ? QStringLiteral("角度") : QStringLiteral("力度");
+    const QString text = ui.text(row->label).trimmed();
     if (text.isEmpty()) {
-        return QStringLiteral("还没有力度,请先按F3或手动定位.未攻击.");
+        return QStringLiteral("还没有%1,请先按F3或手动定位.未攻击.").arg(what);
     }
     bool number = false;
-    const double power = text.toDouble(&number);
-    if (!number || !std::isfinite(power)) {
-        return QStringLiteral("力度\"%1\"不是数字,未攻击.").arg(text);
+    const double value = text.toDouble(&number);
+    if (!number || !std::isfinite(value)) {
+        return QStringLiteral("%1\"%2\"不是数字,未攻击.").arg(what, text);
+    }
+    if (throwAngle) {
+        // The throw's power is fixed, so its hold would fire whatever the angle;
+        // the game aims only from 0 to 90 degrees, and the solver's formula leaves
+        // that range for a target beyond the throw's reach or in a strong wind.
+        if (value < 0.0 || value > 90.0) {
+            return QStringLiteral("角度%1不在0到90度之间,游戏无法以此角度发射,未攻击.").arg(text);
+        }
+        return std::nullopt;
     }
     // The solver shows 0 when the target lies beyond every fixed angle's reach;
     // a zero hold would still tap SPACE and waste a real shot.
-    if (power == 0.0) {
+    if (value == 0.0) {
         return outOfReachNote();
     }
-    if (std::signbit(power)) {
+    if (std::signbit(value)) {
         return QStringLiteral("力度%1为负,未攻击.").arg(text);
     }
     return std::nullopt;
@@ -105,7 +116,7 @@ void onAttackClicked(Control button, ui::Ui& ui, ui::KeySender& keys,
         ui.showNote(button, busyNote());
         return;
     }
-    if (const auto why = missingPowerReason(button, ui)) {
+    if (const auto why = noShotReason(button, ui)) {
         ui.showNote(button, *why);
         return;
     }

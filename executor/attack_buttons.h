@@ -35,12 +35,12 @@ std::optional<ui::Control> powerLabelOf(ui::Control button);
 // is no attack button.
 std::optional<std::chrono::milliseconds> attackHoldTime(ui::Control button, const ui::Ui& ui);
 
-// Why a click on `button` must not shoot now, as the note shown beside it: its
-// power label is empty (no aim yet), not a number, zero (the target is out of
-// reach) or negative. Nothing for the
-// fixed-time throws, for a usable power and for controls that are no attack
-// button.
-std::optional<QString> missingPowerReason(ui::Control button, const ui::Ui& ui);
+// Why a click on `button` must not shoot now, as the note shown beside it: the
+// result it fires is no shot. A power label that is empty (no aim yet), not a
+// number, zero (the target is out of reach) or negative; a throw's angle label
+// that is empty, not a number or outside 0 to 90 degrees. Nothing for a usable
+// result and for controls that are no attack button.
+std::optional<QString> noShotReason(ui::Control button, const ui::Ui& ui);
 
 // The note for a power of 0: the target lies out of reach at that angle.
 QString outOfReachNote();
@@ -51,7 +51,7 @@ QString busyNote();
 // Click handler of every attack button: holds SPACE for attackHoldTime through
 // `gate` and returns when the key is released and what the gate kept meanwhile
 // has run; the thread runs raised by `priority` for the hold. A click without a
-// usable power, or during another hold, sends no key and shows why beside the
+// usable result, or during another hold, sends no key and shows why beside the
 // button. Other controls are ignored.
 void onAttackClicked(ui::Control button, ui::Ui& ui, ui::KeySender& keys,
                      platform::PumpingWaiter& waiter, HoldGate& gate,

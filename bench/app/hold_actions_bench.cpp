@@ -85,6 +85,8 @@ public:
         program_ = std::make_unique<app::Program>(config);
         program_->start();
         main_ = program_->mainWindow();
+        // A throw fires only at an angle the game can aim.
+        program_->ui().setText(ui::Control::HighThrowAngleLabel, QStringLiteral("75"));
         bool loaded = false;
         QObject::connect(main_->gameView(), &QWebEngineView::loadFinished,
                          [&](bool ok) { loaded = ok; });

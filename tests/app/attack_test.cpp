@@ -54,6 +54,10 @@ class Attack : public app_testing::ProgramTest {
 public:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QString::fromUtf8(kKeyPage))));
+        // Angles the game can fire, as after an aim: a throw fires only then.
+        setLabel(Control::HighThrowAngleLabel, QStringLiteral("75"));
+        setLabel(Control::HalfThrowAngleLabel, QStringLiteral("60"));
+        setLabel(Control::SmallThrowAngleLabel, QStringLiteral("30"));
     }
     QList<KeyEvent> keys() {
         QList<KeyEvent> out;
@@ -80,21 +84,19 @@ public:
 
 struct HoldCase {
     Control button;
-    std::optional<Control> label;  // none for the fixed-time throws
-    const char* power;
+    Control label;      // the result the button fires
+    const char* value;  // a power, or a throw's angle (its hold is fixed)
 };
 
 TEST_F(Attack, ButtonsHoldSpaceInTheGame) {
     const HoldCase cases[] = {
         {Control::Power45Attack, Control::Power45Label, "58"},
         {Control::Power50Attack, Control::Power50Label, "7"},  // one character counts twice
-        {Control::SmallThrowAttack, std::nullopt, nullptr},
+        {Control::SmallThrowAttack, Control::SmallThrowAngleLabel, "30"},
     };
     int seen = 0;
     for (const HoldCase& c : cases) {
-        if (c.label) {
-            setLabel(*c.label, QString::fromUtf8(c.power));
-        }
+        setLabel(c.label, QString::fromUtf8(c.value));
         click(c.button);
         QList<KeyEvent> got;
         ASSERT_TRUE(waitFor([&] { return (got = keys()).size() == seen + 2; }, 15000))
@@ -134,18 +136,34 @@ TEST_F(Attack, ClosingTheWindowDuringAHoldReleasesSpace) {
     EXPECT_EQ(got[1].code, "Space");
 }
 
-// An attack button with no usable power sends nothing and says why in a note
-// beside it; a throw afterwards is the first and only key the page sees.
-TEST_F(Attack, NoUsablePowerSendsNoKeyAndShowsWhy) {
-    for (const char* power : {"", "abc", "-3"}) {
-        setLabel(Control::Power65Label, QString::fromUtf8(power));
-        const auto why = executor::missingPowerReason(Control::Power65Attack, program->ui());
-        ASSERT_TRUE(why.has_value()) << power;
-        click(Control::Power65Attack);
-        EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == *why; }))
-            << power;
+// An attack button whose result is no shot sends nothing and says why in a note
+// beside it; a throw at a fireable angle afterwards is the first and only key the
+// page sees.
+TEST_F(Attack, NoShotSendsNoKeyAndShowsWhy) {
+    const struct {
+        Control button, label;
+        const char* value;
+        const char* note;
+    } rows[] = {
+        {Control::Power65Attack, Control::Power65Label, "",
+         "还没有力度,请先按F3或手动定位.未攻击."},
+        {Control::Power65Attack, Control::Power65Label, "abc", "力度\"abc\"不是数字,未攻击."},
+        {Control::Power65Attack, Control::Power65Label, "-3", "力度-3为负,未攻击."},
+        // A target beyond the throws' reach: the solver's angles for it.
+        {Control::SmallThrowAttack, Control::SmallThrowAngleLabel, "-95",
+         "角度-95不在0到90度之间,游戏无法以此角度发射,未攻击."},
+        {Control::HalfThrowAttack, Control::HalfThrowAngleLabel, "-3",
+         "角度-3不在0到90度之间,游戏无法以此角度发射,未攻击."},
+    };
+    for (const auto& r : rows) {
+        setLabel(r.label, QString::fromUtf8(r.value));
+        click(r.button);
+        const QString note = QString::fromUtf8(r.note);
+        EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == note; }))
+            << r.value;
         QToolTip::hideText();
     }
+    setLabel(Control::SmallThrowAngleLabel, QStringLiteral("30"));
     click(Control::SmallThrowAttack);
     QList<KeyEvent> got;
     ASSERT_TRUE(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 
 #include "executor/attack_buttons.h"
 #include "executor/hold_gate.h"
@@ -42,7 +43,7 @@ protected:
         ui.texts[Control::Power50Label] = QStringLiteral("99");
         ui.texts[Control::Power60Label] = QStringLiteral("7");
         ui.texts[Control::Power65Label] = QStringLiteral("105");
-        // The throws ignore whatever their angle labels show.
+        // Angles the game can fire.
         ui.texts[Control::HighThrowAngleLabel] = QStringLiteral("75");
         ui.texts[Control::HalfThrowAngleLabel] = QStringLiteral("60");
         ui.texts[Control::SmallThrowAngleLabel] = QStringLiteral("30");
@@ -109,46 +110,91 @@ TEST_F(AttackTest, EveryListedButtonHoldsAndOtherControlsDoNothing) {
     }
 }
 
-// A power label that holds no usable power sends no key at all, not a short tap:
-// in the game that would be a real, wasted shot. The note says why.
-TEST_F(AttackTest, NoUsablePowerSendsNoKeyAndSaysWhy) {
-    const struct {
-        const char* power;
-        const char* note;
-    } rows[] = {
-        {"", "还没有力度,请先按F3或手动定位.未攻击."},
-        {"  ", "还没有力度,请先按F3或手动定位.未攻击."},
-        {"abc", "力度\"abc\"不是数字,未攻击."},
-        {"5x", "力度\"5x\"不是数字,未攻击."},
-        {"inf", "力度\"inf\"不是数字,未攻击."},
-        {"-3", "力度-3为负,未攻击."},
-        // The solver writes 0 for a target out of reach: no zero-length tap.
-        {"0", "目标超出射程(力度为0),未攻击."},
-        {"0.0", "目标超出射程(力度为0),未攻击."},
-        {"-0", "目标超出射程(力度为0),未攻击."},
-        {" 0 ", "目标超出射程(力度为0),未攻击."},
-        {"00", "目标超出射程(力度为0),未攻击."},
-    };
-    for (const auto& r : rows) {
+// What a result label may show, and what a click on its button then does: a
+// shot holds SPACE, anything else sends no key at all (not even a short tap: in
+// the game that would be a real, wasted turn) and says why beside the button.
+struct ResultCase {
+    const char* text;
+    const char* note;  // nullptr: the click shoots
+    int powerMs;       // the hold of a power label's shot
+};
+
+const ResultCase kAngleCases[] = {
+    {"75", nullptr, 0},
+    {"0", nullptr, 0},
+    {"90", nullptr, 0},
+    {"-0", nullptr, 0},  // an angle just under 0 that rounds to -0
+    {" 45 ", nullptr, 0},
+    {"", "还没有角度,请先按F3或手动定位.未攻击.", 0},
+    {"  ", "还没有角度,请先按F3或手动定位.未攻击.", 0},
+    {"-1", "角度-1不在0到90度之间,游戏无法以此角度发射,未攻击.", 0},
+    {"-95", "角度-95不在0到90度之间,游戏无法以此角度发射,未攻击.", 0},
+    {"91", "角度91不在0到90度之间,游戏无法以此角度发射,未攻击.", 0},
+    {"90.5", "角度90.5不在0到90度之间,游戏无法以此角度发射,未攻击.", 0},
+    // A frame width of 0 makes the solver write these.
+    {"-1.#INF", "角度\"-1.#INF\"不是数字,未攻击.", 0},
+    {"-1.#IND", "角度\"-1.#IND\"不是数字,未攻击.", 0},
+    {"abc", "角度\"abc\"不是数字,未攻击.", 0},
+};
+
+const ResultCase kPowerCases[] = {
+    {"58", nullptr, 2450},
+    {"7.5", nullptr, 3075},
+    {"0.1", nullptr, 50},
+    {"", "还没有力度,请先按F3或手动定位.未攻击.", 0},
+    {"  ", "还没有力度,请先按F3或手动定位.未攻击.", 0},
+    {"abc", "力度\"abc\"不是数字,未攻击.", 0},
+    {"5x", "力度\"5x\"不是数字,未攻击.", 0},
+    {"inf", "力度\"inf\"不是数字,未攻击.", 0},
+    {"-1.#INF", "力度\"-1.#INF\"不是数字,未攻击.", 0},
+    {"-3", "力度-3为负,未攻击.", 0},
+    // The solver writes 0 for a target out of reach: no zero-length tap.
+    {"0", "目标超出射程(力度为0),未攻击.", 0},
+    {"0.0", "目标超出射程(力度为0),未攻击.", 0},
+    {"-0", "目标超出射程(力度为0),未攻击.", 0},
+    {" 0 ", "目标超出射程(力度为0),未攻击.", 0},
+    {"00", "目标超出射程(力度为0),未攻击.", 0},
+};
+
+struct GuardedButton {
+    Control button;
+    Control label;
+    int throwMs;  // 0 for a fixed-angle shot, whose hold comes from its power
+};
+
+class AttackGuard : public AttackTest, public ::testing::WithParamInterface<GuardedButton> {};
+
+TEST_P(AttackGuard, OnlyAResultThatIsAShotHoldsSpace) {
+    const GuardedButton& b = GetParam();
+    const std::string name = ui::roleName(b.button).toStdString();
+    for (const ResultCase& r : b.throwMs ? std::span<const ResultCase>(kAngleCases)
+                                         : std::span<const ResultCase>(kPowerCases)) {
         ui.log.clear();
-        ui.texts[Control::Power60Label] = QString::fromUtf8(r.power);
-        click(Control::Power60Attack);
-        EXPECT_EQ(ui.log,
-                  QStringList{QStringLiteral("note Power60Attack=") + QString::fromUtf8(r.note)})
-            << r.power;
+        ui.texts[b.label] = QString::fromUtf8(r.text);
+        click(b.button);
+        if (r.note) {
+            EXPECT_EQ(ui.log, QStringList{QStringLiteral("note %1=%2")
+                                              .arg(QString::fromStdString(name),
+                                                   QString::fromUtf8(r.note))})
+                << name << " \"" << r.text << "\"";
+        } else {
+            EXPECT_EQ(ui.log, hold(b.throwMs ? b.throwMs : r.powerMs))
+                << name << " \"" << r.text << "\"";
+        }
     }
-    // Positive numbers still shoot, however small; the throws need no label.
-    for (const char* power : {"58", "7.5", "0.1"}) {
-        ui.log.clear();
-        ui.texts[Control::Power60Label] = QString::fromUtf8(power);
-        click(Control::Power60Attack);
-        EXPECT_TRUE(ui.log.contains(QStringLiteral("down"))) << power;
-    }
-    ui.texts[Control::HighThrowAngleLabel].clear();
-    ui.log.clear();
-    click(Control::HighThrowAttack);
-    EXPECT_EQ(ui.log, hold(3850));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryButton, AttackGuard,
+    ::testing::Values(GuardedButton{Control::HighThrowAttack, Control::HighThrowAngleLabel, 3850},
+                      GuardedButton{Control::HalfThrowAttack, Control::HalfThrowAngleLabel, 2425},
+                      GuardedButton{Control::SmallThrowAttack, Control::SmallThrowAngleLabel, 1675},
+                      GuardedButton{Control::Power30Attack, Control::Power30Label, 0},
+                      GuardedButton{Control::Power45Attack, Control::Power45Label, 0},
+                      GuardedButton{Control::Power50Attack, Control::Power50Label, 0},
+                      GuardedButton{Control::Power60Attack, Control::Power60Label, 0},
+                      GuardedButton{Control::Power65Attack, Control::Power65Label, 0}),
+    [](const auto& info) { return ui::roleName(info.param.button).toStdString(); });
 
 // A click on an attack button during a hold is turned away: one key-down and
 // one key-up, at the outer hold's own times.
