@@ -70,10 +70,17 @@ HelpWindow::HelpWindow(QWidget* owner)
 
 void HelpWindow::showEvent(QShowEvent* event) {
     ui::fixOuterSize(this, kOuterSize, kMinimumClient);
-    // Centred on the screen when it opens.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move((s.width() - kOuterSize.width()) / 2, (s.height() - kOuterSize.height()) / 2);
+    // Centred over the main window when it opens, or on the screen without one.
+    // (A Wayland compositor places windows itself.)
+    QRect over;
+    if (parentWidget()) {
+        over = parentWidget()->window()->frameGeometry();
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        over = screen->geometry();
+    }
+    if (over.isValid()) {
+        move(over.left() + (over.width() - kOuterSize.width()) / 2,
+             over.top() + (over.height() - kOuterSize.height()) / 2);
     }
     QDialog::showEvent(event);
 }

@@ -18,7 +18,6 @@
 
 #include "net/untrusted_page.h"
 #include "portal/server_groups.h"
-#include "ui/outer_size.h"
 #include "ui/ui.h"
 
 namespace app {
@@ -193,7 +192,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    ui::fixOuterSize(this, kOuterSize, kMinimumClient);
+    setFixedSize(kClientSize);
 
     ui::ControlWidgets& made = controls_;
     for (const ControlSpec& spec : kControls) {
@@ -247,23 +246,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void MainWindow::moveEvent(QMoveEvent* event) {
-    // The window manager's frame is known by the time the window has moved.
-    ui::fixOuterSize(this, kOuterSize, kMinimumClient);
-    QWidget::moveEvent(event);
-}
-
 void MainWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (!painted_) {
         painted_ = true;
         emit firstPainted();
     }
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-    ui::fixOuterSize(this, kOuterSize, kMinimumClient);
-    QWidget::showEvent(event);
 }
 
 }  // namespace app

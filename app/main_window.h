@@ -20,12 +20,15 @@ namespace app {
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
+    // The outer size under a common frame, to centre the window before its frame
+    // is known.
     static constexpr QSize kOuterSize{1010, 730};
-    // The game view's place; the client area always holds it whole, growing the
-    // window beyond kOuterSize if the window manager's frame is too thick.
+    // The game view's place. The client area is exactly the panel and the view,
+    // whatever the frame: the window manager's frame adds to it (the outer size
+    // follows the frame), and no frame leaves an empty band beside the view.
     static constexpr QRect kGameViewGeometry{0, 90, 1005, 610};
-    static constexpr QSize kMinimumClient{kGameViewGeometry.right() + 1,
-                                          kGameViewGeometry.bottom() + 1};
+    static constexpr QSize kClientSize{kGameViewGeometry.right() + 1,
+                                       kGameViewGeometry.bottom() + 1};
 
     explicit MainWindow(QWidget* parent = nullptr);
     // The game view, hidden and without a page until startGameView(): the web
@@ -45,9 +48,7 @@ signals:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     ui::ControlWidgets controls_;

@@ -12,21 +12,21 @@ RenderingPlan planRendering(const GraphicsEnvironment& env) {
     }
     plan.software = true;
     // Nothing draws through OpenGL then, yet the web engine still makes a shared
-    // context at start-up, which loads the driver. So Qt gets no OpenGL at all,
-    // on X or Wayland; each says so once on the terminal ("Cannot create
-    // platform OpenGL context", "Failed to load client buffer integration").
+    // context at start-up, which loads the driver. So Qt gets no OpenGL on X, which
+    // says so once on the terminal ("Cannot create platform OpenGL context").
+    // Wayland keeps its buffer integration: Qt draws its own title bar on a
+    // compositor that leaves decorations to the client (mutter, weston) only when
+    // an integration is loaded, and a window without one cannot be moved, minimised
+    // or closed with the mouse there.
     if (env.xcbGlIntegration.trimmed().isEmpty()) {
         plan.environment.emplace_back("QT_XCB_GL_INTEGRATION", "none");
-    }
-    if (env.waylandIntegration.trimmed().isEmpty()) {
-        plan.environment.emplace_back("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
     }
     return plan;
 }
 
 GraphicsEnvironment currentGraphicsEnvironment() {
     return {qgetenv("QT_QUICK_BACKEND"), qgetenv("QSG_RHI_BACKEND"),
-            qgetenv("QT_XCB_GL_INTEGRATION"), qgetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION")};
+            qgetenv("QT_XCB_GL_INTEGRATION")};
 }
 
 void applyRendering(const RenderingPlan& plan) {

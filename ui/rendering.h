@@ -17,10 +17,9 @@ namespace ui {
 
 // The environment that decides it.
 struct GraphicsEnvironment {
-    QByteArray quickBackend;        // QT_QUICK_BACKEND
-    QByteArray rhiBackend;          // QSG_RHI_BACKEND
-    QByteArray xcbGlIntegration;    // QT_XCB_GL_INTEGRATION
-    QByteArray waylandIntegration;  // QT_WAYLAND_CLIENT_BUFFER_INTEGRATION
+    QByteArray quickBackend;      // QT_QUICK_BACKEND
+    QByteArray rhiBackend;        // QSG_RHI_BACKEND
+    QByteArray xcbGlIntegration;  // QT_XCB_GL_INTEGRATION
 };
 
 struct RenderingPlan {

@@ -259,6 +259,9 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
             EXPECT_EQ(help->windowTitle(), QStringLiteral("使用帮助"));
             // No frame here: the window is what its text and button need.
             EXPECT_EQ(help->frameGeometry().size(), QSize(490, 295));
+            // Centred over the main window (1005 x 700 here), as a 502 x 332 window.
+            EXPECT_EQ(help->frameGeometry().topLeft(),
+                      main->frameGeometry().topLeft() + QPoint(251, 184));
             auto* text = qobject_cast<QPlainTextEdit*>(help->controls().at(Control::HelpText));
             EXPECT_EQ(text->toPlainText(), app::helpText().replace("\r\n", "\n"));
             // A click on the main window does nothing while help is open.

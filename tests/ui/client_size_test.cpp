@@ -12,7 +12,7 @@ struct FrameCase {
 
 class ClientSize : public ::testing::TestWithParam<FrameCase> {};
 
-// The main window: 1010 x 730 outside, and its game view needs 1005 x 700 inside.
+// A window of 1010 x 730 outside whose controls need 1005 x 700 inside.
 // Without a frame (none drawn, or the compositor's own that the program is not
 // told of) the window is what its controls need, with no empty band below them.
 TEST_P(ClientSize, KeepsTheOuterSizeUnlessTheControlsWouldBeCut) {

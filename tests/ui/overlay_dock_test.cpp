@@ -2,16 +2,14 @@
 
 #include <QRect>
 
-#include "ui/client_size.h"
 #include "ui/overlay_dock.h"
 
 namespace {
 
-// The main window as it is built: 1010 x 730 outside, the game view at client
-// (0, 90), 1005 x 610, which the client area always holds whole.
-constexpr QSize kOuter(1010, 730);
+// The main window as it is built: a client area of 1005 x 700 under any frame,
+// the game view at client (0, 90), 1005 x 610.
+constexpr QSize kClient(1005, 700);
 constexpr QRect kGameView(0, 90, 1005, 610);
-constexpr QSize kMinimumClient(1005, 700);
 constexpr QSize kOverlay(315, 120);
 
 struct DockCase {
@@ -36,16 +34,14 @@ TEST(DockedOverlayPos, CoversTheSameViewRowsUnderEveryTitleBar) {
     };
     for (const DockCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QSize frame(c.frame.left() + c.frame.right(), c.frame.top() + c.frame.bottom());
-        const QSize client = ui::clientSizeFor(kOuter, frame, kMinimumClient);
-        const QPoint pos = ui::dockedOverlayPos(kGameView, client, kOverlay);
+        const QPoint pos = ui::dockedOverlayPos(kGameView, kClient, kOverlay);
 
         EXPECT_EQ(c.frame.top() + pos.y(), c.belowOuterTop);
         // Rows of the view it covers: the same on every desktop, the minimap's
         // place at the view's top right included.
         EXPECT_EQ(pos.y() - kGameView.top(), -2);
         EXPECT_EQ(pos.y() + kOverlay.height() - 1 - kGameView.top(), 117);
-        EXPECT_EQ(pos.x() + kOverlay.width(), client.width());
+        EXPECT_EQ(pos.x() + kOverlay.width(), kClient.width());
         EXPECT_GE(pos.x(), kGameView.left());
     }
 }

@@ -23,24 +23,17 @@ TEST_P(RenderingPlan, SoftwareUnlessTheUserPickedABackend) {
     EXPECT_EQ(plan.environment, row.set) << row.what;
 }
 
-const Environment kNoOpenGl{{"QT_XCB_GL_INTEGRATION", "none"},
-                            {"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none"}};
+// Wayland keeps its buffer integration, without which Qt draws no title bar there.
+const Environment kNoOpenGl{{"QT_XCB_GL_INTEGRATION", "none"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RenderingPlan,
     testing::Values(Row{"nothing chosen", {}, true, kNoOpenGl},
-                    Row{"blank values count as unset", {" ", "", "\t", " "}, true, kNoOpenGl},
-                    Row{"a Qt Quick backend chosen", {"rhi", "", "", ""}, false, {}},
-                    Row{"software chosen by the user", {"software", "", "", ""}, false, {}},
-                    Row{"a graphics API chosen", {"", "opengl", "", ""}, false, {}},
-                    // The user's choices for X and Wayland stay; drawing is still software.
-                    Row{"an X OpenGL integration chosen",
-                        {"", "", "glx", ""},
-                        true,
-                        {{"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none"}}},
-                    Row{"a Wayland integration chosen",
-                        {"", "", "", "wayland-egl"},
-                        true,
-                        {{"QT_XCB_GL_INTEGRATION", "none"}}}));
+                    Row{"blank values count as unset", {" ", "", "\t"}, true, kNoOpenGl},
+                    Row{"a Qt Quick backend chosen", {"rhi", "", ""}, false, {}},
+                    Row{"software chosen by the user", {"software", "", ""}, false, {}},
+                    Row{"a graphics API chosen", {"", "opengl", ""}, false, {}},
+                    // The user's choice for X stays; drawing is still software.
+                    Row{"an X OpenGL integration chosen", {"", "", "glx"}, true, {}}));
 
 }  // namespace
