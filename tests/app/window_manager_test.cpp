@@ -183,6 +183,30 @@ private:
     bool applied_ = false;
 };
 
+// The window manager's frame adds to the panel and the view, and the window
+// offers no maximise: it cannot grow. (openbox still draws a disabled maximise
+// button unless its theme hides disabled ones; the allowed actions are what the
+// program's hints decide.)
+TEST_F(WindowManager, FrameAddsToTheClientAreaAndNoMaximiseIsOffered) {
+    ASSERT_NO_FATAL_FAILURE(start(QStringLiteral("about:blank")));
+    ASSERT_TRUE(waitFor([&] { return main->frameGeometry().size() != main->size(); }, 10000))
+        << "no frame drawn";
+    EXPECT_EQ(main->size(), QSize(1005, 700));
+    QStringList actions;
+    ASSERT_TRUE(waitFor([&] {
+        actions = testing_support::xAtomNames(main->winId(), "_NET_WM_ALLOWED_ACTIONS");
+        return !actions.isEmpty();
+    }));
+    EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")))
+        << actions.join(u' ').toStdString();
+    EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")))
+        << actions.join(u' ').toStdString();
+    EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ")))
+        << actions.join(u' ').toStdString();
+    EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_VERT")))
+        << actions.join(u' ').toStdString();
+}
+
 // A title bar much taller than 30 pixels: the overlay lies over the same rows of
 // the game view as under a 30-pixel one, so the minimap's frame down to its last
 // row and both dots are under it, and F3 finds them.

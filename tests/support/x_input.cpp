@@ -208,6 +208,33 @@ QRect xWindowGeometry(unsigned long window) {
     return r;
 }
 
+QStringList xAtomNames(unsigned long window, const char* name) {
+    QStringList names;
+    DisplayPtr d = open();
+    if (!d) {
+        return names;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d.get(), window, XInternAtom(d.get(), name, False), 0, 1024, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);  // 32-bit items as long
+            for (unsigned long i = 0; i < count; ++i) {
+                if (char* atomName = XGetAtomName(d.get(), atoms[i])) {
+                    names << QString::fromLatin1(atomName);
+                    XFree(atomName);
+                }
+            }
+        }
+        XFree(data);
+    }
+    return names;
+}
+
 QList<unsigned long> xMappedWindowsOfProcess(qint64 pid) {
     QList<unsigned long> out;
     DisplayPtr d = open();

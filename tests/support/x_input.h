@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <memory>
@@ -29,6 +30,9 @@ void xCloseWindow(unsigned long window);
 // The window's inside (without any frame) in screen coordinates; a null rectangle
 // when the window does not exist.
 QRect xWindowGeometry(unsigned long window);
+// The names of the atoms in the window's property `name` (an ATOM list such as
+// _NET_WM_ALLOWED_ACTIONS); empty when it has none.
+QStringList xAtomNames(unsigned long window, const char* name);
 // Mapped top-level windows whose _NET_WM_PID is `pid`, in stacking order.
 QList<unsigned long> xMappedWindowsOfProcess(qint64 pid);
 // Asks the window manager to minimise the window, as a taskbar or the title
