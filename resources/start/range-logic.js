@@ -113,8 +113,8 @@ function finishRound(r) {
     return {
         ...r,
         frameLeft,
-        playerRow: groundRow(r.map, r.player) - 4,
-        targetRow: groundRow(r.map, r.target) - 4,
+        playerRow: r.playerRow === undefined ? groundRow(r.map, r.player) - 4 : r.playerRow,
+        targetRow: r.targetRow === undefined ? groundRow(r.map, r.target) - 4 : r.targetRow,
     };
 }
 
@@ -137,6 +137,8 @@ function roundFromQuery(search) {
         frame: numberParam(params, 'frame'),
         wind: numberParam(params, 'wind'),
         frameLeft: numberParam(params, 'view'),
+        playerRow: numberParam(params, 'playerRow'),
+        targetRow: numberParam(params, 'targetRow'),
     };
     const anyFixed = Object.values(fixed).some((v) => v !== undefined);
     if (round === undefined && !anyFixed)
@@ -152,6 +154,10 @@ function roundFromQuery(search) {
         r.frame = clampInt(fixed.frame, 2, MINIMAP_W - 2);
     if (fixed.wind !== undefined)
         r.wind = Math.round(fixed.wind * 10) / 10;
+    // A dot's top row; it covers that row and the three below it.
+    for (const dot of ['playerRow', 'targetRow']) {
+        r[dot] = fixed[dot] === undefined ? undefined : clampInt(fixed[dot], 0, MINIMAP_H - 4);
+    }
     r.frameLeft = fixed.frameLeft === undefined ?
         undefined :
         clampInt(fixed.frameLeft, 0, MINIMAP_W - r.frame - 2);

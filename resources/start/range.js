@@ -10,6 +10,9 @@
 //   &wind=V        wind, one decimal; positive is 顺风, negative 逆风
 //   &view=L        column of the frame's left dark-grey line (default: the camera
 //                  follows the player)
+//   &playerRow=Y   player dot's top row, 0..86 (the dot covers Y..Y+3; default: on
+//                  the ground)
+//   &targetRow=Y   target dot's top row, 0..86
 // Parts not given come from the round (round 1 when only these are given); dot rows
 // follow the terrain. Without any of them the page starts at a random round.
 // Example: index.html?player=40&target=200&frame=60&wind=-1.5

@@ -50,13 +50,15 @@ constexpr int kTarget = 130;
 constexpr int kFrame = 60;
 constexpr int kView = 30;
 
-QUrl rangeUrl() {
+// `more` adds to the round's address, e.g. the dots' rows.
+QUrl rangeUrl(const QString& more = {}) {
     return QUrl(QStringLiteral("qrc:/start/index.html?player=%1&target=%2&frame=%3&wind=0"
-                               "&view=%4")
+                               "&view=%4%5")
                     .arg(kPlayer)
                     .arg(kTarget)
                     .arg(kFrame)
-                    .arg(kView));
+                    .arg(kView)
+                    .arg(more));
 }
 
 // The eight result labels as the solver writes them for this width and distance,
@@ -92,6 +94,27 @@ protected:
     void click(Control c) {
         QWidget* w = program->ui().widget(c);
         click(w, w->rect().center());
+    }
+
+    // Presses F3 inside the program and waits for the scan to end with a frame.
+    void scanWithF3() {
+        ASSERT_TRUE(waitFor([&] { return shownFrameWidth() == kFrame; }, 30000))
+            << "the view does not show the round's frame";
+        program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
+        QTimer deadline;  // a scan still running then is stopped, and the test fails
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] { program->state().closing = true; });
+        deadline.start(30000);
+        QTest::keyClick(main->windowHandle(), Qt::Key_F3);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return !program->state().scan.busy &&
+                       label(Control::FrameWidthLabel).startsWith(QStringLiteral("框距:"));
+            },
+            30000))
+            << "no scan ended; the label says " << label(Control::FrameWidthLabel).toStdString();
+        ASSERT_FALSE(program->state().closing) << "the scan did not find the frame";
+        deadline.stop();
     }
 
     QStringList results() {
@@ -199,21 +222,7 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     expectPixelExact("canvas", overlay->canvas(), opaque(locator::playerMarker()), 50 - 6, 60 - 6);
 
     // F3 inside the program: the scan finds the round's frame and both dots.
-    program->ui().setText(Control::FrameWidthLabel, QStringLiteral("-"));
-    QTimer deadline;  // a scan still running then is stopped, and the test fails
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&] { program->state().closing = true; });
-    deadline.start(30000);
-    QTest::keyClick(main->windowHandle(), Qt::Key_F3);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return !program->state().scan.busy &&
-                   label(Control::FrameWidthLabel).startsWith(QStringLiteral("框距:"));
-        },
-        30000))
-        << "no scan ended; the label says " << label(Control::FrameWidthLabel).toStdString();
-    ASSERT_FALSE(program->state().closing) << "the scan did not find the frame";
-    deadline.stop();
+    ASSERT_NO_FATAL_FAILURE(scanWithF3());
     EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框距:%1").arg(kFrame));
     EXPECT_EQ(program->state().aim.frameWidth, kFrame);
     EXPECT_EQ(program->state().aim.distance, kTarget - kPlayer);
@@ -236,6 +245,16 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     EXPECT_EQ(hold[0].toInt(), 1);
     EXPECT_GT(hold[1].toDouble(), 0.0) << "the key went up before it went down";
     EXPECT_EQ(hold[2].toInt(), 0) << "key repeats reached the page";
+}
+
+// The minimap's last rows lie under the overlay as well: dots whose last row is
+// the minimap's last one are found.
+TEST_F(DesktopSmoke, DotsOnTheMinimapsLastRowAreFound) {
+    ASSERT_NO_FATAL_FAILURE(start(rangeUrl(QStringLiteral("&playerRow=86&targetRow=86"))));
+    ASSERT_NO_FATAL_FAILURE(scanWithF3());
+    EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框距:%1").arg(kFrame));
+    EXPECT_EQ(program->state().aim.distance, kTarget - kPlayer);
+    EXPECT_EQ(results(), resultsFor(kFrame, kTarget - kPlayer));
 }
 
 // Over a plain white page, so that every pixel of the view under a marker is the

@@ -31,7 +31,7 @@ PAGE = os.path.abspath(os.path.join(HERE, "..", "..", "resources", "start", "ind
 
 VIEW_W, VIEW_H = 1005, 610
 OVERLAY_LEFT, OVERLAY_W, OVERLAY_H = 695, 315, 120
-MINIMAP = (705, 32, 290, 90)  # left, top, width, height in view pixels
+MINIMAP = (705, 28, 290, 90)  # left, top, width, height in view pixels
 
 DARK = (102, 102, 102)
 LIGHT = (153, 153, 153)

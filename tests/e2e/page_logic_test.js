@@ -85,6 +85,20 @@ test('dot rows follow the terrain of an overridden position', () => {
     assert.equal(r.targetRow, R.groundRow(r.map, 30) - 4);
 });
 
+test('dot rows given in the address place the dots, within the minimap', () => {
+    const rows = [
+        ['?round=4&playerRow=10&targetRow=86', 10, 86],
+        ['?round=4&targetRow=87', undefined, 86],  // the dot's last row is the minimap's
+        ['?round=4&playerRow=-5', 0, undefined],
+    ];
+    for (const [query, playerRow, targetRow] of rows) {
+        const r = R.roundFromQuery(query);
+        const ground = R.makeRound(4);
+        assert.equal(r.playerRow, playerRow === undefined ? ground.playerRow : playerRow, query);
+        assert.equal(r.targetRow, targetRow === undefined ? ground.targetRow : targetRow, query);
+    }
+});
+
 test('generated rounds fit the minimap and the scan\'s reach', () => {
     const widths = new Set();
     for (let n = 1; n <= 600; ++n) {
@@ -100,11 +114,11 @@ test('generated rounds fit the minimap and the scan\'s reach', () => {
         // Frame columns L .. L+w+1 lie inside the minimap and show the player.
         assert.ok(r.frameLeft >= 0 && r.frameLeft + r.frame + 1 <= R.MINIMAP_W - 1, where);
         assert.ok(r.player - 2 >= r.frameLeft && r.player + 1 <= r.frameLeft + r.frame + 1, where);
-        // 4 x 4 dots stay inside the rows an overlay with its top at 0 still covers.
+        // 4 x 4 dots and the frame stay inside the minimap's 90 rows.
         for (const row of [r.playerRow, r.targetRow])
-            assert.ok(row >= 0 && row + 3 < 120 - 32, where);
+            assert.ok(row >= 0 && row + 3 < 90, where);
         const rows = R.frameRows(r.frame);
-        assert.ok(rows.top >= 0 && rows.bottom < 120 - 32 && rows.bottom - rows.top >= 2, where);
+        assert.ok(rows.top >= 0 && rows.bottom < 90 && rows.bottom - rows.top >= 2, where);
     }
     assert.ok(widths.size > 20, `only ${widths.size} widths`);
 });

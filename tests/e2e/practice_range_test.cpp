@@ -58,7 +58,7 @@ const char* const kWind = PRACTICE_WIND;  // the page's wind, as the wind box ho
 // Where things are: the game view in the main window's client area, the page's
 // minimap in the view, and the overlay as it is docked for a scan.
 const QPoint kViewInClient(0, 90);
-const QPoint kMinimapInView(705, 32);
+const QPoint kMinimapInView(705, 28);
 constexpr int kScanWidth = 315;
 constexpr int kOverlayHeight = 120;
 // The overlay's top above the game view's (118 below the outer top under a
