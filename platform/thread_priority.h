@@ -38,9 +38,18 @@ private:
     ThreadPriority& priority_;
 };
 
-// The system's real-time scheduling, asked for directly and, where that is not
-// allowed, through the desktop's real-time service; refusals end in one line on
-// standard error. Use it from one thread at a time.
-std::unique_ptr<ThreadPriority> makeRealtimePriority();
+// How real-time scheduling is reached: directly where the process may (root,
+// RLIMIT_RTPRIO), else through the desktop's real-time service; or through the
+// service alone.
+enum class RealtimeWays { DirectOrService, ServiceOnly };
+
+// The system's real-time scheduling for the thread that makes it. The service is
+// asked in the background, from the first turn of that thread's event loop on: a
+// raise never waits for it. Its grant counts from the moment it lands in a hold
+// (raise() reports whether the thread is real-time at its return); one that lands
+// after the restore is undone at once. A service that does not answer or refuses
+// is asked again a few times; how the run goes is one line on standard error.
+std::unique_ptr<ThreadPriority> makeRealtimePriority(
+    RealtimeWays ways = RealtimeWays::DirectOrService);
 
 }  // namespace platform

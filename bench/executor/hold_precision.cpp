@@ -18,6 +18,7 @@
 
 #include <QApplication>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,9 +75,12 @@ public:
     }
     void spaceUp() override {
         up = Clock::now();
+        const int policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
+        realtimeAtUp = policy == SCHED_FIFO || policy == SCHED_RR;
         keys_.spaceUp();
     }
     Clock::time_point down, up;
+    bool realtimeAtUp = false;  // the thread ran real-time when it released the key
 
 private:
     ui::WebViewKeySender keys_;
@@ -156,6 +161,8 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
     std::vector<double> all;
     std::vector<double> sent;
     int missed = 0;
+    int realtimeReleases = 0;
+    std::optional<std::pair<double, bool>> first;  // the first hold: error, real-time
 
     for (int r = 0; r < repeats; ++r) {
         for (const int ms : lengths) {
@@ -178,6 +185,10 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
                 continue;
             }
             const double error = (k[1].timeStamp - k[0].timeStamp) - ms;
+            realtimeReleases += keys.realtimeAtUp ? 1 : 0;
+            if (!first) {
+                first.emplace(error, keys.realtimeAtUp);
+            }
             byLength[ms].push_back(error);
             all.push_back(error);
             sent.push_back(std::chrono::duration<double, std::milli>(keys.up - keys.down).count() -
@@ -194,6 +205,11 @@ bool run(const char* mode, platform::PumpingWaiter& waiter, testing_support::Key
     }
     printRow("overall", all);
     printRow("sent", sent);
+    if (first) {
+        std::printf("first hold after start: %+.1f ms, released at %s priority\n", first->first,
+                    first->second ? "real-time" : "ordinary");
+    }
+    std::printf("holds released at real-time priority: %d of %zu\n", realtimeReleases, all.size());
     if (missed > 0) {
         std::printf("holds the page did not report in full: %d\n", missed);
     }
@@ -306,7 +322,6 @@ int main(int argc, char** argv) {
     const std::vector<pid_t> spinning = startSpinners(spinners);
     std::printf("user %u, %d spinning processes\n", static_cast<unsigned>(geteuid()), spinners);
     platform::UnchangedPriority ordinary;
-    const auto realtime = platform::makeRealtimePriority();
     bool ok = true;
     if (mode == "precise" || mode == "both") {
         platform::HoldCanceller canceller;
@@ -318,12 +333,10 @@ int main(int argc, char** argv) {
             ok = run("precise", waiter, page, repeats, ordinary) && ok;
         }
         if (priorities == "realtime" || priorities == "both") {
-            // Tells whether the system grants it before the holds run.
-            const bool granted = realtime->raise();
-            realtime->restore();
-            ok = run(granted ? "precise, real-time" : "precise, real-time refused", waiter, page,
-                     repeats, *realtime) &&
-                 ok;
+            // Made right before the holds, as at the program's start: the first
+            // hold runs while the system's real-time service is still being asked.
+            const auto realtime = platform::makeRealtimePriority();
+            ok = run("precise, real-time", waiter, page, repeats, *realtime) && ok;
         }
     }
     if (mode == "plain" || mode == "both") {

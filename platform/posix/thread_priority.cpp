@@ -1,9 +1,8 @@
 #include "platform/thread_priority.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
-#include <QVariant>
+#include "platform/posix/realtime_kit.h"
+
+#include <QTimer>
 
 #include <sched.h>
 #include <signal.h>
@@ -28,10 +27,6 @@ constexpr int kWantedPriority = 5;
 // service allows by default: a handler that runs away inside a hold costs at
 // most this before the thread is put back among the ordinary ones.
 constexpr rlim_t kCpuLimitMicroseconds = 200'000;
-
-// How long the real-time service may take to answer before the hold goes on
-// without it.
-constexpr int kServiceTimeoutMs = 250;
 
 // The thread raised now (0: none), for the CPU-time signal below.
 std::atomic<pid_t> raisedThread{0};
@@ -78,129 +73,94 @@ bool limitRealtimeCpu(rlim_t maxMicroseconds) {
     return true;
 }
 
-// RealtimeKit on the system bus (org.freedesktop.RealtimeKit1).
-class RealtimeService {
-public:
-    struct Answer {
-        bool granted = false;
-        // No bus or no service: asking again in this run would only cost time.
-        bool absent = false;
-        QString why;
-    };
+bool isRealtime(int policy) {
+    policy &= ~SCHED_RESET_ON_FORK;
+    return policy == SCHED_FIFO || policy == SCHED_RR;
+}
 
-    Answer makeRealtime(pid_t tid) {
-        QDBusConnection bus = QDBusConnection::systemBus();
-        if (!bus.isConnected()) {
-            return {false, true, QStringLiteral("no system bus")};
-        }
-        // Its limits are read once; each hold then costs one call.
-        if (!limits_) {
-            const auto maxPriority = property(bus, QStringLiteral("MaxRealtimePriority"));
-            const auto maxCpu = property(bus, QStringLiteral("RTTimeUSecMax"));
-            if (!maxPriority || !maxCpu || *maxPriority < 1 || *maxCpu < 1) {
-                return {false, true, QStringLiteral("the real-time service does not answer")};
-            }
-            limits_ = Limits{*maxPriority, *maxCpu};
-        }
-        if (!limitRealtimeCpu(static_cast<rlim_t>(limits_->cpuMicroseconds))) {
-            return {false, true, QStringLiteral("cannot limit the real-time CPU time")};
-        }
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                           QStringLiteral("MakeThreadRealtime"));
-        call << static_cast<quint64>(tid)
-             << static_cast<quint32>(std::min<qint64>(kWantedPriority, limits_->priority));
-        const QDBusMessage answer = bus.call(call, QDBus::Block, kServiceTimeoutMs);
-        if (answer.type() != QDBusMessage::ReplyMessage) {
-            // A refusal may be the service's rate limit: the next hold asks again.
-            return {false, false,
-                    answer.errorMessage().isEmpty() ? answer.errorName() : answer.errorMessage()};
-        }
-        return {true, false, {}};
+// Puts thread `tid` back to `policy`. The service's grant keeps processes started
+// from the thread ordinary, a flag an unprivileged thread may not clear again:
+// keep it then.
+void setPolicy(pid_t tid, int policy, const sched_param& param) {
+    if (syscall(SYS_sched_setscheduler, tid, policy, &param) != 0) {
+        syscall(SYS_sched_setscheduler, tid, policy | SCHED_RESET_ON_FORK, &param);
     }
+}
 
-private:
-    static constexpr const char* kService = "org.freedesktop.RealtimeKit1";
-    static constexpr const char* kPath = "/org/freedesktop/RealtimeKit1";
-    static constexpr const char* kInterface = "org.freedesktop.RealtimeKit1";
-
-    struct Limits {
-        qint64 priority;
-        qint64 cpuMicroseconds;
-    };
-    std::optional<Limits> limits_;
-
-    // An integer property; nothing when it is missing or of another type.
-    static std::optional<qint64> property(QDBusConnection& bus, const QString& name) {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-            QStringLiteral("Get"));
-        get << QString::fromLatin1(kInterface) << name;
-        const QDBusMessage answer = bus.call(get, QDBus::Block, kServiceTimeoutMs);
-        if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
-            return std::nullopt;
-        }
-        const QVariant value = answer.arguments().front().value<QDBusVariant>().variant();
-        bool ok = false;
-        const qint64 n = value.toLongLong(&ok);
-        if (!ok || (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong)) {
-            return std::nullopt;
-        }
-        return n;
-    }
-};
+// How many times the service is asked before the run goes on without it, and the
+// first pause between two tries (it doubles).
+constexpr int kServiceTries = 3;
+constexpr int kFirstRetryMs = 500;
+// A hold asks again this soon when its request was refused, while it lasts.
+constexpr int kHoldRetryMs = 100;
 
 class RealtimePriority : public ThreadPriority {
 public:
+    explicit RealtimePriority(RealtimeWays ways) : tid_(currentThreadId()) {
+        if (ways == RealtimeWays::DirectOrService && canRaiseDirectly()) {
+            way_ = Way::Direct;
+            return;
+        }
+        // The service is asked in the background from the first turn of the event
+        // loop on, so that neither the start nor the first hold waits for it.
+        way_ = Way::Service;
+        QTimer::singleShot(0, &kit_, [this] { prepare(1); });
+    }
+
     bool raise() override {
         if (depth_++ > 0) {
             return raised_;
         }
         raised_ = false;
-        const pid_t tid = currentThreadId();
         savedPolicy_ = sched_getscheduler(0);
         if (savedPolicy_ < 0 || sched_getparam(0, &savedParam_) != 0) {
+            savedPolicy_ = -1;
             return false;
         }
-        if (savedPolicy_ == SCHED_FIFO || savedPolicy_ == SCHED_RR) {
+        if (isRealtime(savedPolicy_)) {
             return false;  // already real-time: leave it be
         }
-        raisedThread.store(tid);
-        if (way_ != Way::Service && limitRealtimeCpu(kCpuLimitMicroseconds) && raiseDirectly()) {
-            way_ = Way::Direct;
-            return raised_ = true;
-        }
-        if (way_ != Way::Absent) {
-            const RealtimeService::Answer answer = service_.makeRealtime(tid);
-            if (answer.granted) {
-                way_ = Way::Service;
+        raisedThread.store(tid_);
+        holding_ = true;
+        if (way_ == Way::Direct) {
+            if (limitRealtimeCpu(kCpuLimitMicroseconds) && raiseDirectly()) {
                 return raised_ = true;
             }
-            if (answer.absent) {
-                way_ = Way::Absent;
-            }
-            refuse(answer.why);
+            // Refused after all: the service from now on.
+            way_ = Way::Service;
+            prepare(1);
+        } else if (limits_) {
+            // The grant arrives while the hold runs, and counts from then on; until
+            // then the hold runs at the thread's own priority.
+            ask(1);
         }
-        raisedThread.store(0);
-        return false;
+        return raised_ = isRealtime(sched_getscheduler(0));
     }
 
     void restore() override {
-        if (depth_ == 0 || --depth_ > 0 || !raised_) {
+        if (depth_ == 0 || --depth_ > 0) {
             return;
         }
+        holding_ = false;
         raisedThread.store(0);
-        // The service's grant keeps processes started from the thread ordinary,
-        // a flag an unprivileged thread may not clear again: keep it then.
-        if (sched_setscheduler(0, savedPolicy_, &savedParam_) != 0) {
-            sched_setscheduler(0, savedPolicy_ | SCHED_RESET_ON_FORK, &savedParam_);
+        if (savedPolicy_ >= 0 && !isRealtime(savedPolicy_) && isRealtime(sched_getscheduler(0))) {
+            setPolicy(tid_, savedPolicy_, savedParam_);
         }
         raised_ = false;
     }
 
 private:
-    enum class Way { Untried, Direct, Service, Absent };
+    enum class Way { Direct, Service };
 
     // Root, or a real-time priority allowed by RLIMIT_RTPRIO.
+    static bool canRaiseDirectly() {
+        if (geteuid() == 0) {
+            return true;
+        }
+        rlimit allowed{};
+        return getrlimit(RLIMIT_RTPRIO, &allowed) == 0 && allowed.rlim_cur >= 1;
+    }
+
     static bool raiseDirectly() {
         int priority = std::min(kWantedPriority, sched_get_priority_max(SCHED_FIFO));
         if (geteuid() != 0) {
@@ -216,27 +176,102 @@ private:
         return sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param) == 0;
     }
 
-    // One line for the run, whatever the number of refused holds.
-    void refuse(const QString& why) {
+    // Reads the service's limits, then asks it once for this thread: the answer
+    // tells whether holds will be real-time. A service that does not answer yet
+    // (it may start after the program) is asked again a few times.
+    void prepare(int attempt) {
+        kit_.readLimits([this, attempt](std::optional<RealtimeKit::Limits> limits, QString why) {
+            if (limits && !limitRealtimeCpu(static_cast<rlim_t>(limits->cpuMicroseconds))) {
+                limits.reset();
+                why = QStringLiteral("cannot limit the real-time CPU time");
+            }
+            if (!limits) {
+                retryOrGiveUp(attempt, why, [this, attempt] { prepare(attempt + 1); });
+                return;
+            }
+            limits_ = limits;
+            ask(1, attempt);
+        });
+    }
+
+    // Asks the service to make the thread real-time now. `attempt` counts this
+    // request's tries; `startAttempt` the start's, for a request made at the start.
+    void ask(int attempt, int startAttempt = 0) {
+        if (asking_) {
+            return;  // the answer on its way serves this hold as well
+        }
+        asking_ = true;
+        if (!holding_) {
+            // What an early grant is undone to.
+            savedPolicy_ = sched_getscheduler(0);
+            sched_getparam(0, &savedParam_);
+        }
+        // A grant may land before its answer is read: the CPU-time signal must find
+        // the thread then.
+        raisedThread.store(tid_);
+        const qint64 priority = std::min<qint64>(kWantedPriority, limits_->priority);
+        kit_.makeRealtime(tid_, priority, [this, attempt, startAttempt](RealtimeKit::Answer a) {
+            asking_ = false;
+            if (a.granted) {
+                tell(QStringLiteral("key holds at real-time priority through RealtimeKit"));
+                // Granted after the hold (or at the start, outside any): undone, so
+                // that the thread runs real-time only while it holds a key.
+                if (!holding_) {
+                    raisedThread.store(0);
+                    const sched_param ordinary{};
+                    const bool known = savedPolicy_ >= 0 && !isRealtime(savedPolicy_);
+                    setPolicy(tid_, known ? savedPolicy_ : SCHED_OTHER,
+                              known ? savedParam_ : ordinary);
+                }
+                return;
+            }
+            if (startAttempt > 0) {
+                retryOrGiveUp(startAttempt, a.why,
+                              [this, startAttempt] { ask(1, startAttempt + 1); });
+            } else if (holding_ && attempt < kServiceTries) {
+                // Perhaps the service's rate limit: again while the hold lasts.
+                QTimer::singleShot(kHoldRetryMs, &kit_, [this, attempt] {
+                    if (holding_) {
+                        ask(attempt + 1);
+                    }
+                });
+            }
+        });
+    }
+
+    void retryOrGiveUp(int attempt, const QString& why, std::function<void()> again) {
+        if (attempt < kServiceTries) {
+            QTimer::singleShot(kFirstRetryMs << (attempt - 1), &kit_, std::move(again));
+            return;
+        }
+        tell(QStringLiteral("key holds at ordinary priority: %1").arg(why.left(200)));
+    }
+
+    // One line for the run, whatever happens later.
+    void tell(const QString& line) {
         if (!told_) {
             told_ = true;
-            std::fprintf(stderr, "key holds at ordinary priority: %s\n", qPrintable(why.left(200)));
+            std::fprintf(stderr, "%s\n", qPrintable(line));
         }
     }
 
-    RealtimeService service_;
-    Way way_ = Way::Untried;
+    const pid_t tid_;
+    RealtimeKit kit_;
+    std::optional<RealtimeKit::Limits> limits_;
+    Way way_ = Way::Service;
+    bool asking_ = false;
+    bool holding_ = false;
     bool told_ = false;
     int depth_ = 0;
     bool raised_ = false;
-    int savedPolicy_ = SCHED_OTHER;
+    int savedPolicy_ = -1;
     sched_param savedParam_{};
 };
 
 }  // namespace
 
-std::unique_ptr<ThreadPriority> makeRealtimePriority() {
-    return std::make_unique<RealtimePriority>();
+std::unique_ptr<ThreadPriority> makeRealtimePriority(RealtimeWays ways) {
+    return std::make_unique<RealtimePriority>(ways);
 }
 
 }  // namespace platform
