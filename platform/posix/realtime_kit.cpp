@@ -3,9 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QVariantMap>
 
 namespace platform {
 
@@ -19,15 +17,25 @@ constexpr const char* kInterface = "org.freedesktop.RealtimeKit1";
 // after the time-out would make a thread real-time with nobody left to undo it.
 constexpr int kAnswerTimeoutMs = 25'000;
 
-// An integer value of the service's properties; nothing when missing, of
-// another type or below 1.
-std::optional<qint64> positive(const QVariantMap& properties, const char* name) {
-    const QVariant value = properties.value(QString::fromLatin1(name));
+// A property's value when it is a whole number of at least 1 ('i' or 'x').
+std::optional<qint64> positive(const QDBusMessage& answer) {
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
+        return std::nullopt;
+    }
+    const QVariant value = answer.arguments().front().value<QDBusVariant>().variant();
     if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong) {
         return std::nullopt;
     }
     const qint64 n = value.toLongLong();
     return n >= 1 ? std::optional<qint64>(n) : std::nullopt;
+}
+
+QDBusMessage getProperty(const char* name) {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QString::fromLatin1(kService), QString::fromLatin1(kPath),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QString::fromLatin1(kInterface) << QString::fromLatin1(name);
+    return get;
 }
 
 QString errorOf(const QDBusMessage& answer) {
@@ -54,25 +62,28 @@ void RealtimeKit::readLimits(std::function<void(std::optional<Limits>, QString)>
         done(std::nullopt, QStringLiteral("no system bus"));
         return;
     }
-    QDBusMessage getAll = QDBusMessage::createMethodCall(
-        QString::fromLatin1(kService), QString::fromLatin1(kPath),
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-    getAll << QString::fromLatin1(kInterface);
-    send(this, getAll, [done = std::move(done)](const QDBusMessage& answer) {
-        if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().size() != 1) {
-            done(std::nullopt, errorOf(answer));
-            return;
-        }
-        const QVariantMap properties =
-            qdbus_cast<QVariantMap>(answer.arguments().front().value<QDBusArgument>());
-        const auto priority = positive(properties, "MaxRealtimePriority");
-        const auto cpu = positive(properties, "RTTimeUSecMax");
-        if (!priority || !cpu) {
-            done(std::nullopt, QStringLiteral("the real-time service states no limits"));
-            return;
-        }
-        done(Limits{*priority, *cpu}, {});
-    });
+    // One property at a time: the service answers Get, not GetAll.
+    send(this, getProperty("MaxRealtimePriority"),
+         [this, done = std::move(done)](const QDBusMessage& first) {
+             const auto priority = positive(first);
+             if (!priority) {
+                 done(std::nullopt, first.type() == QDBusMessage::ErrorMessage
+                                        ? errorOf(first)
+                                        : QStringLiteral("the real-time service states no limits"));
+                 return;
+             }
+             send(this, getProperty("RTTimeUSecMax"), [priority, done](const QDBusMessage& second) {
+                 const auto cpu = positive(second);
+                 if (!cpu) {
+                     done(std::nullopt,
+                          second.type() == QDBusMessage::ErrorMessage
+                              ? errorOf(second)
+                              : QStringLiteral("the real-time service states no limits"));
+                     return;
+                 }
+                 done(Limits{*priority, *cpu}, {});
+             });
+         });
 }
 
 void RealtimeKit::makeRealtime(pid_t tid, qint64 priority, std::function<void(Answer)> done) {
