@@ -41,9 +41,15 @@ std::optional<QString> textOf(const QVariant& v) {
     }
 }
 
-QString unreadable(const QString& file, QSettings::Status status, bool notRegular) {
+QString unreadable(const QString& file, QSettings::Status status, bool notRegular, bool notOwned) {
     if (notRegular) {
         return QStringLiteral("设置文件 %1 不是普通文件，其中的设置都未采用。").arg(file);
+    }
+    if (notOwned) {
+        return QStringLiteral(
+                   "设置文件 %1 不属于当前用户，或其他用户可以修改它或它所在的文件夹，"
+                   "其中的设置都未采用。")
+            .arg(file);
     }
     return status == QSettings::FormatError
                ? QStringLiteral("设置文件 %1 格式有误，其中的设置都未采用。").arg(file)
@@ -86,17 +92,15 @@ public:
         // start, a link to a device would never end.
         const platform::LocalFileRead read = platform::readLocalFile(file, kMaxFileSize);
         using Read = platform::LocalFileRead::Status;
-        if (read.status == Read::Missing) {
-            return;
-        }
-        exists_ = true;
-        if (read.status != Read::Read) {
+        exists_ = read.status != Read::Missing;
+        if (exists_ && read.status != Read::Read) {
             status_ = QSettings::AccessError;
             notRegular_ = read.status == Read::NotRegular;
+            notOwned_ = read.status == Read::NotOwned;
             return;
         }
-        const QByteArray& bytes = read.bytes;
-        if (!copy_.open() || copy_.write(bytes) != bytes.size() || !copy_.flush()) {
+        // A missing file reads as an empty one, which a store then fills.
+        if (!copy_.open() || copy_.write(read.bytes) != read.bytes.size() || !copy_.flush()) {
             status_ = QSettings::AccessError;
             return;
         }
@@ -106,10 +110,22 @@ public:
     bool exists() const { return exists_; }
     // Something other than a file (a FIFO, a device, a folder) has the name.
     bool notRegular() const { return notRegular_; }
+    // Another user's file, or one that others could have changed.
+    bool notOwned() const { return notOwned_; }
     QSettings::Status status() const { return status_; }
-    // Only when the file exists and could be read.
+    // The settings as the file holds them (none for a missing file); nothing when the
+    // file could not be read.
     QSettings* settings() const {
         return status_ == QSettings::NoError ? settings_.get() : nullptr;
+    }
+    // The settings as changed through settings(), written over `file` at once.
+    bool storeAs(const QString& file) {
+        settings_->sync();
+        if (settings_->status() != QSettings::NoError) {
+            return false;
+        }
+        QFile copy(copy_.fileName());
+        return copy.open(QIODevice::ReadOnly) && platform::replaceLocalFile(file, copy.readAll());
     }
 
 private:
@@ -117,6 +133,7 @@ private:
     static constexpr qint64 kMaxFileSize = 1 << 20;
     bool exists_ = false;
     bool notRegular_ = false;
+    bool notOwned_ = false;
     QSettings::Status status_ = QSettings::NoError;
     QTemporaryFile copy_;
     std::unique_ptr<QSettings> settings_;
@@ -160,7 +177,8 @@ FileAddresses readAddressSettings(const QString& file) {
         return result;
     }
     if (!snapshot.settings()) {
-        result.problems << unreadable(file, snapshot.status(), snapshot.notRegular());
+        result.problems << unreadable(file, snapshot.status(), snapshot.notRegular(),
+                                      snapshot.notOwned());
         return result;
     }
     QSettings& settings = *snapshot.settings();
@@ -236,21 +254,19 @@ RememberedLogin readRememberedLogin(const QString& file) {
 }
 
 QString storeRememberedLogin(const QString& file, int serverNumber, const QString& userName) {
-    const Snapshot snapshot(file);
-    if (snapshot.exists() && !snapshot.settings()) {
+    Snapshot snapshot(file);
+    if (!snapshot.settings()) {
         // Writing now would replace what the user wrote with what could be read.
         return QStringLiteral("设置文件 %1 无法读取，未记住登录的区组和用户名。").arg(file);
     }
-    QSettings settings(file, QSettings::IniFormat);
+    QSettings& settings = *snapshot.settings();
     settings.setValue(kServerGroup, serverNumber);
     if (userName.size() <= kMaxUserName && !hasControlCharacters(userName)) {
         settings.setValue(kUserName, userName);
     } else {
         settings.remove(kUserName);
     }
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    if (!snapshot.storeAs(file)) {
         return QStringLiteral("无法写入设置文件 %1，未记住登录的区组和用户名。").arg(file);
     }
     return {};
@@ -295,11 +311,11 @@ RememberedAccounts readRememberedAccounts(const QString& file) {
 }
 
 QString storeRememberedAccounts(const QString& file, const QList<Account>& accounts) {
-    const Snapshot snapshot(file);
-    if (snapshot.exists() && !snapshot.settings()) {
+    Snapshot snapshot(file);
+    if (!snapshot.settings()) {
         return QStringLiteral("设置文件 %1 无法读取，未保存记住的账号列表。").arg(file);
     }
-    QSettings settings(file, QSettings::IniFormat);
+    QSettings& settings = *snapshot.settings();
     settings.remove(kAccounts);
     settings.beginWriteArray(kAccounts);
     int i = 0;
@@ -312,9 +328,7 @@ QString storeRememberedAccounts(const QString& file, const QList<Account>& accou
         settings.setValue(kAccountName, a.userName);
     }
     settings.endArray();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    if (!snapshot.storeAs(file)) {
         return QStringLiteral("无法写入设置文件 %1，未保存记住的账号列表。").arg(file);
     }
     return {};

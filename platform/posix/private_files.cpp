@@ -1,5 +1,6 @@
 #include "platform/private_files.h"
 
+#include "platform/posix/folder_rules.h"
 #include "platform/posix/private_file_checks.h"
 
 #include <QDir>
@@ -30,28 +31,6 @@ QString userName() {
     return QString::number(uid);
 }
 
-// A folder that holds the private folder must not let anyone else swap it: it is
-// this user's or root's, and when others may write in it, it is sticky (as /tmp).
-bool isSafeParent(const QByteArray& native) {
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return false;
-    }
-    if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-        return false;
-    }
-    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0;
-}
-
-// Makes each missing folder of `path` owner-only; false when one cannot be made.
-bool makeFolders(const QString& path) {
-    const QString parent = QFileInfo(path).absolutePath();
-    if (parent != path && !QFileInfo::exists(parent) && !makeFolders(parent)) {
-        return false;
-    }
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST;
-}
-
 }  // namespace
 
 QString privateFolderPath() {
@@ -76,7 +55,8 @@ bool ensurePrivateFolder(const QString& path) {
     const QString cleaned = QDir::cleanPath(path);
     const QByteArray native = QFile::encodeName(cleaned);
     const QString parent = QFileInfo(cleaned).absolutePath();
-    if (!makeFolders(cleaned) || !isSafeParent(QFile::encodeName(parent))) {
+    if (!folders::makeFolders(cleaned) ||
+        !folders::isSafeFolder(QFile::encodeName(parent), false)) {
         return false;
     }
     // lstat: a symlink planted in place of the folder must not be followed.

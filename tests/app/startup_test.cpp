@@ -592,4 +592,122 @@ TEST_F(SettingsFolder, AFileThatCannotBeParsedIsNotOverwritten) {
     EXPECT_EQ(app::readAddressSettings(path).problems.size(), 1);
 }
 
+// --- whose file ----------------------------------------------------------------
+
+// Another local user must not choose the addresses the password goes to: the
+// settings file counts only when it is the user's own, and others may neither change
+// it nor swap it in its folder. Each row changes one thing from the sound case.
+struct OwnerCase {
+    const char* name;
+    mode_t fileMode;
+    bool fileIsAnotherUsers;
+    mode_t folderMode;
+    bool folderIsAnotherUsers;
+    bool taken;
+};
+
+// A user id that is not this process's.
+constexpr uid_t kAnotherUser = 65534;
+
+class SettingsOwner : public SettingsFolder, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(SettingsOwner, OnlyTheUsersOwnFileCounts) {
+    const OwnerCase& c = GetParam();
+    const QByteArray content = "[portal]\naccount-host=evil.example\n";
+    const QString path = write(content);
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    ASSERT_EQ(::chmod(file.constData(), c.fileMode), 0);
+    ASSERT_EQ(::chmod(dir.constData(), c.folderMode), 0);
+    if ((c.fileIsAnotherUsers && ::chown(file.constData(), kAnotherUser, -1) != 0) ||
+        (c.folderIsAnotherUsers && ::chown(dir.constData(), kAnotherUser, -1) != 0)) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+    const app::FileAddresses got = app::readAddressSettings(path);
+    const QString stored = app::storeRememberedLogin(path, 40, QStringLiteral("p"));
+    if (c.taken) {
+        EXPECT_EQ(shown(got.addresses.accountServiceHost), "evil.example");
+        EXPECT_TRUE(got.problems.isEmpty()) << got.problems.join(u'|').toStdString();
+        EXPECT_EQ(stored, QString());
+    } else {
+        EXPECT_FALSE(got.addresses.accountServiceHost);
+        EXPECT_EQ(got.problems,
+                  QStringList{QStringLiteral("设置文件 %1 不属于当前用户，或其他用户可以修改它"
+                                             "或它所在的文件夹，其中的设置都未采用。")
+                                  .arg(path)});
+        EXPECT_EQ(stored,
+                  QStringLiteral("设置文件 %1 无法读取，未记住登录的区组和用户名。").arg(path));
+        EXPECT_EQ(read(path), content) << "a refused file is not written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsOwner,
+    ::testing::Values(OwnerCase{"Own0600", 0600, false, 0700, false, true},
+                      OwnerCase{"OwnReadableByAll", 0644, false, 0755, false, true},
+                      OwnerCase{"GroupMayWriteTheFile", 0620, false, 0700, false, false},
+                      OwnerCase{"OthersMayWriteTheFile", 0602, false, 0700, false, false},
+                      OwnerCase{"AnotherUsersFile", 0600, true, 0700, false, false},
+                      OwnerCase{"GroupMayWriteTheFolder", 0600, false, 0770, false, false},
+                      OwnerCase{"OthersMayWriteTheFolder", 0600, false, 0707, false, false},
+                      // As /tmp: others may add names but not swap this one.
+                      OwnerCase{"StickyFolderOpenToAll", 0600, false, 01777, false, true},
+                      OwnerCase{"AnotherUsersFolder", 0600, false, 0755, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// A store replaces the file at once with one only the user may read, and never
+// writes through a link planted under its name.
+TEST_F(SettingsFolder, StoringWritesAnOwnerOnlyFileAndNeverThroughALink) {
+    const QString path = write("[portal]\nportal-host=p.example\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    EXPECT_EQ(app::storeRememberedLogin(path, 40, QStringLiteral("p")), QString());
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(shown(app::readAddressSettings(path).addresses.gamePortalHost), "p.example");
+
+    // A link to another of the user's files, in the user's own folder.
+    const QString victim = folder.filePath(QStringLiteral("notes.ini"));
+    const QByteArray precious = "[notes]\nkeep=1\n";
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(precious);
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(victim, path));
+    EXPECT_EQ(app::storeRememberedLogin(path, 40, QStringLiteral("p")), QString());
+    EXPECT_EQ(read(victim), precious);
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(app::readRememberedLogin(path).userName, QStringLiteral("p"));
+
+    // Nothing is left beside the file.
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("morvath-aid.conf")});
+}
+
+TEST_F(SettingsFolder, NothingIsWrittenIntoAFolderOthersMayChange) {
+    const QString path = app::settingsFilePath(folder.path(), QString());
+    const QString dir = QFileInfo(path).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+    EXPECT_EQ(app::storeRememberedLogin(path, 40, QStringLiteral("p")),
+              QStringLiteral("无法写入设置文件 %1，未记住登录的区组和用户名。").arg(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(SettingsFolder, AFreshFolderIsTheUsersAlone) {
+    const QString path = app::settingsFilePath(folder.path() + "/fresh", QString());
+    EXPECT_EQ(app::storeRememberedLogin(path, 23, QStringLiteral("p")), QString());
+    EXPECT_EQ(modeOf(QFileInfo(path).absolutePath()), mode_t(0700));
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+}
+
 }  // namespace
