@@ -16,6 +16,11 @@
 #include "ui/rendering.h"
 
 int main(int argc, char** argv) {
+    // Before anything is read: a password typed or taken from the keyring must not
+    // end up in a core file.
+    if (!platform::keepMemoryOutOfDumps()) {
+        std::fputs("无法禁止核心转储：程序崩溃时内存中的密码可能被写入文件。\n", stderr);
+    }
     // Parsed before any application object exists: help, version and a bad command
     // line end here, with no display needed.
     QStringList arguments;

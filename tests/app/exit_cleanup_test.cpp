@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -128,6 +129,28 @@ INSTANTIATE_TEST_SUITE_P(Table, LoginFilesAtExit,
                                            EndCase{"Sigint", End::Int},
                                            EndCase{"Sighup", End::Hup}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The password lives in the program's memory for a while: a crash or a quit signal
+// with core files allowed must not write it to disk.
+TEST_F(ProgramProcess, AQuitSignalLeavesNoCoreFile) {
+    QFile pattern(QStringLiteral("/proc/sys/kernel/core_pattern"));
+    if (!pattern.open(QIODevice::ReadOnly) || !pattern.readAll().startsWith("core")) {
+        GTEST_SKIP() << "core files do not go to the working folder here";
+    }
+    QTemporaryDir work;
+    aid.setWorkingDirectory(work.path());
+    // Core files allowed, as a shell with `ulimit -c unlimited` starts the program.
+    aid.setChildProcessModifier([] {
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_CORE, &unlimited);
+    });
+    ASSERT_NE(start(), 0u) << aid.readAllStandardError().toStdString();
+    ::kill(pid_t(aid.processId()), SIGQUIT);
+    ASSERT_TRUE(aid.waitForFinished(120000));
+    EXPECT_EQ(aid.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
 
 // A FIFO in place of the settings file would block the start in open(): the
 // program reports it and starts all the same.
