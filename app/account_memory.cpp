@@ -1,5 +1,6 @@
 #include "app/account_memory.h"
 
+#include "app/command_line.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "platform/secret_store.h"
@@ -128,7 +129,8 @@ void AccountMemory::fetchPassword(const Account& account) {
                 self.ui_.setText(Control::PasswordBox, answer.secret);
                 break;
             case SecretAnswer::Status::NotFound:
-                self.report(QStringLiteral("钥匙环中没有账号“%1”的密码。").arg(account.userName));
+                self.report(QStringLiteral("钥匙环中没有账号“%1”的密码。")
+                                .arg(shownValue(account.userName)));
                 break;
             case SecretAnswer::Status::Unavailable:
             case SecretAnswer::Status::Failed:

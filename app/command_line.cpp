@@ -21,11 +21,20 @@ QString badValue(const QString& option, const QString& value, const QString& rea
 
 }  // namespace
 
+bool isHiddenControl(QChar c) {
+    const char16_t u = c.unicode();
+    const bool bidi = u == 0x061c || u == 0x200e || u == 0x200f || (u >= 0x202a && u <= 0x202e) ||
+                      (u >= 0x2066 && u <= 0x2069);
+    return bidi || c.category() == QChar::Other_Control;
+}
+
 QString shownValue(const QString& value) {
     QString out;
     for (QChar c : value) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+        if (c.unicode() <= 0xff && isHiddenControl(c)) {
             out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else if (isHiddenControl(c)) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         } else {
             out += c;
         }

@@ -21,7 +21,13 @@ CommandLine parseCommandLine(const QStringList& arguments);
 // The usage text for --help, naming the defaults in effect and the settings file.
 QString helpText(const Addresses& buildDefaults, const QString& settingsFile);
 
-// Shows a value inside a one-line message: control characters become \xNN.
+// A character that changes how the text around it shows without showing itself:
+// a control character (C0, DEL, C1) or a bidirectional control (e.g. U+202E, which
+// would show a name backwards).
+bool isHiddenControl(QChar c);
+
+// Shows a value inside a one-line message: control characters become \xNN, the
+// bidirectional controls \uNNNN.
 QString shownValue(const QString& value);
 
 }  // namespace app

@@ -118,9 +118,13 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
     const QString text = QString::fromUtf8(spec.text);
     QWidget* w = nullptr;
     switch (spec.kind) {
-        case Kind::Label:
-            w = new QLabel(text, parent);
+        case Kind::Label: {
+            auto* label = new QLabel(text, parent);
+            // What a label shows (a scan's result, a name) is text, never markup.
+            label->setTextFormat(Qt::PlainText);
+            w = label;
             break;
+        }
         case Kind::Separator: {
             auto* line = new QLabel(parent);
             line->setFrameStyle(QFrame::VLine | QFrame::Sunken);

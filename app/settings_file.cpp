@@ -140,12 +140,7 @@ private:
 };
 
 bool hasControlCharacters(const QString& text) {
-    for (QChar c : text) {
-        if (c.category() == QChar::Other_Control) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(text.begin(), text.end(), isHiddenControl);
 }
 
 bool isStorableName(const QString& name) {

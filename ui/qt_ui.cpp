@@ -130,6 +130,15 @@ QString QtUi::text(Control c) const {
     return {};
 }
 
+QString literalToolTip(const QString& text) {
+    if (text.isEmpty()) {
+        return text;
+    }
+    // Qt takes a tool tip that looks like markup as markup (and would load what an
+    // <img> names); escaped inside a paragraph of its own, it shows as typed.
+    return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+}
+
 void QtUi::setText(Control c, const QString& text) {
     QWidget* w = widget(c);
     if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -138,7 +147,7 @@ void QtUi::setText(Control c, const QString& text) {
         // missing mark) shows whole when the pointer rests on it.
         const bool cut =
             label->fontMetrics().horizontalAdvance(text) > label->contentsRect().width();
-        label->setToolTip(cut ? text : QString());
+        label->setToolTip(cut ? literalToolTip(text) : QString());
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         {
             const QSignalBlocker quiet(edit);
@@ -202,7 +211,7 @@ int QtUi::sliderPosition(Control c) const {
 void QtUi::setEnabled(Control c, bool enabled, const QString& toolTip) {
     if (QWidget* w = widget(c)) {
         w->setEnabled(enabled);
-        w->setToolTip(toolTip);
+        w->setToolTip(literalToolTip(toolTip));
     }
 }
 
@@ -394,6 +403,8 @@ void QtUi::pause(int ms) {
 
 void QtUi::messageBox(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("信息："), text, QMessageBox::Ok);
+    // A server's answer or a name is text, never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -405,7 +416,8 @@ void QtUi::showNote(Control near, const QString& text) {
     }
     // A tool tip just below the control: no window to close, no focus taken.
     constexpr int kNoteMs = 5000;
-    QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), text, w, QRect(), kNoteMs);
+    QToolTip::showText(w->mapToGlobal(QPoint(0, w->height())), literalToolTip(text), w, QRect(),
+                       kNoteMs);
 }
 
 }  // namespace ui

@@ -15,6 +15,9 @@ namespace ui {
 
 class Canvas;
 
+// A tool tip that shows `text` exactly as it stands, whatever markup it holds.
+QString literalToolTip(const QString& text);
+
 // The widget of each control of a window, as the window built them.
 using ControlWidgets = std::map<Control, QWidget*>;
 

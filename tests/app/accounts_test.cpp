@@ -70,11 +70,12 @@ TEST(Accounts, TheSettingsFileKeepsTheListAndLeavesOutBadEntries) {
         "5\\server-group=40\n5\\user-name=ab\n"         // repeated
         "6\\server-group=x\n6\\user-name=ef\n"          // not a number
         "7\\server-group=30\n7\\user-name=gh\n"
+        "8\\server-group=30\n8\\user-name=x\u202ey\n"  // shows backwards
         "size=1000000\n");
     f.close();
     const app::RememberedAccounts read = app::readRememberedAccounts(file);
     EXPECT_EQ(read.accounts, (QList<Account>{{40, "ab"}, {30, "gh"}}));
-    EXPECT_EQ(read.problems.size(), 4) << read.problems.join(u'\n').toStdString();
+    EXPECT_EQ(read.problems.size(), 5) << read.problems.join(u'\n').toStdString();
     // Nothing of the list in a file that has none.
     EXPECT_TRUE(
         app::readRememberedAccounts(dir.filePath(QStringLiteral("none"))).accounts.isEmpty());

@@ -26,6 +26,7 @@
 #include "locator/minimap_scan.h"
 #include "platform/fake/fake_hotkey.h"
 #include "support/program_fixture.h"
+#include "support/shown_text.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 #include "ui/qt_ui.h"
@@ -159,8 +160,10 @@ TEST_F(Attack, NoShotSendsNoKeyAndShowsWhy) {
         setLabel(r.label, QString::fromUtf8(r.value));
         click(r.button);
         const QString note = QString::fromUtf8(r.note);
-        EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == note; }))
-            << r.value;
+        EXPECT_TRUE(waitFor([&] {
+            return QToolTip::isVisible() &&
+                   testing_support::shownToolTipText(QToolTip::text()) == note;
+        })) << r.value;
         QToolTip::hideText();
     }
     setLabel(Control::SmallThrowAngleLabel, QStringLiteral("30"));

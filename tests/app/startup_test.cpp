@@ -83,7 +83,7 @@ TEST(HostAndPort, LabelsAndNamesHaveTheirLengthLimits) {
 
 // A value inside a one-line message: control characters as \xNN (two lower-case
 // hex digits), everything else as it is.
-TEST(ShownValue, EscapesControlCharactersOnly) {
+TEST(ShownValue, EscapesControlAndBidiCharactersOnly) {
     const struct {
         QString value;
         QString shown;
@@ -96,6 +96,13 @@ TEST(ShownValue, EscapesControlCharactersOnly) {
         {QStringLiteral(" ~"), QStringLiteral(" ~")},  // 0x20 and 0x7e stay
         {QString(QChar(0x7f)), QStringLiteral("\\x7f")},
         {QStringLiteral("主机\\x41"), QStringLiteral("主机\\x41")},
+        // C1 controls and the bidirectional controls, which change how the rest shows.
+        {QString(QChar(0x85)), QStringLiteral("\\x85")},
+        {QStringLiteral("ab") + QChar(0x202e) + QStringLiteral("cd"),
+         QStringLiteral("ab\\u202ecd")},
+        {QString(QChar(0x2066)) + QChar(0x2069), QStringLiteral("\\u2066\\u2069")},
+        {QString(QChar(0x200f)) + QChar(0x061c), QStringLiteral("\\u200f\\u061c")},
+        {QString(QChar(0x200d)), QString(QChar(0x200d))},  // a joiner is no control
         {QString(), QString()},
     };
     for (const auto& r : rows) {
@@ -558,6 +565,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"NotAGroup", "[login]\nserver-group=31\nuser-name=p\n", -1, "p", 1},
         LoginCase{"NotANumber", "[login]\nserver-group=forty\n", -1, "", 1},
         LoginCase{"ControlCharacter", "[login]\nuser-name=\"a\\tb\"\n", -1, "", 1},
+        // U+202E would show the name backwards; U+2066 opens an isolate.
+        LoginCase{"RightToLeftOverride", "[login]\nuser-name=ab\u202e\n", -1, "", 1},
+        LoginCase{"BidiIsolate", "[login]\nuser-name=\u2066ab\n", -1, "", 1},
         LoginCase{"TooLong", "[login]\nuser-name=" + QByteArray(65, 'x') + "\n", -1, "", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 

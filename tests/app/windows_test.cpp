@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,10 +16,17 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "app/help_window.h"
 #include "app/main_window.h"
@@ -25,6 +34,7 @@
 #include "app/program.h"
 #include "solver/shot_solver.h"
 #include "support/program_fixture.h"
+#include "support/shown_text.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 #include "ui/qt_ui.h"
@@ -290,6 +300,100 @@ TEST_F(Windows, HelpIsModalAndClosesWithEscOrItsButton) {
         testing_support::xClick(centreOf(hide).x(), centreOf(hide).y());
         EXPECT_TRUE(waitFor([&] { return !overlay->isVisible(); })) << how;
     }
+}
+
+// A reader of a FIFO is what markup with <img src=FIFO> would make of the
+// program: whether anything opened it is the proof that markup was read.
+class FifoBeacon {
+public:
+    explicit FifoBeacon(const QString& path) : path_(QFile::encodeName(path)) {
+        ok_ = ::mkfifo(path_.constData(), 0600) == 0;
+        if (ok_) {
+            // Every open by a reader is answered (with an empty file), so a program
+            // that reads markup fails here instead of hanging in its open.
+            writer_ = std::thread([this] {
+                while (!done_) {
+                    const int fd = ::open(path_.constData(), O_WRONLY);  // waits for a reader
+                    if (fd < 0) {
+                        break;
+                    }
+                    opened_ = opened_ || !done_;
+                    ::close(fd);
+                }
+            });
+        }
+    }
+    ~FifoBeacon() {
+        if (writer_.joinable()) {
+            done_ = true;
+            // The writer waits for a reader; this one lets it go.
+            const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
+            writer_.join();
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    bool ok() const { return ok_; }
+    bool opened() const { return opened_; }
+
+private:
+    QByteArray path_;
+    bool ok_ = false;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> opened_{false};
+    std::thread writer_;
+};
+
+// A user name, an address, a server's answer or a file name reaches the window as
+// text: markup in it shows as typed, and what it names is never loaded. Into every
+// place such text goes: a label, the tool tip of a label too narrow for it, the tool
+// tip of a control turned off, a note beside a control, the message box.
+TEST_F(Windows, OutsideTextShowsAsTypedAndNothingItNamesIsLoaded) {
+    QTemporaryDir dir;
+    FifoBeacon beacon(dir.filePath(QStringLiteral("beacon")));
+    ASSERT_TRUE(beacon.ok());
+    const QString text =
+        QStringLiteral("<img src=\"%1\"><b>玩家</b> &amp; <i>x</i> 很长很长很长很长")
+            .arg(dir.filePath(QStringLiteral("beacon")));
+    ui::QtUi& ui = program->ui();
+    const auto showToolTipOf = [](QWidget* w) {
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(w, &hover);
+        return QToolTip::isVisible();
+    };
+
+    ui.setText(Control::FrameWidthLabel, text);
+    auto* label = control<QLabel>(Control::FrameWidthLabel);
+    label->grab();
+    EXPECT_EQ(label->text(), text);
+    ASSERT_TRUE(showToolTipOf(label)) << "the label is wide enough for the text";
+    EXPECT_EQ(testing_support::shownToolTipText(QToolTip::text()), text);
+    QToolTip::hideText();
+
+    ui.setEnabled(Control::RememberPassword, false, text);
+    ASSERT_TRUE(showToolTipOf(control(Control::RememberPassword)));
+    EXPECT_EQ(testing_support::shownToolTipText(QToolTip::text()), text);
+    QToolTip::hideText();
+
+    ui.showNote(Control::Power45Attack, text);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(testing_support::shownToolTipText(QToolTip::text()), text);
+    QToolTip::hideText();
+
+    QString boxText;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->grab();
+            boxText = box->textFormat() == Qt::PlainText ? box->text() : QString();
+            box->accept();
+        }
+    });
+    ui.messageBox(text);
+    EXPECT_EQ(boxText, text);
+
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+    EXPECT_FALSE(beacon.opened()) << "markup was read: the image it names was opened";
 }
 
 TEST(HelpText, LinesJoinedByCrLfWithSingleBytePunctuation) {
