@@ -11,9 +11,13 @@
 namespace platform {
 namespace {
 
-// A running copy answers at once; one that does not within this time is not
-// running (its socket is a stale file).
+// A running copy takes the connection and answers at once; one that does neither
+// within these times is not running (its socket is a stale file, or a process that
+// only listens has the name).
 constexpr int kConnectMs = 500;
+constexpr int kAnswerMs = 1000;
+// What a running copy answers each caller with.
+constexpr char kAnswer = 'M';
 constexpr int kMaxNameLength = 64;
 
 QString sanitised(const QString& text) {
@@ -67,13 +71,17 @@ SingleInstance::Outcome SingleInstance::claim() {
     {
         QLocalSocket running;
         running.connectToServer(socketPath());
-        if (running.waitForConnected(kConnectMs)) {
-            // The connection itself is the request; nothing is sent.
+        // The connection itself is the request; nothing is sent. Only the running
+        // copy's answer counts: a listener that keeps silent must not stop the start.
+        char answer = 0;
+        if (running.waitForConnected(kConnectMs) && running.waitForReadyRead(kAnswerMs) &&
+            running.read(&answer, 1) == 1 && answer == kAnswer) {
             running.disconnectFromServer();
             return Outcome::OtherRuns;
         }
     }
-    // Nobody answers: whatever has the name is a leftover.
+    // Nobody answers: whatever has the name is a leftover, or a listener that is no
+    // copy of the program; the name is taken over.
     QLocalServer::removeServer(socketPath());
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -83,9 +91,14 @@ SingleInstance::Outcome SingleInstance::claim() {
     }
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = server_->nextPendingConnection()) {
-            // Nothing is read from a caller: it only asks for the window.
-            peer->abort();
-            peer->deleteLater();
+            // Nothing is read from a caller: it only asks for the window, and learns
+            // that this copy runs.
+            peer->write(&kAnswer, 1);
+            peer->disconnectFromServer();  // once the answer is written
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            if (peer->state() == QLocalSocket::UnconnectedState) {
+                peer->deleteLater();
+            }
             emit activationRequested();
         }
     });

@@ -128,4 +128,28 @@ TEST_F(SingleInstanceTest, ASocketLeftByADeadCopyIsTakenOver) {
     ASSERT_NO_FATAL_FAILURE(closeFirst(window));
 }
 
+// A process of the same user that listens on the name and never answers (none of
+// the program's copies) does not stop the start: the program runs and takes the
+// name over.
+TEST_F(SingleInstanceTest, AListenerThatNeverAnswersDoesNotStopTheStart) {
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0700), 0);
+    const QByteArray path = QFile::encodeName(socketPath());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(fd, 16), 0);  // connections wait in its queue, unanswered
+
+    ASSERT_NO_FATAL_FAILURE(run(first));
+    const unsigned long window = windowOf(first);
+    ::close(fd);
+    ASSERT_NE(window, 0u) << "the start ended on a listener that never answered";
+    ASSERT_NO_FATAL_FAILURE(expectSecondStartEnds());
+    ASSERT_NO_FATAL_FAILURE(closeFirst(window));
+}
+
 }  // namespace
