@@ -21,6 +21,7 @@
 #include "net/cookie_bridge.h"
 #include "net/http_client.h"
 #include "net/untrusted_page.h"
+#include "platform/close_request.h"
 #include "platform/hotkey.h"
 #include "platform/precise_wait.h"
 #include "platform/private_files.h"
@@ -135,6 +136,19 @@ void Program::start() {
             Qt::QueuedConnection);
     QTimer::singleShot(kGameViewStartLimit, this, &Program::startWebEngine);
     main_->show();
+    // The close button closes, also while a message or the help is open: the
+    // window goes first (its clean-up runs), then the window that blocked it.
+    closeWatch_ = platform::watchBlockedCloseRequests(main_->windowHandle(), [this] {
+        if (!main_ || state_.closing) {
+            return;
+        }
+        main_->close();
+        while (QWidget* modal = QApplication::activeModalWidget()) {
+            if (!modal->close()) {
+                break;
+            }
+        }
+    });
 }
 
 void Program::startWebEngine() {

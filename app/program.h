@@ -143,6 +143,7 @@ private:
     net::CookieBridge* cookies_ = nullptr;  // owned by the game view, once started
     bool gameViewStarted_ = false;
     std::unique_ptr<platform::GlobalHotKey> hotKey_;
+    std::unique_ptr<QObject> closeWatch_;  // the close button while a modal window is open
     std::unique_ptr<ui::InProgramHotKey> inProgramKey_;
     std::unique_ptr<platform::HoldCanceller> holdCanceller_;
     std::unique_ptr<platform::PumpingWaiter> waiter_;      // holds

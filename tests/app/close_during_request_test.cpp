@@ -125,4 +125,76 @@ INSTANTIATE_TEST_SUITE_P(Requests, CloseDuringRequest,
                                          Case{"PortalHeaders", Case::PortalHeaders}),
                          [](const auto& i) { return std::string(i.param.label); });
 
+// The close button while a modal window is open: the message of a failed login or
+// the help. The window system's close request for the blocked main window closes
+// both, the login's files are removed and the event loop returns 0.
+struct ModalCase {
+    const char* label;
+    bool message;  // else the help window
+};
+
+class CloseWhileModal : public testing::TestWithParam<ModalCase> {};
+
+TEST_P(CloseWhileModal, TheCloseButtonStillCloses) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PortalDouble server;
+    server.loginAnswer = "<html>no marker: the login failed</html>";
+    app::Config config = app_testing::portalDoubleConfig(server, folder.path());
+    app::Program program(config);
+    program.start();
+    app::MainWindow* main = program.mainWindow();
+    ASSERT_TRUE(waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
+    main->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+    const unsigned long window =
+        testing_support::xFindWindow(QStringLiteral("Morvath辅助登陆器(Vanzo)"));
+    ASSERT_NE(window, 0u);
+    const QString dump = QDir(config.dataFolder).filePath(QStringLiteral("aa.txt"));
+
+    bool modalSeen = false;
+    bool dumpWhileOpen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modalSeen || !modal->windowHandle() || !modal->windowHandle()->isExposed()) {
+            return;
+        }
+        modalSeen = true;
+        dumpWhileOpen = QFile::exists(dump);
+        testing_support::xCloseWindow(window);
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "still running 20 s on; a modal window was seen: " << modalSeen;
+        std::fflush(stdout);
+        std::_Exit(1);
+    });
+    poll.start();
+    watchdog.start(20000);
+    QWidget* button = program.ui().widget(GetParam().message ? ui::Control::LoginButton
+                                                             : ui::Control::HelpButton);
+    const QPoint c = button->mapToGlobal(button->rect().center());
+    QTimer::singleShot(0, [c] { testing_support::xClick(c.x(), c.y()); });
+
+    const int code = QApplication::exec();
+    poll.stop();
+    watchdog.stop();
+
+    EXPECT_TRUE(modalSeen);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    if (GetParam().message) {
+        EXPECT_TRUE(dumpWhileOpen) << "the failed login left no answer to remove";
+        EXPECT_FALSE(QFile::exists(dump));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modal, CloseWhileModal,
+                         testing::Values(ModalCase{"Message", true}, ModalCase{"Help", false}),
+                         [](const auto& i) { return std::string(i.param.label); });
+
 }  // namespace
