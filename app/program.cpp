@@ -266,6 +266,9 @@ void Program::createPortalServices() {
                                                      cookies_->waitUntilSynced(2000);
                                                  }
                                              }});
+    // What a run that was killed left of its login (the saved page, the login's
+    // answer) goes now: nothing of a login outlives the run that made it.
+    portal::removeLoginFiles(*portal_);
 }
 
 void Program::login() {

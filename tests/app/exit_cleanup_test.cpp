@@ -130,6 +130,23 @@ INSTANTIATE_TEST_SUITE_P(Table, LoginFilesAtExit,
                                            EndCase{"Sighup", End::Hup}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A run that was killed (SIGKILL, a power cut) removes nothing: the next start does.
+TEST_F(ProgramProcess, WhatAKilledRunLeftOfItsLoginGoesAtTheNextStart) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    for (const char* name : {"aa.txt", "go.htm"}) {
+        QFile f(inFolder(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left by a killed run");
+    }
+    const unsigned long window = start();
+    ASSERT_NE(window, 0u) << aid.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFile::exists(inFolder("aa.txt")));
+    EXPECT_FALSE(QFile::exists(inFolder("go.htm")));
+    testing_support::xCloseWindow(window);
+    ASSERT_TRUE(aid.waitForFinished(30000));
+}
+
 // The password lives in the program's memory for a while: a crash or a quit signal
 // with core files allowed must not write it to disk.
 TEST_F(ProgramProcess, AQuitSignalLeavesNoCoreFile) {
