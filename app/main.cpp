@@ -46,6 +46,20 @@ int main(int argc, char** argv) {
         return startup.exitCode;
     }
 
+    // Before Qt reads the environment: a relative XDG_RUNTIME_DIR would make Qt create
+    // folders in the working folder, and without one the shared fallback under /tmp is
+    // a name another user could take first. This run then has a folder of its own,
+    // removed at the end.
+    const QString runFolder = platform::makeRunFolderUnlessRuntimeSet();
+    const struct RemoveAtExit {
+        QString folder;
+        ~RemoveAtExit() {
+            if (!folder.isEmpty()) {
+                QDir(folder).removeRecursively();
+            }
+        }
+    } runFolderGoes{runFolder};
+
     // Chromium refuses to run as root with its sandbox on; only then is it turned off.
     if (platform::runsAsRoot() && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -68,12 +82,15 @@ int main(int argc, char** argv) {
     application.setWindowIcon(QIcon::fromTheme(QStringLiteral("morvath-aid")));
 
     // One copy per user and display: a later start only brings the running one to
-    // the front, and ends before any window or web engine process exists.
+    // the front, and ends before any window or web engine process exists. A folder of
+    // this run's alone is no place to meet: then the copies meet on an abstract socket.
     platform::SingleInstance instance(
         platform::privateFolderPath(),
         platform::instanceSocketName(QGuiApplication::platformName(),
                                      qEnvironmentVariable("DISPLAY"),
-                                     qEnvironmentVariable("WAYLAND_DISPLAY")));
+                                     qEnvironmentVariable("WAYLAND_DISPLAY")),
+        runFolder.isEmpty() ? platform::SingleInstance::Rendezvous::InFolder
+                            : platform::SingleInstance::Rendezvous::Abstract);
     if (instance.outcome() == platform::SingleInstance::Outcome::OtherRuns) {
         return 0;
     }

@@ -13,6 +13,15 @@ namespace platform {
 // ensurePrivateFolder makes it.
 QString privateFolderPath();
 
+// Makes XDG_RUNTIME_DIR name an absolute folder before Qt or the program reads it.
+// When it does not (unset, or a relative path that would put files in the working
+// folder), a new folder of mode 0700 is made for this run under the temporary folder
+// ($TMPDIR when absolute, else /tmp), under a name that no other user can have taken
+// first, and XDG_RUNTIME_DIR is set to it. Returns that folder, for the caller to
+// remove at exit; empty when the variable was usable as it was, or when no folder
+// could be made (the variable is then unset).
+QString makeRunFolderUnlessRuntimeSet();
+
 // Creates `path` with mode 0700 when missing (missing parents 0700 as well) and checks
 // that it is a real directory, not a symlink, owned by this user, in a folder that no
 // one else can swap it in (this user's or root's, sticky when others may write in

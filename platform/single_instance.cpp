@@ -8,6 +8,9 @@
 
 #include "platform/private_files.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace platform {
 namespace {
 
@@ -30,6 +33,21 @@ QString sanitised(const QString& text) {
     return out.left(kMaxNameLength);
 }
 
+// The user the process at the other end of a local socket runs as; -1 when unknown.
+qint64 peerUid(qintptr descriptor) {
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    if (descriptor < 0 ||
+        ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+        return -1;
+    }
+    return credentials.uid;
+}
+
+bool isThisUser(qintptr descriptor) {
+    return peerUid(descriptor) == qint64(::geteuid());
+}
+
 }  // namespace
 
 QString instanceSocketName(const QString& platformName, const QString& display,
@@ -47,15 +65,54 @@ QString instanceSocketName(const QString& platformName, const QString& display,
     return QStringLiteral("instance-") + sanitised(QStringLiteral("x11-") + x);
 }
 
-SingleInstance::SingleInstance(const QString& folder, const QString& name, QObject* parent)
-    : QObject(parent), folder_(folder), name_(name) {
-    outcome_ = claim();
+SingleInstance::SingleInstance(const QString& folder, const QString& name, Rendezvous rendezvous,
+                               QObject* parent)
+    : QObject(parent), folder_(folder), name_(name), rendezvous_(rendezvous) {
+    outcome_ = rendezvous == Rendezvous::Abstract ? claimAbstract() : claim();
 }
 
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::socketPath() const {
+    if (rendezvous_ == Rendezvous::Abstract) {
+        // Anyone may bind a name in the abstract namespace: the user's id in it keeps
+        // users apart, the peers' credentials keep others out.
+        return QStringLiteral("morvath-aid-%1-%2").arg(::geteuid()).arg(name_);
+    }
     return QDir(folder_).filePath(name_);
+}
+
+bool SingleInstance::askRunningCopy(QLocalSocket& running, const QString& name) {
+    running.connectToServer(name);
+    // The connection itself is the request; nothing is sent. Only the running
+    // copy's answer counts: a listener that keeps silent must not stop the start.
+    char answer = 0;
+    if (running.waitForConnected(kConnectMs) && isThisUser(running.socketDescriptor()) &&
+        running.waitForReadyRead(kAnswerMs) && running.read(&answer, 1) == 1 && answer == kAnswer) {
+        running.disconnectFromServer();
+        return true;
+    }
+    return false;
+}
+
+SingleInstance::Outcome SingleInstance::claimAbstract() {
+    QLocalSocket running;
+    running.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    if (askRunningCopy(running, socketPath())) {
+        return Outcome::OtherRuns;
+    }
+    server_ = std::make_unique<QLocalServer>();
+    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (!server_->listen(socketPath())) {
+        server_.reset();
+        // Taken: by a copy that started at the same moment, or by a process that is
+        // no copy of this user's program; then the start goes on without the guard.
+        QLocalSocket winner;
+        winner.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+        return askRunningCopy(winner, socketPath()) ? Outcome::OtherRuns : Outcome::Unavailable;
+    }
+    listenForCallers();
+    return Outcome::First;
 }
 
 SingleInstance::Outcome SingleInstance::claim() {
@@ -70,13 +127,7 @@ SingleInstance::Outcome SingleInstance::claim() {
     }
     {
         QLocalSocket running;
-        running.connectToServer(socketPath());
-        // The connection itself is the request; nothing is sent. Only the running
-        // copy's answer counts: a listener that keeps silent must not stop the start.
-        char answer = 0;
-        if (running.waitForConnected(kConnectMs) && running.waitForReadyRead(kAnswerMs) &&
-            running.read(&answer, 1) == 1 && answer == kAnswer) {
-            running.disconnectFromServer();
+        if (askRunningCopy(running, socketPath())) {
             return Outcome::OtherRuns;
         }
     }
@@ -89,20 +140,30 @@ SingleInstance::Outcome SingleInstance::claim() {
         server_.reset();
         return Outcome::Unavailable;
     }
+    listenForCallers();
+    return Outcome::First;
+}
+
+void SingleInstance::listenForCallers() {
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = server_->nextPendingConnection()) {
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            // Only this user's processes may call the window to the front.
+            if (!isThisUser(peer->socketDescriptor())) {
+                peer->abort();
+                peer->deleteLater();
+                continue;
+            }
             // Nothing is read from a caller: it only asks for the window, and learns
             // that this copy runs.
             peer->write(&kAnswer, 1);
             peer->disconnectFromServer();  // once the answer is written
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             if (peer->state() == QLocalSocket::UnconnectedState) {
                 peer->deleteLater();
             }
             emit activationRequested();
         }
     });
-    return Outcome::First;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 
 // One running copy of the program per user and display. The first copy listens on
 // a local socket in the user's private runtime folder; a later start finds it
@@ -23,6 +24,11 @@ QString instanceSocketName(const QString& platformName, const QString& display,
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    // Where copies meet: a socket in the user's private runtime folder, or, where
+    // that folder is this run's alone, a socket in the abstract namespace of the
+    // user's name and uid, which only peers of this user may use (SO_PEERCRED).
+    enum class Rendezvous { InFolder, Abstract };
+
     enum class Outcome {
         First,        // this copy now listens: it is the one that runs
         OtherRuns,    // another copy answered and was asked to come to the front
@@ -31,7 +37,9 @@ public:
 
     // `folder` is made private (0700) if needed; the socket `name` inside it is
     // usable by this user only. A socket left behind by a copy that died is taken over.
-    SingleInstance(const QString& folder, const QString& name, QObject* parent = nullptr);
+    // With Rendezvous::Abstract the folder is not used.
+    SingleInstance(const QString& folder, const QString& name,
+                   Rendezvous rendezvous = Rendezvous::InFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     Outcome outcome() const { return outcome_; }
@@ -43,9 +51,14 @@ signals:
 
 private:
     Outcome claim();
+    Outcome claimAbstract();
+    // Asks a running copy to come to the front; true when it answered.
+    bool askRunningCopy(QLocalSocket& socket, const QString& name);
+    void listenForCallers();
 
     QString folder_;
     QString name_;
+    Rendezvous rendezvous_;
     std::unique_ptr<QLocalServer> server_;
     Outcome outcome_ = Outcome::Unavailable;
 };

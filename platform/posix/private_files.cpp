@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace platform {
 
@@ -46,6 +47,24 @@ QString privateFolderPath() {
     const QString base = QDir::isAbsolutePath(tmpDir) ? tmpDir : QStringLiteral("/tmp");
     return QDir::cleanPath(base + QStringLiteral("/runtime-") + userName() +
                            QStringLiteral("/morvath-aid"));
+}
+
+QString makeRunFolderUnlessRuntimeSet() {
+    if (QDir::isAbsolutePath(qEnvironmentVariable("XDG_RUNTIME_DIR"))) {
+        return {};
+    }
+    const QString tmpDir = qEnvironmentVariable("TMPDIR");
+    const QString base = QDir::isAbsolutePath(tmpDir) ? tmpDir : QStringLiteral("/tmp");
+    // mkdtemp makes a new folder of mode 0700: a name someone else made first is
+    // never used.
+    QByteArray pattern =
+        QFile::encodeName(QDir(base).filePath(QStringLiteral("morvath-aid-XXXXXX")));
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        qunsetenv("XDG_RUNTIME_DIR");
+        return {};
+    }
+    qputenv("XDG_RUNTIME_DIR", pattern);
+    return QFile::decodeName(pattern);
 }
 
 bool ensurePrivateFolder(const QString& path) {

@@ -152,4 +152,61 @@ TEST_F(SingleInstanceTest, AListenerThatNeverAnswersDoesNotStopTheStart) {
     ASSERT_NO_FATAL_FAILURE(closeFirst(window));
 }
 
+// Without XDG_RUNTIME_DIR the shared fallback under the temporary folder is a name
+// another user could take first (here, a folder of another user's, open to all).
+// Each run then gets a folder of its own, the copies still meet, and the folder
+// goes with the run.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheCopiesStillMeetAndNothingIsLeft) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString taken = QDir(tmp.path()).filePath(QStringLiteral("runtime-root"));
+    ASSERT_TRUE(QDir().mkpath(taken));
+    ASSERT_EQ(::chmod(QFile::encodeName(taken).constData(), 0777), 0);
+    if (::chown(QFile::encodeName(taken).constData(), 65534, 65534) != 0) {
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    }
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+
+    ASSERT_NO_FATAL_FAILURE(run(first));
+    const unsigned long window = windowOf(first);
+    ASSERT_NE(window, 0u);
+    const QStringList runFolders =
+        QDir(tmp.path()).entryList({QStringLiteral("morvath-aid-*")}, QDir::Dirs);
+    ASSERT_EQ(runFolders.size(), 1);
+    struct stat st {};
+    ASSERT_EQ(
+        ::lstat(QFile::encodeName(QDir(tmp.path()).filePath(runFolders.first())).constData(), &st),
+        0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+
+    ASSERT_NO_FATAL_FAILURE(expectSecondStartEnds());
+    ASSERT_NO_FATAL_FAILURE(closeFirst(window));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("runtime-root")});
+    EXPECT_TRUE(QDir(taken).isEmpty()) << "something was made in the other user's folder";
+}
+
+// A relative XDG_RUNTIME_DIR puts nothing into the working folder, neither the
+// program's files nor Qt's.
+TEST_F(SingleInstanceTest, ARelativeRuntimeFolderLeavesTheWorkingFolderAlone) {
+    QTemporaryDir work;
+    QTemporaryDir tmp;
+    ASSERT_TRUE(work.isValid() && tmp.isValid());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("rel"));
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    first.setWorkingDirectory(work.path());
+    ASSERT_NO_FATAL_FAILURE(run(first));
+    const unsigned long window = windowOf(first);
+    ASSERT_NE(window, 0u);
+    ASSERT_NO_FATAL_FAILURE(closeFirst(window));
+    EXPECT_TRUE(QDir(work.path()).isEmpty())
+        << QDir(work.path())
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+               .join(u' ')
+               .toStdString();
+    EXPECT_TRUE(QDir(tmp.path()).isEmpty());
+}
+
 }  // namespace
