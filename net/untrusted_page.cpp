@@ -12,6 +12,9 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <signal.h>
+
+#include <memory>
 #include <utility>
 
 namespace net {
@@ -125,6 +128,15 @@ void UntrustedPage::applyPolicy() {
             [this](QWebEngineNewWindowRequest& request) { onNewWindow(request); });
     // The windows the old page opened belong to it.
     connect(this, &QWebEnginePage::loadStarted, this, &UntrustedPage::closeWaitingWindows);
+    // A page of the program's own has shown: its renderer runs.
+    connect(this, &QWebEnginePage::loadFinished, this,
+            [this](bool ok) { shownSinceReplace_ = shownSinceReplace_ || ok; });
+    // The renderer that held the old page is gone: the program's page goes to a new one.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (auto navigate = std::exchange(afterRendererEnds_, {})) {
+            QTimer::singleShot(0, this, std::move(navigate));
+        }
+    });
     // Clicks are told from other input where they arrive: at the view.
     QCoreApplication::instance()->installEventFilter(this);
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
@@ -145,9 +157,33 @@ void UntrustedPage::showStartPage(const QUrl& url) {
     replaceWith([this, url] { setUrl(url); });
 }
 
-void UntrustedPage::replaceWith(const std::function<void()>& navigate) {
+void UntrustedPage::replaceWith(std::function<void()> navigate) {
     replacing_ = true;
+    shownSinceReplace_ = false;
+    const int generation = ++replaceGeneration_;
     navigate();
+    QTimer::singleShot(kReplaceGraceMs, this, [this, generation, navigate = std::move(navigate)] {
+        checkReplacement(generation, navigate);
+    });
+}
+
+void UntrustedPage::checkReplacement(int generation, const std::function<void()>& navigate) {
+    if (generation != replaceGeneration_ || shownSinceReplace_) {
+        return;
+    }
+    // Still not shown: slow, or held by a renderer that runs the old page's script
+    // without end. Only a renderer that is alive answers this.
+    const auto answered = std::make_shared<bool>(false);
+    runJavaScript(QStringLiteral("0"), [answered](const QVariant&) { *answered = true; });
+    QTimer::singleShot(kAnswerGraceMs, this, [this, generation, navigate, answered] {
+        const qint64 pid = renderProcessPid();
+        if (generation != replaceGeneration_ || shownSinceReplace_ || *answered || pid <= 0) {
+            return;
+        }
+        afterRendererEnds_ = navigate;
+        ::kill(pid_t(pid), SIGKILL);
+        emit unresponsivePageEnded();
+    });
 }
 
 bool UntrustedPage::fitsInMemory(const QByteArray& html) {
@@ -162,8 +198,10 @@ void UntrustedPage::showSavedPage(const QByteArray& html, const QUrl& origin,
     closeWaitingWindows();
     if (fitsInMemory(html) && isWeb(origin)) {
         savedFile_.clear();
-        contentPending_ = true;
-        replaceWith([&] { setContent(html, kHtml, origin); });
+        replaceWith([this, html, origin] {
+            contentPending_ = true;
+            setContent(html, kHtml, origin);
+        });
         return;
     }
     savedFile_ = QUrl::fromLocalFile(savedPath);

@@ -30,7 +30,10 @@ namespace net {
 //   without a dialog: a click or the program's own SPACE presses would open one.
 // - Script dialogs and console messages are swallowed: the view stays a plain game
 //   surface. A page the program shows replaces the current one whatever that page
-//   says: its "leave this page?" prompt cannot keep it.
+//   says: its "leave this page?" prompt cannot keep it, nor can a script that never
+//   returns (in its unload handlers, or on a timer): a renderer that neither shows
+//   the new page nor answers within a short grace is ended, and the page is shown
+//   in a fresh one.
 class UntrustedPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -71,6 +74,16 @@ public:
     // Whether `html` is small enough to be shown with its origin from memory.
     static bool fitsInMemory(const QByteArray& html);
 
+    // How long the page being replaced may keep its renderer busy (the grace), and
+    // then how long that renderer has to answer before it is ended.
+    static constexpr int kReplaceGraceMs = 1000;
+    static constexpr int kAnswerGraceMs = 1000;
+
+signals:
+    // The page being replaced kept its renderer busy past the grace: that renderer
+    // was ended and the program's page is shown in a new one.
+    void unresponsivePageEnded();
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
@@ -102,14 +115,21 @@ private:
     bool clickUnused_ = false;  // a click in the view that no window has used yet
     std::chrono::milliseconds blankLifetime_{1000};
     QList<QPointer<QWebEnginePage>> waitingWindows_;
-    // Starts a navigation of the program's own, which the current page cannot refuse.
-    void replaceWith(const std::function<void()>& navigate);
+    // Starts a navigation of the program's own, which the current page cannot refuse
+    // nor hold up.
+    void replaceWith(std::function<void()> navigate);
+    // After the grace: a renderer that has not shown the new page and does not answer
+    // is ended, and `navigate` runs again once it is gone.
+    void checkReplacement(int generation, const std::function<void()>& navigate);
 
     ExternalOpener openExternally_;
     QUrl startPage_;
     QUrl savedFile_;               // the saved page, when shown from its file
     bool contentPending_ = false;  // a page handed over in memory is on its way
     bool replacing_ = false;       // the program's navigation has not started yet
+    int replaceGeneration_ = 0;    // counts the program's navigations
+    bool shownSinceReplace_ = false;
+    std::function<void()> afterRendererEnds_;
 };
 
 // The untrusted page `view` shows, or null while it shows none. Unlike

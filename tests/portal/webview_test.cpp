@@ -172,6 +172,32 @@ protected:
         ASSERT_TRUE(waitFor([&] { return loaded; }, 30000));
     }
 
+    // Clicks in the page as the view's input widget receives it from the window
+    // system, until the page's title is `title`: the first click may come before the
+    // page takes input, and the input widget may be replaced while the page loads.
+    bool clickUntilTitle(const QString& title) {
+        const auto click = [&] {
+            QWidget* input = view.focusProxy();
+            if (input == nullptr) {
+                return;
+            }
+            const QPointF at = QPointF(input->rect().center());
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent event(type, at, input->mapToGlobal(at), Qt::LeftButton,
+                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                  Qt::NoModifier);
+                QCoreApplication::sendEvent(input, &event);
+            }
+        };
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            click();
+            if (waitFor([&] { return view.title() == title; }, 3000)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     QByteArray portalUrl(const char* path) const {
         return "http://" + server.portalHost().toLatin1() + path;
     }
@@ -798,28 +824,7 @@ TEST_F(GameView, APageThatAsksToStayIsReplacedByTheNextLogin) {
         "<body style=\"margin:0;height:100vh\" onmousedown=\"document.title='clicked'\">"
         "<script>addEventListener('beforeunload', e => {"
         " e.preventDefault(); e.returnValue = 'stay'; });</script>pinned</body></html>");
-    // A click as the view's input widget receives it from the window system, until
-    // the page reports it: the first may come before the page takes input, and the
-    // input widget may be replaced while the page loads.
-    const auto click = [&] {
-        QWidget* input = view.focusProxy();
-        if (input == nullptr) {
-            return;
-        }
-        const QPointF at = QPointF(input->rect().center());
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, input->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QCoreApplication::sendEvent(input, &event);
-        }
-    };
-    bool clicked = false;
-    for (int attempt = 0; attempt < 5 && !clicked; ++attempt) {
-        click();
-        clicked = waitFor([&] { return view.title() == QStringLiteral("clicked"); }, 3000);
-    }
-    ASSERT_TRUE(clicked) << view.title().toStdString();
+    ASSERT_TRUE(clickUntilTitle(QStringLiteral("clicked"))) << view.title().toStdString();
 
     page->runJavaScript(QStringLiteral("location.href = '/game/elsewhere';"));
     ASSERT_TRUE(waitFor([&] { return page->confirmAnswers.contains(false); }, 15000));
@@ -834,5 +839,48 @@ TEST_F(GameView, APageThatAsksToStayIsReplacedByTheNextLogin) {
     // The pinned page did ask, and was left all the same.
     EXPECT_TRUE(page->confirmAnswers.contains(true));
 }
+
+// A page whose script never returns, once the user has clicked in it: in its
+// pagehide or unload handler, or on a timer. The next page the program shows is
+// shown all the same, in a fresh renderer, and the page says that it ended the old
+// one.
+struct HangCase {
+    const char* name;
+    const char* script;
+};
+
+class HangingPage : public GameView, public testing::WithParamInterface<HangCase> {};
+
+TEST_P(HangingPage, CannotKeepTheView) {
+    showHtml(QByteArray("<html><head><title>hangs</title></head>"
+                        "<body style=\"margin:0;height:100vh\">hangs<script>") +
+             GetParam().script + "</script></body></html>");
+    ASSERT_TRUE(clickUntilTitle(QStringLiteral("clicked"))) << view.title().toStdString();
+    int ended = 0;
+    QObject::connect(page, &net::UntrustedPage::unresponsivePageEnded, [&] { ++ended; });
+    const qint64 oldRenderer = page->renderProcessPid();
+
+    loaded = false;
+    page->showSavedPage("<html><head><title>next page</title></head><body>next</body></html>",
+                        QUrl(portalUrl("/")), QDir(tmp.path()).filePath("unused.htm"));
+    EXPECT_TRUE(waitFor([&] { return view.title() == QStringLiteral("next page"); }, 30000))
+        << view.title().toStdString();
+    EXPECT_EQ(ended, 1);
+    EXPECT_NE(page->renderProcessPid(), oldRenderer);
+    EXPECT_EQ(pageLocation(), QUrl(portalUrl("/")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HangingPage,
+    testing::Values(HangCase{"Pagehide",
+                             "onmousedown = () => { document.title = 'clicked'; };"
+                             "addEventListener('pagehide', () => { for (;;) {} });"},
+                    HangCase{"Unload",
+                             "onmousedown = () => { document.title = 'clicked'; };"
+                             "addEventListener('unload', () => { for (;;) {} });"},
+                    HangCase{"Timer",
+                             "onmousedown = () => { document.title = 'clicked';"
+                             " setTimeout(() => { for (;;) {} }, 0); };"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
