@@ -96,6 +96,35 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnknownTransfer", k200 + "Transfer-Encoding: gzip, chunked\r\n\r\n", false,
                  State::Refused, 0, ""},
         ReadCase{"NotHttp", "SSH-2.0-OpenSSH\r\n\r\n", false, State::Refused, 0, ""},
+        // Each bound exactly at its value, and one past it (the test's limits: a head
+        // of 200 bytes before its empty line, 3 cookies, a body of 100 bytes; the
+        // chunk-size line's 1024 bytes are the reader's own).
+        ReadCase{"HeadAtTheBound", k200 + "X: " + QByteArray(200 - 17 - 3, 'x') + "\r\n\r\n", true,
+                 State::Done, 200, ""},
+        ReadCase{"HeadOnePastTheBound",
+                 k200 + "X: " + QByteArray(200 - 17 - 3 + 1, 'x') + "\r\n\r\n", true,
+                 State::Refused, 0, ""},
+        ReadCase{"CookiesAtTheBound",
+                 k200 + "Set-Cookie: a=1\r\nSet-Cookie: b=2\r\nset-cookie: c=3\r\n\r\n", true,
+                 State::Done, 200, ""},
+        ReadCase{"AnnouncedAtTheBound", k200 + "Content-Length: 100\r\n\r\n" + QByteArray(100, 'b'),
+                 false, State::Done, 200, QByteArray(100, 'b')},
+        ReadCase{"BodyAtTheBound", k200 + "\r\n" + QByteArray(100, 'b'), true, State::Done, 200,
+                 QByteArray(100, 'b')},
+        ReadCase{"ChunkAtTheBound",
+                 k200 + "Transfer-Encoding: chunked\r\n\r\n64\r\n" + QByteArray(100, 'b') +
+                     "\r\n0\r\n\r\n",
+                 false, State::Done, 200, QByteArray(100, 'b')},
+        ReadCase{"ChunksPastTheBoundTogether",
+                 k200 + "Transfer-Encoding: chunked\r\n\r\n64\r\n" + QByteArray(100, 'b') +
+                     "\r\n1\r\nb\r\n0\r\n\r\n",
+                 false, State::Refused, 0, ""},
+        ReadCase{"ChunkLineAtTheBound",
+                 k200 + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray(1024, '0'), false,
+                 State::Body, 200, ""},
+        ReadCase{"ChunkLineOnePastTheBound",
+                 k200 + "Transfer-Encoding: chunked\r\n\r\n" + QByteArray(1025, '0'), false,
+                 State::Refused, 0, ""},
         ReadCase{"BadLength", k200 + "Content-Length: -1\r\n\r\n", false, State::Refused, 0, ""}),
     [](const auto& i) { return std::string(i.param.label); });
 

@@ -259,6 +259,22 @@ TEST_F(Portal, RedirectedLoginIsFollowedAndItsCookieKept) {
     EXPECT_EQ(ui.address, pagePath());
 }
 
+// The login goes over HTTPS: an answer that sends it on to a plain HTTP address
+// (where anyone on the way reads the session) is not followed.
+TEST_F(Portal, ALoginSentOnFromHttpsToHttpIsNotFollowed) {
+    server.loginMode = PortalDouble::LoginMode::Redirect;
+    server.loginRedirectTo = "http://" + server.portalHost().toLatin1() + "/welcome";
+    typeCredentials("u", "p");
+
+    portal::startLogin(ui, state, *services);
+
+    EXPECT_FALSE(state.loggedIn);
+    EXPECT_EQ(server.accountRequests.size(), 1);
+    EXPECT_TRUE(server.portalRequestsTo("/welcome").isEmpty());
+    EXPECT_TRUE(ui.log.contains(QStringLiteral("message 登录失败.")))
+        << ui.log.join(u'|').toStdString();
+}
+
 TEST_F(Portal, SelectingFortyGoesIntoFormAndBothUrlsAndFocusesTheName) {
     ui.indexes[Control::ServerGroupList] = 6;  // "40区"
     portal::onServerSelected(ui, state);

@@ -245,7 +245,7 @@ PortalDouble::PortalDouble()
                 break;
             case LoginMode::Redirect:
                 answer(std::move(responder), "moved",
-                       {{"Set-Cookie", setCookie}, {"Location", "/welcome"}},
+                       {{"Set-Cookie", setCookie}, {"Location", loginRedirectTo}},
                        QHttpServerResponder::StatusCode::Found);
                 break;
             case LoginMode::Hang:

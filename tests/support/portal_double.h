@@ -72,7 +72,8 @@ public:
 
     // Behaviour; change freely between requests.
     LoginMode loginMode = LoginMode::Answer;
-    QByteArray loginAnswer;  // default: a page with the login marker (GBK)
+    QByteArray loginRedirectTo = "/welcome";  // where LoginMode::Redirect sends the login
+    QByteArray loginAnswer;                   // default: a page with the login marker (GBK)
     QHttpServerResponder::StatusCode loginStatus = QHttpServerResponder::StatusCode::Ok;
     QByteArray sessionCookie;  // "name=value" set by the login answer
     QByteArray token;          // what the first page carries after "next="
