@@ -688,14 +688,30 @@ QByteArray beaconingWindows(const QByteArray& portal) {
 // only a handful were open at once.
 TEST_F(GameView, BlankWindowsCloseWhenTheNextPageIsShown) {
     page->setBlankWindowLifetime(std::chrono::hours(1));
+    // The windows the page keeps waiting are its children: never more than the limit
+    // at any moment.
+    qsizetype mostAlive = 0;
+    const auto alive = [&] {
+        mostAlive = std::max(
+            mostAlive, page->findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly).size());
+    };
     showHtml(beaconingWindows(portalUrl("")));
-    ASSERT_TRUE(
-        waitFor([&] { return !server.portalRequestsTo("/report/tick5").isEmpty(); }, 15000));
-    // Windows the engine refused may beacon briefly before they go; from then on
-    // only the few kept ones do.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            alive();
+            return !server.portalRequestsTo("/report/tick10").isEmpty();
+        },
+        15000));
+    // Windows the engine refused may beacon briefly while they go; the kept ones
+    // beacon on, to the end.
     const qsizetype early = server.portalRequestsTo("/beacon/").size();
-    ASSERT_TRUE(
-        waitFor([&] { return !server.portalRequestsTo("/report/tick15").isEmpty(); }, 15000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            alive();
+            return !server.portalRequestsTo("/report/tick20").isEmpty();
+        },
+        15000));
+    EXPECT_LE(mostAlive, net::UntrustedPage::kMaxWaitingWindows);
     const QList<portal_testing::Received> beacons = server.portalRequestsTo("/beacon/").mid(early);
     ASSERT_FALSE(beacons.isEmpty());
     QSet<QByteArray> windows;
