@@ -25,12 +25,41 @@ TEST(Accounts, TheMostRecentComesFirstOnceAndTheOldestGoesBeyondTheCap) {
     EXPECT_EQ(app::userNamesOf(list, 23), QStringList{});
     EXPECT_EQ(app::withoutAccount(list, {30, "cd"}), (QList<Account>{{30, "ab"}, {40, "ab"}}));
 
-    for (int i = 0; i < app::kMaxAccounts + 5; ++i) {
+    // 20 accounts are kept: the 20th keeps them all, the 21st drops the oldest.
+    list.clear();
+    for (int i = 1; i <= 20; ++i) {
         list = app::withAccount(list, {30, QString::number(i)});
     }
-    ASSERT_EQ(list.size(), app::kMaxAccounts);
-    EXPECT_EQ(list.first().userName, QString::number(app::kMaxAccounts + 4));
-    EXPECT_EQ(list.last().userName, QStringLiteral("5"));
+    ASSERT_EQ(list.size(), 20);
+    EXPECT_EQ(list.last().userName, QStringLiteral("1"));
+    list = app::withAccount(list, {30, QStringLiteral("21")});
+    ASSERT_EQ(list.size(), 20);
+    EXPECT_EQ(list.first().userName, QStringLiteral("21"));
+    EXPECT_EQ(list.last().userName, QStringLiteral("2"));
+}
+
+// The file's list is read up to 20 entries, whatever its size says.
+TEST(Accounts, TheFileListIsReadUpToItsCap) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("morvath-aid.conf"));
+    for (const int entries : {20, 21}) {
+        SCOPED_TRACE(entries);
+        QByteArray text = "[accounts]\n";
+        for (int i = 1; i <= entries; ++i) {
+            text += QByteArray::number(i) + "\\server-group=30\n" + QByteArray::number(i) +
+                    "\\user-name=u" + QByteArray::number(i) + "\n";
+        }
+        text += "size=" + QByteArray::number(entries) + "\n";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        const app::RememberedAccounts read = app::readRememberedAccounts(file);
+        ASSERT_EQ(read.accounts.size(), 20);
+        EXPECT_EQ(read.accounts.last().userName, QStringLiteral("u20"));
+        EXPECT_TRUE(read.problems.isEmpty());
+    }
 }
 
 TEST(Accounts, KeysAndTrimming) {

@@ -427,6 +427,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "无法读取"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The file is read up to 1 MiB (1048576 bytes) and refused one byte past it.
+TEST_F(SettingsFolder, TheSizeLimitHoldsAtItsValue) {
+    const QByteArray settings = "[portal]\nportal-host=p.example\n#";
+    for (const qsizetype size : {qsizetype(1048576), qsizetype(1048577)}) {
+        SCOPED_TRACE(size);
+        const QString path = write(settings + QByteArray(size - settings.size(), 'x'));
+        ASSERT_EQ(QFileInfo(path).size(), size);
+        const app::FileAddresses got = app::readAddressSettings(path);
+        if (size == 1048576) {
+            EXPECT_EQ(shown(got.addresses.gamePortalHost), "p.example");
+            EXPECT_TRUE(got.problems.isEmpty()) << got.problems.join(u'|').toStdString();
+        } else {
+            EXPECT_FALSE(got.addresses.gamePortalHost);
+            EXPECT_EQ(got.problems,
+                      QStringList{
+                          QStringLiteral("设置文件 %1 无法读取，其中的设置都未采用。").arg(path)});
+        }
+    }
+}
+
 TEST_F(SettingsFolder, AMissingFileSetsNothingAndIsNoProblem) {
     const app::FileAddresses result =
         app::readAddressSettings(app::settingsFilePath(folder.path(), QString()));
