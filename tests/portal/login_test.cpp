@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -615,6 +617,41 @@ TEST_F(Portal, RemovingTheLoginFilesLeavesNeitherPageNorDump) {
     EXPECT_FALSE(QFile::exists(dumpPath()));
     portal::removeLoginFiles(*services);  // nothing left to delete: no harm
     EXPECT_FALSE(QFile::exists(pagePath()));
+}
+
+// Only the port tells this server from the portal: same host, same scheme, and it
+// would answer with a fine page. An entry page sent there is not followed, neither
+// the first nor the game page, and it is never asked for.
+TEST_F(Portal, AnEntryPageSentToAnotherPortOfThePortalsHostIsNotFollowed) {
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    int asked = 0;
+    QObject::connect(&other, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = other.nextPendingConnection()) {
+            ++asked;
+            s->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 13\r\n\r\n"
+                "<html></html>");
+            s->disconnectFromHost();
+        }
+    });
+    const QByteArray elsewhere =
+        "http://127.0.0.1:" + QByteArray::number(other.serverPort()) + "/game/moved.html";
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first entry page" : "game page");
+        portal::removeLoginFiles(*services);
+        server.firstPageRedirect = first ? elsewhere : QByteArray();
+        server.gamePageRedirect = first ? QByteArray() : elsewhere;
+        ui.log.clear();
+        typeCredentials("u", "p");
+
+        portal::startLogin(ui, state, *services);
+
+        EXPECT_EQ(ui.entries("message"),
+                  QStringList{QStringLiteral("message 游戏页面被转到游戏门户以外的地址,已拒绝.")});
+        EXPECT_TRUE(ui.entries("page").isEmpty());
+        EXPECT_EQ(asked, 0);
+    }
 }
 
 }  // namespace
