@@ -227,13 +227,18 @@ TEST_F(PrivateFiles, FolderOrParentOwnedBySomeoneElseIsRefused) {
     ASSERT_EQ(::chown(QFile::encodeName(parent).constData(), kNobody, kNobody), 0);
     EXPECT_FALSE(platform::ensurePrivateFolder(parent + "/morvath-aid"));
 
-    // Anyone may write in it and it is not sticky: our folder could be swapped.
+    // Others may write in it (the group alone is enough) and it is not sticky: our
+    // folder could be swapped. Sticky, as /tmp, it is safe.
     const QString open = at("open");
     ASSERT_TRUE(QDir().mkdir(open));
-    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
-    EXPECT_FALSE(platform::ensurePrivateFolder(open + "/morvath-aid"));
-    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 01777), 0);
-    EXPECT_TRUE(platform::ensurePrivateFolder(open + "/morvath-aid"));
+    for (const mode_t mode : {mode_t(0770), mode_t(0707), mode_t(0777)}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), mode), 0);
+        EXPECT_FALSE(platform::ensurePrivateFolder(open + "/morvath-aid")) << std::oct << mode;
+    }
+    for (const mode_t mode : {mode_t(01770), mode_t(01777), mode_t(0755)}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), mode), 0);
+        EXPECT_TRUE(platform::ensurePrivateFolder(open + "/morvath-aid")) << std::oct << mode;
+    }
 }
 
 }  // namespace
