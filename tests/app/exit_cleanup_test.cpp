@@ -181,9 +181,10 @@ TEST_F(ProgramProcess, ASettingsFileThatIsAFifoDoesNotHoldUpTheStart) {
     testing_support::xCloseWindow(window);
     ASSERT_TRUE(aid.waitForFinished(30000));
     EXPECT_EQ(aid.exitCode(), 0);
-    const QString err = QString::fromLocal8Bit(aid.readAllStandardError());
-    EXPECT_TRUE(err.contains(file) && err.contains(QStringLiteral("不是普通文件")))
-        << err.toStdString();
+    const QStringList err = QString::fromUtf8(aid.readAllStandardError()).split(u'\n');
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("设置文件 %1 不是普通文件，其中的设置都未采用。").arg(file)))
+        << err.join(u'\n').toStdString();
 }
 
 }  // namespace

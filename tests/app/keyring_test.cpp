@@ -24,6 +24,7 @@
 #include "support/portal_double.h"
 #include "support/portal_double_config.h"
 #include "support/program_fixture.h"
+#include "support/shown_text.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 
@@ -287,8 +288,9 @@ TEST_F(NoKeyring, TheBoxIsOffAndSaysWhyAndTheLoginWorks) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitFor([&] { return !rememberBox()->isEnabled(); }, 15000));
     EXPECT_FALSE(program->accounts().keyringAvailable());
-    EXPECT_TRUE(rememberBox()->toolTip().contains(QStringLiteral("密码不会被保存")))
-        << rememberBox()->toolTip().toStdString();
+    // Its first line, whole; the keyring's own words may follow.
+    EXPECT_EQ(testing_support::shownToolTipText(rememberBox()->toolTip()).section(u'\n', 0, 0),
+              QStringLiteral("没有可用的系统钥匙环（Secret Service）：密码不会被保存。"));
     EXPECT_FALSE(rememberBox()->isChecked());
 
     ASSERT_NO_FATAL_FAILURE(typeInto(Control::UserNameBox, "ab"));

@@ -371,12 +371,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+const char* const kNotAFile = "设置文件 %1 不是普通文件，其中的设置都未采用。";
+
 // What lies under the settings file's name and is no file to read: each is
 // refused with one line, and neither reading nor storing waits on it.
 struct NotAFileCase {
     const char* name;
     std::function<bool(const QString& path)> plant;
-    const char* needle;
+    const char* message;  // %1: the file
 };
 
 class NotAFile : public SettingsFolder, public ::testing::WithParamInterface<NotAFileCase> {};
@@ -397,9 +399,7 @@ TEST_P(NotAFile, IsRefusedWithoutWaiting) {
     }).detach();
     ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     const auto [read, stored] = result.get();
-    ASSERT_EQ(read.problems.size(), 1) << read.problems.join(u'|').toStdString();
-    EXPECT_TRUE(read.problems[0].contains(QString::fromUtf8(GetParam().needle)))
-        << read.problems[0].toStdString();
+    EXPECT_EQ(read.problems, QStringList{QString::fromUtf8(GetParam().message).arg(path)});
     EXPECT_FALSE(read.addresses.startPage || read.addresses.accountServiceHost ||
                  read.addresses.gamePortalHost);
     EXPECT_FALSE(stored.isEmpty());  // nothing is written in its place
@@ -410,13 +410,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NotAFileCase{"Fifo",
                      [](const QString& p) { return ::mkfifo(QFile::encodeName(p), 0600) == 0; },
-                     "不是普通文件"},
+                     kNotAFile},
         NotAFileCase{"LinkToDevZero", [](const QString& p) { return QFile::link("/dev/zero", p); },
-                     "不是普通文件"},
+                     kNotAFile},
         NotAFileCase{"LinkToDevUrandom",
-                     [](const QString& p) { return QFile::link("/dev/urandom", p); },
-                     "不是普通文件"},
-        NotAFileCase{"Folder", [](const QString& p) { return QDir().mkdir(p); }, "不是普通文件"},
+                     [](const QString& p) { return QFile::link("/dev/urandom", p); }, kNotAFile},
+        NotAFileCase{"Folder", [](const QString& p) { return QDir().mkdir(p); }, kNotAFile},
         NotAFileCase{"OverTheSizeLimit",
                      [](const QString& p) {
                          QFile f(p);
@@ -424,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 f.write("[portal]\nportal-host=p.example\n#" +
                                         QByteArray(1 << 20, 'x')) > (1 << 20);
                      },
-                     "无法读取"}),
+                     "设置文件 %1 无法读取，其中的设置都未采用。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The file is read up to 1 MiB (1048576 bytes) and refused one byte past it.
