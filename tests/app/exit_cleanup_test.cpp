@@ -182,8 +182,8 @@ TEST_F(ProgramProcess, ASettingsFileThatIsAFifoDoesNotHoldUpTheStart) {
     ASSERT_TRUE(aid.waitForFinished(30000));
     EXPECT_EQ(aid.exitCode(), 0);
     const QStringList err = QString::fromUtf8(aid.readAllStandardError()).split(u'\n');
-    EXPECT_TRUE(
-        err.contains(QStringLiteral("设置文件 %1 不是普通文件，其中的设置都未采用。").arg(file)))
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("morvath-aid: 设置文件 %1 不是普通文件，其中的设置都未采用。").arg(file)))
         << err.join(u'\n').toStdString();
 }
 
