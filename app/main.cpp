@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLoggingCategory>
 
 #include <cstdio>
 
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", *platform);
     }
     ui::applyChosenRendering();
+    // The web engine describes its graphics set-up at every start (some twenty lines
+    // at info level); its warnings still show, and QT_LOGGING_RULES still decides
+    // over this.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // The arguments are all the program's own, checked above; Qt and the web
     // engine get none of them (their settings come from the environment).
     int qtArgc = 1;

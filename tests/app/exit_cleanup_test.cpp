@@ -182,6 +182,9 @@ TEST_F(ProgramProcess, ASettingsFileThatIsAFifoDoesNotHoldUpTheStart) {
     ASSERT_TRUE(aid.waitForFinished(30000));
     EXPECT_EQ(aid.exitCode(), 0);
     const QStringList err = QString::fromUtf8(aid.readAllStandardError()).split(u'\n');
+    // The start is quiet: the web engine's description of its set-up is not printed.
+    EXPECT_FALSE(err.join(u'\n').contains(QStringLiteral("qt.webenginecontext")))
+        << err.join(u'\n').toStdString();
     EXPECT_TRUE(err.contains(
         QStringLiteral("morvath-aid: 设置文件 %1 不是普通文件，其中的设置都未采用。").arg(file)))
         << err.join(u'\n').toStdString();
