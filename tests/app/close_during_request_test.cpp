@@ -16,6 +16,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/program.h"
@@ -37,6 +39,44 @@ struct Case {
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
 };
 
+// Starts `program` and waits until its main window is shown and active; its X
+// window, 0 when there is none.
+unsigned long startAndFindWindow(app::Program& program) {
+    program.start();
+    app::MainWindow* main = program.mainWindow();
+    if (!waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); })) {
+        return 0;
+    }
+    main->activateWindow();
+    if (!waitFor([&] { return main->isActiveWindow(); })) {
+        return 0;
+    }
+    return testing_support::xFindWindow(QStringLiteral("Morvath辅助登陆器(Vanzo)"));
+}
+
+// Clicks `button` through the X server and runs the event loop until the program
+// ends, calling `poll` every 20 ms meanwhile; returns the loop's exit code. A program
+// still running after 20 s fails the test from inside the loop (`state` says what
+// had happened) and ends the process.
+int clickAndRunToTheEnd(QWidget* button, const std::function<void()>& poll,
+                        const std::function<std::string()>& state) {
+    QTimer poller;
+    poller.setInterval(20);
+    QObject::connect(&poller, &QTimer::timeout, poll);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "still running 20 s after the click; " << state();
+        std::fflush(stdout);
+        std::_Exit(1);
+    });
+    poller.start();
+    watchdog.start(20000);
+    const QPoint c = button->mapToGlobal(button->rect().center());
+    QTimer::singleShot(0, [c] { testing_support::xClick(c.x(), c.y()); });
+    return QApplication::exec();
+}
+
 class CloseDuringRequest : public testing::TestWithParam<Case> {};
 
 TEST_P(CloseDuringRequest, EndsTheRequestAndTheProgramExitsZero) {
@@ -57,21 +97,14 @@ TEST_P(CloseDuringRequest, EndsTheRequestAndTheProgramExitsZero) {
         config.gamePortalHost = flood.host();
     }
     app::Program program(config);
-    program.start();
-    app::MainWindow* main = program.mainWindow();
-    ASSERT_TRUE(waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
-    main->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
-    const unsigned long window =
-        testing_support::xFindWindow(QStringLiteral("Morvath辅助登陆器(Vanzo)"));
+    const unsigned long window = startAndFindWindow(program);
     ASSERT_NE(window, 0u);
+    app::MainWindow* main = program.mainWindow();
 
     // These run inside the request's wait, once the dripping answer has begun.
     bool closeSent = false;
     bool messageShown = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    const auto poll = [&] {
         if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             messageShown = true;
             QApplication::activeModalWidget()->close();
@@ -84,25 +117,12 @@ TEST_P(CloseDuringRequest, EndsTheRequestAndTheProgramExitsZero) {
             testing_support::xCloseWindow(window);
             closeSent = true;
         }
+    };
+    // A request that ignores the close keeps the handler, and the loop, busy until
+    // the 30 s deadline: the watchdog fails the test from inside its wait.
+    const int code = clickAndRunToTheEnd(program.ui().widget(ui::Control::LoginButton), poll, [&] {
+        return std::string("close sent: ") + (closeSent ? "yes" : "no");
     });
-    // A request that ignores the close keeps the handler, and the loop below, busy
-    // until the 30 s deadline: fail from inside its wait and end the process.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "still running 20 s after the login click; close sent: " << closeSent;
-        std::fflush(stdout);
-        std::_Exit(1);
-    });
-    poll.start();
-    watchdog.start(20000);
-    QWidget* button = program.ui().widget(ui::Control::LoginButton);
-    const QPoint c = button->mapToGlobal(button->rect().center());
-    QTimer::singleShot(0, [c] { testing_support::xClick(c.x(), c.y()); });
-
-    const int code = QApplication::exec();
-    poll.stop();
-    watchdog.stop();
 
     EXPECT_TRUE(closeSent);
     EXPECT_EQ(code, 0);
@@ -142,21 +162,14 @@ TEST_P(CloseWhileModal, TheCloseButtonStillCloses) {
     server.loginAnswer = "<html>no marker: the login failed</html>";
     app::Config config = app_testing::portalDoubleConfig(server, folder.path());
     app::Program program(config);
-    program.start();
-    app::MainWindow* main = program.mainWindow();
-    ASSERT_TRUE(waitFor([&] { return main->windowHandle() && main->windowHandle()->isExposed(); }));
-    main->activateWindow();
-    ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
-    const unsigned long window =
-        testing_support::xFindWindow(QStringLiteral("Morvath辅助登陆器(Vanzo)"));
+    const unsigned long window = startAndFindWindow(program);
     ASSERT_NE(window, 0u);
+    app::MainWindow* main = program.mainWindow();
     const QString dump = QDir(config.dataFolder).filePath(QStringLiteral("aa.txt"));
 
     bool modalSeen = false;
     bool dumpWhileOpen = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    const auto poll = [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modalSeen || !modal->windowHandle() || !modal->windowHandle()->isExposed()) {
             return;
@@ -164,24 +177,12 @@ TEST_P(CloseWhileModal, TheCloseButtonStillCloses) {
         modalSeen = true;
         dumpWhileOpen = QFile::exists(dump);
         testing_support::xCloseWindow(window);
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        ADD_FAILURE() << "still running 20 s on; a modal window was seen: " << modalSeen;
-        std::fflush(stdout);
-        std::_Exit(1);
-    });
-    poll.start();
-    watchdog.start(20000);
-    QWidget* button = program.ui().widget(GetParam().message ? ui::Control::LoginButton
-                                                             : ui::Control::HelpButton);
-    const QPoint c = button->mapToGlobal(button->rect().center());
-    QTimer::singleShot(0, [c] { testing_support::xClick(c.x(), c.y()); });
-
-    const int code = QApplication::exec();
-    poll.stop();
-    watchdog.stop();
+    };
+    const int code = clickAndRunToTheEnd(
+        program.ui().widget(GetParam().message ? ui::Control::LoginButton
+                                               : ui::Control::HelpButton),
+        poll,
+        [&] { return std::string("a modal window was seen: ") + (modalSeen ? "yes" : "no"); });
 
     EXPECT_TRUE(modalSeen);
     EXPECT_EQ(code, 0);

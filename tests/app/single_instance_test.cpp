@@ -24,6 +24,24 @@ namespace {
 
 using testing_support::waitFor;
 
+// A socket bound at `path`, as a process that is no running copy leaves or holds it;
+// its descriptor, -1 when it could not be bound.
+int bindSocketAt(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || size_t(native.size()) >= sizeof(address.sun_path)) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,14 +127,8 @@ TEST_F(SingleInstanceTest, ASocketLeftByADeadCopyIsTakenOver) {
     // A socket file that nothing listens on, as a copy that crashed leaves it.
     ASSERT_TRUE(QDir().mkpath(folder()));
     ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0700), 0);
-    const QByteArray path = QFile::encodeName(socketPath());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int fd = bindSocketAt(socketPath());
     ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ::close(fd);
     ASSERT_TRUE(QFileInfo::exists(socketPath()));
 
@@ -134,14 +146,8 @@ TEST_F(SingleInstanceTest, ASocketLeftByADeadCopyIsTakenOver) {
 TEST_F(SingleInstanceTest, AListenerThatNeverAnswersDoesNotStopTheStart) {
     ASSERT_TRUE(QDir().mkpath(folder()));
     ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0700), 0);
-    const QByteArray path = QFile::encodeName(socketPath());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const int fd = bindSocketAt(socketPath());
     ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_EQ(::listen(fd, 16), 0);  // connections wait in its queue, unanswered
 
     ASSERT_NO_FATAL_FAILURE(run(first));
