@@ -136,7 +136,7 @@ QString literalToolTip(const QString& text) {
     }
     // Qt takes a tool tip that looks like markup as markup (and would load what an
     // <img> names); escaped inside a paragraph of its own, it shows as typed.
-    return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
 }
 
 void QtUi::setText(Control c, const QString& text) {
