@@ -1,6 +1,7 @@
 #include "platform/local_file.h"
 
 #include "platform/posix/folder_rules.h"
+#include "platform/posix/write_all.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,21 +26,6 @@ bool isTrustedFolder(const QString& file) {
 
 bool isUsersOwn(const struct stat& st) {
     return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += n;
-    }
-    return true;
 }
 
 }  // namespace

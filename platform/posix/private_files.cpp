@@ -2,6 +2,7 @@
 
 #include "platform/posix/folder_rules.h"
 #include "platform/posix/private_file_checks.h"
+#include "platform/posix/write_all.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,12 @@ QString userName() {
     return QString::number(uid);
 }
 
+// $TMPDIR when it is an absolute path, else /tmp.
+QString temporaryFolder() {
+    const QString tmpDir = qEnvironmentVariable("TMPDIR");
+    return QDir::isAbsolutePath(tmpDir) ? tmpDir : QStringLiteral("/tmp");
+}
+
 }  // namespace
 
 QString privateFolderPath() {
@@ -43,9 +50,7 @@ QString privateFolderPath() {
     }
     // Without one, the files go to a per-user folder under the temporary folder, as
     // Qt's own fallback does, never to the persistent disk of the home folder.
-    const QString tmpDir = qEnvironmentVariable("TMPDIR");
-    const QString base = QDir::isAbsolutePath(tmpDir) ? tmpDir : QStringLiteral("/tmp");
-    return QDir::cleanPath(base + QStringLiteral("/runtime-") + userName() +
+    return QDir::cleanPath(temporaryFolder() + QStringLiteral("/runtime-") + userName() +
                            QStringLiteral("/morvath-aid"));
 }
 
@@ -53,12 +58,10 @@ QString makeRunFolderUnlessRuntimeSet() {
     if (QDir::isAbsolutePath(qEnvironmentVariable("XDG_RUNTIME_DIR"))) {
         return {};
     }
-    const QString tmpDir = qEnvironmentVariable("TMPDIR");
-    const QString base = QDir::isAbsolutePath(tmpDir) ? tmpDir : QStringLiteral("/tmp");
     // mkdtemp makes a new folder of mode 0700: a name someone else made first is
     // never used.
     QByteArray pattern =
-        QFile::encodeName(QDir(base).filePath(QStringLiteral("morvath-aid-XXXXXX")));
+        QFile::encodeName(QDir(temporaryFolder()).filePath(QStringLiteral("morvath-aid-XXXXXX")));
     if (::mkdtemp(pattern.data()) == nullptr) {
         qunsetenv("XDG_RUNTIME_DIR");
         return {};
@@ -114,17 +117,7 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes,
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
               st.st_uid == ::geteuid() && ((st.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0);
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += n;
-    }
+    ok = ok && writeAll(fd, bytes);
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(native.constData());  // no half-written page is left to be shown
