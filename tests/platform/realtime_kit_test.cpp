@@ -8,9 +8,11 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <sched.h>
 #include <unistd.h>
@@ -79,9 +81,19 @@ protected:
         ASSERT_TRUE(seen(QStringLiteral("ready")));
     }
 
-    // Waits for the double's next line to be `line`.
+    // Waits for the double's next line to be `line`, handling events meanwhile. The
+    // wait sleeps between events rather than spins: this thread may be real-time by
+    // then, and a real-time thread that spins starves the double and is put back by
+    // its CPU-time limit.
     bool seen(const QString& line) {
-        if (!waitFor([&] { return kit.canReadLine(); }, 15000)) {
+        QElapsedTimer waited;
+        waited.start();
+        QTimer wake;  // bounds each sleep, so the time limit holds
+        wake.start(100);
+        while (!kit.canReadLine() && waited.elapsed() < 15000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        if (!kit.canReadLine()) {
             last = QStringLiteral("(nothing)");
             return false;
         }
