@@ -46,10 +46,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, {});
+    const QCommandLineOption forget(QStringLiteral("forget"), {});
     const QCommandLineOption startPage(kStartPageName, {}, QStringLiteral("url"));
     const QCommandLineOption accountHost(kAccountHostName, {}, QStringLiteral("host"));
     const QCommandLineOption portalHost(kPortalHostName, {}, QStringLiteral("host"));
-    parser.addOptions({help, version, startPage, accountHost, portalHost});
+    parser.addOptions({help, version, forget, startPage, accountHost, portalHost});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -70,7 +71,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             const QString name = argument.section(u'=', 0, 0);
             if (argument.contains(u'=') && name.startsWith(u'-') &&
                 QStringList{QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-v"),
-                            QStringLiteral("--version")}
+                            QStringLiteral("--version"), QStringLiteral("--forget")}
                     .contains(name)) {
                 return failure(QStringLiteral("选项“%1”不带值。").arg(name));
             }
@@ -82,6 +83,9 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(version)) {
         return {CommandLine::Action::ShowVersion, {}, {}};
+    }
+    if (parser.isSet(forget)) {
+        return {CommandLine::Action::Forget, {}, {}};
     }
 
     CommandLine result;
@@ -121,6 +125,7 @@ QString helpText(const Addresses& buildDefaults, const QString& settingsFile) {
                "选项：\n"
                "  -h, --help                    显示本帮助后退出\n"
                "  -v, --version                 显示版本后退出\n"
+               "  --forget                      清除游戏网页保存的数据（本地存储、缓存）后退出\n"
                "  --start-page <网址>           启动时游戏区打开的页面\n"
                "                                （内置：%1）\n"
                "  --account-host <主机[:端口]>  账号服务，HTTPS（内置：%2）\n"
@@ -129,7 +134,9 @@ QString helpText(const Addresses& buildDefaults, const QString& settingsFile) {
                "设置文件：%4\n"
                "  [portal] 组中的 start-page、account-host、portal-host 与上面三个选项相同。\n"
                "  命令行优先于设置文件，设置文件优先于内置值；无效的值会被报告并忽略。\n"
-               "  登录成功后，[login] 组记住所选区组和用户名；密码从不保存。\n")
+               "  登录成功后，[login] 组记住所选区组和用户名；密码从不保存。\n"
+               "  [view] 组中 drawing=software 让游戏区全用软件绘制（没有 WebGL），\n"
+               "  默认的 drawing=webgl 给网页 WebGL。\n")
         .arg(buildDefaults.startPage.toString(), buildDefaults.accountServiceHost,
              buildDefaults.gamePortalHost, settingsFile);
 }

@@ -8,7 +8,8 @@
 namespace app {
 
 struct CommandLine {
-    enum class Action { Run, ShowHelp, ShowVersion, Fail };
+    // Forget: delete what the game's pages stored, and end.
+    enum class Action { Run, ShowHelp, ShowVersion, Forget, Fail };
     Action action = Action::Run;
     QString error;  // Fail: one line, without the program name
     AddressOverrides addresses;

@@ -7,6 +7,7 @@
 
 #include "app/build_config.h"
 #include "app/display_platform.h"
+#include "app/game_storage.h"
 #include "app/program.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
@@ -40,6 +41,22 @@ int main(int argc, char** argv) {
     for (const QString& problem : startup.problems) {
         app::reportProblem(problem);
     }
+    const app::GameStorage storage =
+        app::gameStorageFolders(qEnvironmentVariable("XDG_DATA_HOME"),
+                                qEnvironmentVariable("XDG_CACHE_HOME"), QDir::homePath());
+    if (startup.action == app::Startup::Action::Forget) {
+        const QString problem = app::forgetGameStorage(storage);
+        if (!problem.isEmpty()) {
+            app::reportProblem(problem);
+            return 1;
+        }
+        std::fputs(QStringLiteral("已清除游戏网页保存的数据：%1、%2\n")
+                       .arg(storage.data, storage.cache)
+                       .toLocal8Bit()
+                       .constData(),
+                   stdout);
+        return 0;
+    }
     if (startup.action == app::Startup::Action::Print) {
         std::fputs(startup.output.toLocal8Bit().constData(), stdout);
     }
@@ -72,7 +89,8 @@ int main(int argc, char** argv) {
     if (const auto platform = app::preferredPlatform(display)) {
         qputenv("QT_QPA_PLATFORM", *platform);
     }
-    ui::applyChosenRendering();
+    const ui::RenderingPlan rendering = ui::applyChosenRendering(
+        startup.softwareDrawing ? ui::Drawing::Software : ui::Drawing::WebGl);
     // The web engine describes its graphics set-up at every start (some twenty lines
     // at info level); its warnings still show, and QT_LOGGING_RULES still decides
     // over this.
@@ -106,6 +124,8 @@ int main(int argc, char** argv) {
     config.gamePortalHost = startup.addresses.gamePortalHost;
     config.settingsFile = settingsFile;
     config.display = display;
+    config.rendering = rendering;
+    config.gameStorage = storage;
 
     app::Program program(config);
     // Log-out (SIGTERM), Ctrl+C and a closed terminal end the program as a close

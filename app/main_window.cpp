@@ -189,7 +189,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+MainWindow::MainWindow(bool openGlWindow, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("MainWindow"));
     // A fixed frame with minimise and close only: no maximise on a window that
     // cannot grow.
@@ -212,9 +212,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     // When the view draws through OpenGL (the user's choice of backend), a window
     // that gets such a child after it was first shown is made anew (another
     // native window; a click on the way is lost), so a hidden child of that kind
-    // makes it an OpenGL window from the start. Drawn in software, it is a plain
-    // widget.
-    (new QQuickWidget(this))->hide();
+    // makes it an OpenGL window from the start. Drawn in software, none is made
+    // before the web engine starts: the engine must find Qt Quick still on OpenGL
+    // then, to give the page WebGL.
+    if (openGlWindow) {
+        (new QQuickWidget(this))->hide();
+    }
     // Without a page the view does not start the web engine. Hidden, nothing asks
     // it for one (a shown view makes a default page for itself).
     gameView_ = new QWebEngineView(this);
@@ -224,9 +227,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     controls_[Control::GameView] = gameView_;
 }
 
-net::UntrustedPage* MainWindow::startGameView() {
+net::UntrustedPage* MainWindow::startGameView(QWebEngineProfile* profile) {
     if (!gamePage_) {
-        gamePage_ = new net::UntrustedPage(gameView_);
+        gamePage_ = new net::UntrustedPage(profile, gameView_);
         gameView_->setPage(gamePage_);
         gameView_->show();
     }

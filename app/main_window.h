@@ -5,6 +5,7 @@
 
 #include "ui/qt_ui.h"
 
+class QWebEngineProfile;
 class QWebEngineView;
 
 namespace net {
@@ -30,14 +31,17 @@ public:
     static constexpr QSize kClientSize{kGameViewGeometry.right() + 1,
                                        kGameViewGeometry.bottom() + 1};
 
-    explicit MainWindow(QWidget* parent = nullptr);
+    // `openGlWindow`: the window is drawn through OpenGL (a Qt Quick backend the
+    // user chose), not in software.
+    explicit MainWindow(bool openGlWindow = false, QWidget* parent = nullptr);
     // The game view, hidden and without a page until startGameView(): the web
     // engine's first start takes longer than everything else in the window, so
     // it comes after the window is on the screen.
     QWebEngineView* gameView() const { return gameView_; }
-    // Gives the game view its page, which starts the web engine, and shows it.
-    // Once only; later calls return the same page.
-    net::UntrustedPage* startGameView();
+    // Gives the game view its page, of `profile`, which starts the web engine, and
+    // shows it. Once only; later calls return the same page. The profile outlives
+    // the window.
+    net::UntrustedPage* startGameView(QWebEngineProfile* profile);
     // Every control's widget, the game view included.
     const ui::ControlWidgets& controls() const { return controls_; }
 

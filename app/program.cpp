@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -19,6 +20,7 @@
 #include "locator/marking.h"
 #include "locator/minimap_scan.h"
 #include "net/cookie_bridge.h"
+#include "net/game_profile.h"
 #include "net/http_client.h"
 #include "net/untrusted_page.h"
 #include "platform/close_request.h"
@@ -78,7 +80,7 @@ Program::~Program() {
 // before the first one that uses it, and no handler is wired before what it uses.
 void Program::start() {
     // The main window and the interface the handlers reach it through.
-    main_ = std::make_unique<MainWindow>();
+    main_ = std::make_unique<MainWindow>(!config_.rendering.softwareWindow);
     ui_ = std::make_unique<ui::QtUi>(main_.get(), main_->controls());
 
     // The remembered accounts and their keyring.
@@ -155,7 +157,7 @@ void Program::startWebEngine() {
     if (gameViewStarted_ || state_.closing || !main_) {
         return;
     }
-    net::UntrustedPage::startEngine();
+    ui::startWebEngine(config_.rendering);
     QMetaObject::invokeMethod(this, &Program::startGameView, Qt::QueuedConnection);
 }
 
@@ -164,7 +166,21 @@ void Program::startGameView() {
         return;
     }
     gameViewStarted_ = true;
-    net::UntrustedPage* page = main_->startGameView();
+    // Here too, for a login that needs the view before the window was painted: the
+    // engine must start as the drawing says before the view makes its first widget.
+    ui::startWebEngine(config_.rendering);
+    // The game's own storage lasts between starts when its folders can be used;
+    // otherwise this run keeps nothing, and says so.
+    const QString storageProblem =
+        config_.gameStorage.data.isEmpty() ? QString() : prepareGameStorage(config_.gameStorage);
+    const bool keep = !config_.gameStorage.data.isEmpty() && storageProblem.isEmpty();
+    QWebEngineProfile* profile =
+        keep ? net::makeGameProfile(config_.gameStorage.data, config_.gameStorage.cache, this)
+             : net::makeGameProfile({}, {}, this);
+    net::UntrustedPage* page = main_->startGameView(profile);
+    if (!storageProblem.isEmpty()) {
+        ui_->showNote(Control::GameView, storageProblem);
+    }
     // A page that kept the view busy was ended: the user learns why it went.
     connect(page, &net::UntrustedPage::unresponsivePageEnded, this, [this] {
         ui_->showNote(Control::GameView, QStringLiteral("上一个页面没有响应,已将其结束."));

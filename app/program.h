@@ -10,11 +10,13 @@
 
 #include "app/control_routes.h"
 #include "app/display_platform.h"
+#include "app/game_storage.h"
 #include "app/shell.h"
 #include "executor/hold_gate.h"
 #include "locator/minimap_scan.h"
 #include "portal/handlers.h"
 #include "solver/aim_state.h"
+#include "ui/rendering.h"
 
 namespace net {
 class CookieBridge;
@@ -56,6 +58,10 @@ struct Config {
     QString dataFolder;
     // The session the program runs in (whether X is XWayland).
     DisplayEnvironment display;
+    // How the window and the game view draw (applied before the application object).
+    ui::RenderingPlan rendering;
+    // Where the game's pages keep their storage; empty (tests): nothing is kept.
+    GameStorage gameStorage;
 };
 
 // The program-wide values the handlers share.

@@ -20,6 +20,7 @@ namespace {
 constexpr int kMaxUserName = 64;
 
 const QString kPortalGroup = QStringLiteral("portal");
+const QString kDrawing = QStringLiteral("view/drawing");
 const QString kServerGroup = QStringLiteral("login/server-group");
 const QString kUserName = QStringLiteral("login/user-name");
 const QString kAccounts = QStringLiteral("accounts");
@@ -210,6 +211,22 @@ FileAddresses readAddressSettings(const QString& file) {
     }
     if (!unknown.isEmpty()) {
         result.problems << unknownKeys(file, unknown);
+    }
+    return result;
+}
+
+ViewSettings readViewSettings(const QString& file) {
+    ViewSettings result;
+    const Snapshot snapshot(file);
+    if (!snapshot.settings() || !snapshot.settings()->contains(kDrawing)) {
+        return result;
+    }
+    const std::optional<QString> text = textOf(snapshot.settings()->value(kDrawing));
+    if (text == QStringLiteral("software")) {
+        result.softwareDrawing = true;
+    } else if (text != QStringLiteral("webgl")) {
+        result.problems << badEntry(file, kDrawing, text.value_or(QString()),
+                                    QStringLiteral("应为 webgl 或 software"));
     }
     return result;
 }

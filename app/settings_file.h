@@ -13,6 +13,8 @@
 //   start-page=https://...
 //   account-host=host[:port]
 //   portal-host=host[:port]
+//   [view]
+//   drawing=webgl          or software: no WebGL, everything drawn on the CPU
 //   [login]
 //   server-group=40
 //   user-name=...
@@ -36,6 +38,14 @@ struct FileAddresses {
 
 // A missing file is no problem: it sets nothing.
 FileAddresses readAddressSettings(const QString& file);
+
+struct ViewSettings {
+    bool softwareDrawing = false;
+    QStringList problems;
+};
+
+// Problems of the file as a whole are reported with the addresses, not here.
+ViewSettings readViewSettings(const QString& file);
 
 struct RememberedLogin {
     int serverGroup = -1;  // index into the server list; -1: none remembered

@@ -24,6 +24,9 @@ Startup prepareStartup(const QStringList& arguments, const BuildInfo& build,
             startup.action = Startup::Action::Print;
             startup.output = QStringLiteral("morvath-aid %1\n").arg(build.version);
             return startup;
+        case CommandLine::Action::Forget:
+            startup.action = Startup::Action::Forget;
+            return startup;
         case CommandLine::Action::Fail:
             startup.action = Startup::Action::Fail;
             startup.exitCode = kUsageExitCode;
@@ -35,6 +38,9 @@ Startup prepareStartup(const QStringList& arguments, const BuildInfo& build,
     const FileAddresses file = readAddressSettings(settingsFile);
     startup.problems = file.problems;
     startup.addresses = resolveAddresses(build.defaults, file.addresses, commandLine.addresses);
+    const ViewSettings view = readViewSettings(settingsFile);
+    startup.problems << view.problems;
+    startup.softwareDrawing = view.softwareDrawing;
     return startup;
 }
 

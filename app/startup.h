@@ -10,12 +10,14 @@ namespace app {
 // What the program does before any window: print and end, fail, or run with the
 // addresses from the command line, the settings file and the build defaults.
 struct Startup {
-    enum class Action { Run, Print, Fail };
+    // Forget: the caller deletes the game's stored data and ends.
+    enum class Action { Run, Print, Forget, Fail };
     Action action = Action::Run;
     int exitCode = 0;
     QString output;        // Print: for stdout
     QStringList problems;  // one line each, for stderr (Fail: the reason)
     Addresses addresses;   // Run
+    bool softwareDrawing = false;  // Run: the settings file asks for no WebGL
 };
 
 struct BuildInfo {

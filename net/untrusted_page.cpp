@@ -97,10 +97,6 @@ UntrustedPage::UntrustedPage(QWebEngineProfile* profile, QObject* parent)
     applyPolicy();
 }
 
-void UntrustedPage::startEngine() {
-    QWebEngineProfile::defaultProfile();
-}
-
 void UntrustedPage::applyPolicy() {
     openExternally_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 

@@ -42,10 +42,6 @@ public:
     explicit UntrustedPage(QObject* parent = nullptr);
     UntrustedPage(QWebEngineProfile* profile, QObject* parent);
 
-    // Starts the web engine for the profile of pages made without one, and no
-    // page: most of what the first page costs, for a caller to run on its own.
-    static void startEngine();
-
     // What opens a window the page asks for; the desktop's default browser unless
     // set (tests record the address instead).
     void setExternalOpener(ExternalOpener opener) { openExternally_ = std::move(opener); }

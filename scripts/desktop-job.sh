@@ -16,13 +16,18 @@ cd "$(dirname "$0")/.."
 label=$1
 shift
 ctest=(ctest --test-dir build -L "^$label\$" --output-on-failure "$@")
+# What the programs under test keep between starts (the game's web storage, Mesa's
+# shader cache) goes to a folder of the job's, not the user's home.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache
 case $label in
-    unit) exec "${ctest[@]}" -j2 ;;
-    gui) exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${ctest[@]}" ;;
-    hidpi) exec xvfb-run -a -s "-screen 0 3200x2000x24 -nolisten tcp" "${ctest[@]}" ;;
-    wm) exec scripts/with-wm.sh "${ctest[@]}" ;;
-    wayland) exec scripts/with-weston.sh "${ctest[@]}" ;;
-    gnome) exec scripts/with-mutter.sh "${ctest[@]}" ;;
+    unit) "${ctest[@]}" -j2 ;;
+    gui) xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${ctest[@]}" ;;
+    hidpi) xvfb-run -a -s "-screen 0 3200x2000x24 -nolisten tcp" "${ctest[@]}" ;;
+    wm) scripts/with-wm.sh "${ctest[@]}" ;;
+    wayland) scripts/with-weston.sh "${ctest[@]}" ;;
+    gnome) scripts/with-mutter.sh "${ctest[@]}" ;;
     *)
         echo "unknown label: $label" >&2
         exit 2

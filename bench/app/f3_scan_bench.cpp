@@ -444,8 +444,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    ui::applyChosenRendering();  // as the program
+    const ui::RenderingPlan rendering = ui::applyChosenRendering();  // as the program
     QApplication application(argc, argv);
+    ui::startWebEngine(rendering);
     int presses = 30;
     double blankSeconds = 3;
     long serverPid = 0;

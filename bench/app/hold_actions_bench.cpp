@@ -176,8 +176,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    ui::applyChosenRendering();  // as the program
+    const ui::RenderingPlan rendering = ui::applyChosenRendering();  // as the program
     QApplication application(argc, argv);
+    ui::startWebEngine(rendering);
     int holds = 10;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--holds") && i + 1 < argc) {

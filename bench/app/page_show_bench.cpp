@@ -54,8 +54,9 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ui::applyChosenRendering();  // as the program
+    const ui::RenderingPlan rendering = ui::applyChosenRendering();  // as the program
     QApplication application(argc, argv);
+    ui::startWebEngine(rendering);
     int rounds = 10;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds")) {

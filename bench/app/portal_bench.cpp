@@ -62,8 +62,9 @@ long memoryKb(const char* field) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ui::applyChosenRendering();  // as the program
+    const ui::RenderingPlan rendering = ui::applyChosenRendering();  // as the program
     QApplication application(argc, argv);
+    ui::startWebEngine(rendering);
     int rounds = 20;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds")) {

@@ -271,8 +271,9 @@ void runTimings(testing_support::KeyLogView& page, int repeats) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ui::applyChosenRendering();  // as the program
+    const ui::RenderingPlan rendering = ui::applyChosenRendering();  // as the program
     QApplication app(argc, argv);
+    ui::startWebEngine(rendering);
     std::string mode = "both";
     int repeats = 10;
     platform::WaitTuning tuning;

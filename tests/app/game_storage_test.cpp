@@ -1,0 +1,190 @@
+// What a game page keeps lasts between starts of the program, as in a browser, and
+// what the login leaves does not: a page served with a session cookie and a session
+// token in its address stores a value in localStorage and IndexedDB and loads a
+// cacheable script; the next start finds the value and takes the script from the
+// cache, the disk never holds the cookie or the token, and --forget clears it all.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <sys/stat.h>
+
+#include "support/qstring_print.h"
+#include "support/wait.h"
+#include "support/x_input.h"
+
+namespace {
+
+using testing_support::waitFor;
+
+// Beacons: found on disk, they prove the login's traces were written there.
+constexpr char kCookieToken[] = "cookie-beacon-5e1f0c";
+constexpr char kAddressToken[] = "address-beacon-9a7d21";
+
+// Reads the stored value and reports it (/seen), stores the run's own value and
+// reports that too (/stored), then loads the cacheable script.
+constexpr char kPage[] = R"(<!doctype html><html><body><script>
+const run = new URLSearchParams(location.search).get('run');
+const open = indexedDB.open('game', 1);
+open.onupgradeneeded = () => open.result.createObjectStore('kv');
+open.onsuccess = () => {
+  const db = open.result;
+  const get = db.transaction('kv').objectStore('kv').get('level');
+  get.onsuccess = async () => {
+    await fetch('/seen?local=' + localStorage.getItem('level') + '&indexed=' + get.result);
+    localStorage.setItem('level', 'stored-by-' + run);
+    const tx = db.transaction('kv', 'readwrite');
+    tx.objectStore('kv').put('stored-by-' + run, 'level');
+    tx.oncomplete = () => {
+      const script = document.createElement('script');
+      script.src = '/asset.js';
+      document.body.appendChild(script);
+    };
+  };
+};
+</script></body></html>)";
+
+class GameStorage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isValid() && config.isValid() && data.isValid() && cache.isValid());
+        server.route(QStringLiteral("/game"), [] {
+            QHttpServerResponse answer("text/html", QByteArray(kPage));
+            answer.setHeader("Set-Cookie",
+                             QByteArray("login=") + kCookieToken + "; Max-Age=86400; Path=/");
+            answer.setHeader("Cache-Control", "no-store");
+            return answer;
+        });
+        server.route(QStringLiteral("/seen"), [this](const QHttpServerRequest& request) {
+            const QUrlQuery query(request.url());
+            seen << query.queryItemValue(QStringLiteral("local")) + u'|' +
+                        query.queryItemValue(QStringLiteral("indexed"));
+            return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
+        });
+        server.route(QStringLiteral("/asset.js"), [this] {
+            ++assetRequests;
+            QHttpServerResponse answer(
+                "text/javascript",
+                QByteArray("fetch('/asset-ran?stored=' + localStorage.getItem('level'))"));
+            answer.setHeader("Cache-Control", "max-age=86400");
+            return answer;
+        });
+        server.route(QStringLiteral("/asset-ran"), [this](const QHttpServerRequest& request) {
+            assetRan << QUrlQuery(request.url()).queryItemValue(QStringLiteral("stored"));
+            return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
+        });
+        port = server.listen(QHostAddress::LocalHost);
+        ASSERT_GT(port, 0);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    }
+    void TearDown() override {
+        if (aid.state() != QProcess::NotRunning) {
+            aid.kill();
+            aid.waitForFinished(5000);
+        }
+    }
+
+    // One start that shows the page until its script has run and stored its value,
+    // then a close.
+    void playOnce(const char* run) {
+        const int before = assetRan.size();
+        aid.setProcessEnvironment(env);
+        aid.start(QStringLiteral(MORVATH_AID_EXE),
+                  {QStringLiteral("--start-page"),
+                   QStringLiteral("http://127.0.0.1:%1/game?run=%2&session=%3")
+                       .arg(port)
+                       .arg(QLatin1String(run), QLatin1String(kAddressToken))});
+        ASSERT_TRUE(aid.waitForStarted(10000));
+        unsigned long window = 0;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const auto shown = testing_support::xMappedWindowsOfProcess(aid.processId());
+                window = shown.isEmpty() ? 0 : shown.first();
+                return window != 0 && assetRan.size() > before;
+            },
+            60000))
+            << aid.readAllStandardError().toStdString();
+        testing_support::xCloseWindow(window);
+        ASSERT_TRUE(aid.waitForFinished(30000));
+        ASSERT_EQ(aid.exitCode(), 0) << aid.readAllStandardError().toStdString();
+    }
+
+    QStringList filesUnder(const QString& root) const {
+        QStringList files;
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files << it.next();
+        }
+        return files;
+    }
+    QString webData() const { return data.filePath(QStringLiteral("morvath-aid/web")); }
+    QString webCache() const { return cache.filePath(QStringLiteral("morvath-aid/web")); }
+
+    QTemporaryDir runtime, config, data, cache;
+    QHttpServer server;
+    quint16 port = 0;
+    QProcessEnvironment env;
+    QProcess aid;
+    QStringList seen;      // "localStorage|IndexedDB" as each start found them
+    QStringList assetRan;  // the stored value, as the script saw it
+    int assetRequests = 0;
+};
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+TEST_F(GameStorage, LastsBetweenStartsWithoutTheLoginAndGoesWithForget) {
+    ASSERT_NO_FATAL_FAILURE(playOnce("first"));
+    ASSERT_NO_FATAL_FAILURE(playOnce("second"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("null|undefined"),
+                                 QStringLiteral("stored-by-first|stored-by-first")}));
+    // The second start took the script from the disk cache.
+    EXPECT_EQ(assetRequests, 1);
+
+    for (const QString& folder :
+         {webData(), webCache(), data.filePath(QStringLiteral("morvath-aid"))}) {
+        EXPECT_EQ(modeOf(folder), 0700) << folder.toStdString();
+    }
+    QStringList files = filesUnder(data.path()) + filesUnder(cache.path());
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = file.readAll();
+        EXPECT_FALSE(bytes.contains(kCookieToken)) << name.toStdString();
+        EXPECT_FALSE(bytes.contains(kAddressToken)) << name.toStdString();
+    }
+
+    QProcess forget;
+    forget.setProcessEnvironment(env);
+    forget.start(QStringLiteral(MORVATH_AID_EXE), {QStringLiteral("--forget")});
+    ASSERT_TRUE(forget.waitForFinished(30000));
+    EXPECT_EQ(forget.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(forget.readAllStandardOutput()),
+              QStringLiteral("已清除游戏网页保存的数据：%1、%2\n").arg(webData(), webCache()));
+    // Mesa's shader cache beside it is the driver's, for every program.
+    EXPECT_EQ(filesUnder(data.filePath(QStringLiteral("morvath-aid"))) +
+                  filesUnder(cache.filePath(QStringLiteral("morvath-aid"))),
+              QStringList());
+
+    ASSERT_NO_FATAL_FAILURE(playOnce("third"));
+    EXPECT_EQ(seen.last(), QStringLiteral("null|undefined"));
+    EXPECT_EQ(assetRequests, 2);
+}
+
+}  // namespace
