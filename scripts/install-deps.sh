@@ -32,14 +32,24 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# The game engines the tests show in the game view come through npm, which Debian's
+# nodejs leaves to a package of its own (other builds of nodejs bring it along).
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
+# The game engines the tests show in the game view, from the npm registry: the
+# versions and their hashes are pinned in the lock file, which npm ci checks, and
+# no install script of theirs runs. Installed again only when the lock changed.
+engines="$(dirname "$0")/../tests/engines"
+if ! cmp -s "$engines/package-lock.json" "$engines/node_modules/.installed-lock.json"; then
+    npm ci --prefix "$engines" --ignore-scripts --no-audit --no-fund --loglevel=error
+    cp "$engines/package-lock.json" "$engines/node_modules/.installed-lock.json"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
