@@ -19,6 +19,8 @@ packages=(
     openbox xcompmgr weston
     # The keyring tests: a Secret Service on a private session bus, and its client.
     gnome-keyring libsecret-tools dbus dbus-bin dbus-daemon
+    # The game view's sound, played into a sound server of the tests' own.
+    pulseaudio pulseaudio-utils
     # Real-time key holds for a normal user (the holds bench starts it by hand).
     rtkit
     mutter xwayland iproute2 util-linux
