@@ -2,7 +2,11 @@
 // frame is not on the screen. Run under an X server (e.g. Xvfb); as root the web
 // engine also needs QTWEBENGINE_DISABLE_SANDBOX=1.
 //
-//   bench_app_f3_scan [--presses N] [--blank-seconds S] [--server-pid PID]
+//   bench_app_f3_scan [--presses N] [--blank-seconds S] [--server-pid PID] [--webgl]
+//
+// --webgl: a WebGL scene animates in the practice range below its minimap (all of
+// the view from row 200 down) while F3 is pressed and the scan is timed, as a
+// WebGL game draws while the player aims.
 //
 // 1. F3 pressed through XTest N times with the practice range shown: time from
 //    the key press to the end of the scan, whose last label write is the 50° power.
@@ -44,6 +48,7 @@
 #include "locator/minimap_scan.h"
 #include "platform/precise_wait.h"
 #include "support/wait.h"
+#include "support/webgl_scene.h"
 #include "ui/qt_ui.h"
 #include "ui/rendering.h"
 #include "ui/web_view_capture.h"
@@ -156,6 +161,8 @@ private:
 
 class Bench {
 public:
+    explicit Bench(bool webGl) : webGl_(webGl) {}
+
     bool open() {
         display_ = XOpenDisplay(nullptr);
         if (!display_) {
@@ -177,6 +184,10 @@ public:
         waitFor([&] { return main_->isActiveWindow(); }, 5000);
         if (!waitForRange()) {
             std::fprintf(stderr, "the practice range did not draw its round\n");
+            return false;
+        }
+        if (webGl_ && !startScene()) {
+            std::fprintf(stderr, "the WebGL scene does not animate\n");
             return false;
         }
         pause(500);
@@ -435,6 +446,29 @@ private:
         return drawn;
     }
 
+    QVariant pageValue(const QString& script) {
+        bool answered = false;
+        QVariant value;
+        main_->gameView()->page()->runJavaScript(script, [&](const QVariant& v) {
+            answered = true;
+            value = v;
+        });
+        waitFor([&] { return answered; }, 2000);
+        return value;
+    }
+
+    bool startScene() {
+        pageValue(testing_support::webGlSceneScript(QRect(0, 200, 1005, 410)));
+        if (!waitFor([&] { return pageValue(QStringLiteral("window.sceneFrames")).toInt() > 30; },
+                     10000)) {
+            return false;
+        }
+        std::printf("WebGL scene animating (%s)\n",
+                    qPrintable(pageValue(QStringLiteral("window.sceneWebGl")).toString()));
+        return true;
+    }
+
+    bool webGl_ = false;
     Display* display_ = nullptr;
     KeyCode f3_ = 0;
     std::unique_ptr<app::Program> program_;
@@ -450,6 +484,7 @@ int main(int argc, char** argv) {
     int presses = 30;
     double blankSeconds = 3;
     long serverPid = 0;
+    bool webGl = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--presses") && i + 1 < argc) {
             presses = std::max(1, std::atoi(argv[++i]));
@@ -457,13 +492,15 @@ int main(int argc, char** argv) {
             blankSeconds = std::max(0.1, std::atof(argv[++i]));
         } else if (!std::strcmp(argv[i], "--server-pid") && i + 1 < argc) {
             serverPid = std::atol(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--webgl")) {
+            webGl = true;
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
         }
     }
 
-    Bench bench;
+    Bench bench(webGl);
     if (!bench.open() || !bench.pressF3(presses)) {
         return 1;
     }

@@ -5,7 +5,7 @@
 //
 //   bench_executor_hold [--mode precise|plain|timings|both] [--repeats N] [--margin-us N]
 //                       [--quiet-us N] [--load] [--load-ms N] [--spinners N]
-//                       [--priority ordinary|realtime|both]
+//                       [--priority ordinary|realtime|both] [--webgl]
 //
 // "plain" is a nested QEventLoop quit by a PreciseTimer, for comparison; "timings"
 // a nested hold, a cancelled one and the waiter alone. --load
@@ -15,6 +15,8 @@
 // --priority: the precise holds at the thread's ordinary priority, real-time
 // (as the program holds: directly as root or with RLIMIT_RTPRIO, else through
 // RealtimeKit on the system bus), or both one after the other (the default).
+// --webgl: the page animates a WebGL scene over the game view's whole size (1005 x
+// 610) the whole time, as a WebGL game does.
 
 #include <QApplication>
 
@@ -44,6 +46,7 @@
 #include "platform/thread_priority.h"
 #include "support/key_log_view.h"
 #include "support/recording_ui.h"
+#include "support/webgl_scene.h"
 #include "ui/rendering.h"
 #include "ui/webview_key_sender.h"
 
@@ -280,6 +283,7 @@ int main(int argc, char** argv) {
     bool load = false;
     int loadMs = 3;
     int spinners = 0;
+    bool webGl = false;
     std::string priorities = "both";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
@@ -297,6 +301,8 @@ int main(int argc, char** argv) {
             loadMs = std::max(1, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--spinners") && i + 1 < argc) {
             spinners = std::max(0, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--webgl")) {
+            webGl = true;
         } else if (!std::strcmp(argv[i], "--priority") && i + 1 < argc) {
             priorities = argv[++i];
         } else {
@@ -306,11 +312,24 @@ int main(int argc, char** argv) {
     }
 
     testing_support::KeyLogView page;
+    if (webGl) {
+        page.view.resize(1005, 610);
+    }
     if (!page.load()) {
         // A compositor without a seat (weston's headless one) never activates
         // the window, so the page never gets the focus.
         std::fprintf(stderr, "the key log page did not load or did not get the focus\n");
         return 1;
+    }
+    if (webGl) {
+        page.eval(testing_support::webGlSceneScript(QRect(0, 0, 1005, 610)));
+        if (!testing_support::waitFor(
+                [&] { return page.eval(QStringLiteral("window.sceneFrames")).toInt() > 30; })) {
+            std::fprintf(stderr, "the WebGL scene does not animate\n");
+            return 1;
+        }
+        std::printf("WebGL scene animating (%s)\n",
+                    qPrintable(page.eval(QStringLiteral("window.sceneWebGl")).toString()));
     }
     QTimer busy;
     if (load) {

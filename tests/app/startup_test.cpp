@@ -223,6 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A value that is missing, an option that takes none, unknown ones, arguments.
         ArgsCase{{"--start-page"}, Action::Fail, nullptr, nullptr, nullptr, "--start-page"},
         ArgsCase{{"--help=yes"}, Action::Fail, nullptr, nullptr, nullptr, "--help"},
+        ArgsCase{{"--forget"}, Action::Forget, nullptr, nullptr, nullptr, nullptr},
+        // Help still wins; a forget asked for with addresses forgets all the same.
+        ArgsCase{{"--forget", "--help"}, Action::ShowHelp, nullptr, nullptr, nullptr, nullptr},
+        ArgsCase{{"--portal-host", "p.example", "--forget"},
+                 Action::Forget,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 nullptr},
+        ArgsCase{{"--forget=all"}, Action::Fail, nullptr, nullptr, nullptr, "--forget"},
         ArgsCase{{"--colour"}, Action::Fail, nullptr, nullptr, nullptr, "--colour"},
         ArgsCase{{"-x"}, Action::Fail, nullptr, nullptr, nullptr, "-x"},
         ArgsCase{{"page.html"}, Action::Fail, nullptr, nullptr, nullptr, "page.html"},
@@ -551,6 +561,47 @@ TEST_F(SettingsFolder, HelpVersionAndBadArgumentsEndBeforeTheFileIsRead) {
     ASSERT_EQ(bad.problems.size(), 1);
     EXPECT_TRUE(bad.problems[0].contains(QStringLiteral("--portal-host")));
 }
+
+// --- how the game view draws ----------------------------------------------------
+
+struct DrawingCase {
+    const char* name;
+    QByteArray content;
+    bool software;
+    const char* problem;  // the whole message, with %1 for the file; nullptr: none
+};
+
+class DrawingSetting : public SettingsFolder, public ::testing::WithParamInterface<DrawingCase> {};
+
+TEST_P(DrawingSetting, WebGlUnlessTheFileSaysSoftware) {
+    const DrawingCase& c = GetParam();
+    const QString path = write(c.content);
+    const app::ViewSettings view = app::readViewSettings(path);
+    EXPECT_EQ(view.softwareDrawing, c.software);
+    EXPECT_EQ(view.problems,
+              c.problem ? QStringList{QString::fromUtf8(c.problem).arg(path)} : QStringList());
+    // The start carries it, with the problem among the others.
+    app::BuildInfo build;
+    build.defaults = {QUrl(QStringLiteral("qrc:/start/index.html")), "a.default", "p.default"};
+    const Startup start = app::prepareStartup({"morvath-aid"}, build, path);
+    EXPECT_EQ(start.softwareDrawing, c.software);
+    EXPECT_EQ(start.problems, view.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DrawingSetting,
+    ::testing::Values(
+        DrawingCase{"Unset", "[portal]\n", false, nullptr},
+        DrawingCase{"WebGl", "[view]\ndrawing=webgl\n", false, nullptr},
+        DrawingCase{"Software", "[view]\ndrawing=software\n", true, nullptr},
+        DrawingCase{
+            "OtherCase", "[view]\ndrawing=Software\n", false,
+            "设置文件 %1 中 [view] drawing 的值“Software”无效：应为 webgl 或 software，已忽略。"},
+        DrawingCase{"Empty", "[view]\ndrawing=\n", false,
+                    "设置文件 %1 中 [view] drawing 的值“”无效：应为 webgl 或 software，已忽略。"},
+        DrawingCase{"NotText", "[view]\ndrawing=@Variant(\\0\\0\\0\\x7f)\n", false,
+                    "设置文件 %1 中 [view] drawing 的值“”无效：应为 webgl 或 software，已忽略。"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- remembered login row ----------------------------------------------------
 

@@ -86,7 +86,7 @@ addEventListener('keyup', r, true);
 
     QWebEngineView view;
 
-private:
+    // Runs `script` in the page and returns its value (invalid after 5 s without).
     QVariant eval(const QString& script) {
         // Shared with the callback, which may come after a time-out.
         auto state = std::make_shared<std::pair<bool, QVariant>>();
@@ -95,6 +95,7 @@ private:
         return state->second;
     }
 
+private:
     static QList<PageKey> parse(const QString& json) {
         QList<PageKey> out;
         for (const QJsonValue& v : QJsonDocument::fromJson(json.toUtf8()).array()) {
