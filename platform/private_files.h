@@ -19,7 +19,9 @@ QString privateFolderPath();
 // ($TMPDIR when absolute, else /tmp), under a name that no other user can have taken
 // first, and XDG_RUNTIME_DIR is set to it. Returns that folder, for the caller to
 // remove at exit; empty when the variable was usable as it was, or when no folder
-// could be made (the variable is then unset).
+// could be made (the variable is then unset). The run holds a lock on the folder
+// until it ends; folders of this kind that earlier runs of the user left (killed
+// before their end removed them) are removed first.
 QString makeRunFolderUnlessRuntimeSet();
 
 // Creates `path` with mode 0700 when missing (missing parents 0700 as well) and checks

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,44 @@ QString temporaryFolder() {
     return QDir::isAbsolutePath(tmpDir) ? tmpDir : QStringLiteral("/tmp");
 }
 
+// The run folders' names: the prefix, then six characters of mkdtemp's.
+constexpr char kRunFolderPrefix[] = "morvath-aid-";
+// A run folder before it is locked, under a name no cleaner looks at.
+constexpr char kNewRunFolderPrefix[] = ".morvath-aid-new-";
+
+// Removes the run folders in `tmp` that earlier runs of this user left: a run holds
+// a lock on its folder for as long as it lives, so a folder whose lock can be taken
+// belongs to a run that was killed before its end removed it. Only real folders of
+// this user's with mode 0700 are touched, and never through a link.
+void removeLeftRunFolders(const QByteArray& tmp) {
+    DIR* dir = ::opendir(tmp.constData());
+    if (!dir) {
+        return;
+    }
+    const size_t nameLength = sizeof(kRunFolderPrefix) - 1 + 6;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (size_t(name.size()) != nameLength || !name.startsWith(kRunFolderPrefix)) {
+            continue;
+        }
+        const QByteArray path = tmp + '/' + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700) {
+            continue;
+        }
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QDir(QFile::decodeName(path)).removeRecursively();
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 QString privateFolderPath() {
@@ -58,16 +98,34 @@ QString makeRunFolderUnlessRuntimeSet() {
     if (QDir::isAbsolutePath(qEnvironmentVariable("XDG_RUNTIME_DIR"))) {
         return {};
     }
+    const QByteArray tmp = QFile::encodeName(temporaryFolder());
+    removeLeftRunFolders(tmp);
     // mkdtemp makes a new folder of mode 0700: a name someone else made first is
-    // never used.
-    QByteArray pattern =
-        QFile::encodeName(QDir(temporaryFolder()).filePath(QStringLiteral("morvath-aid-XXXXXX")));
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    // never used. It is locked before it gets the name a later start looks for, so
+    // no start takes a living run's folder for a leftover; the lock lasts until the
+    // process ends (the descriptor stays open, and no child inherits it).
+    QByteArray made = tmp + '/' + kNewRunFolderPrefix + "XXXXXX";
+    int fd = -1;
+    QByteArray named;
+    if (::mkdtemp(made.data()) != nullptr) {
+        fd = ::open(made.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        named = tmp + '/' + kRunFolderPrefix + made.right(6);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+            ::renameat2(AT_FDCWD, made.constData(), AT_FDCWD, named.constData(),
+                        RENAME_NOREPLACE) != 0) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            ::rmdir(made.constData());
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
         qunsetenv("XDG_RUNTIME_DIR");
         return {};
     }
-    qputenv("XDG_RUNTIME_DIR", pattern);
-    return QFile::decodeName(pattern);
+    qputenv("XDG_RUNTIME_DIR", named);
+    return QFile::decodeName(named);
 }
 
 bool ensurePrivateFolder(const QString& path) {

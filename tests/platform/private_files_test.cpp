@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,6 +210,61 @@ TEST_F(PrivateFiles, WithoutAnAbsoluteRuntimeFolderTheFilesGoToAPrivateTemporary
     }
     QDir::setCurrent(oldWork);
     EXPECT_FALSE(platform::ensurePrivateFolder(QStringLiteral("relative/morvath-aid")));
+}
+
+// A run killed before its end (SIGKILL, a power cut) leaves its folder under the
+// temporary folder: the next start removes it, and only it.
+TEST_F(PrivateFiles, RunFoldersLeftByKilledRunsGoAtTheNextStart) {
+    ASSERT_TRUE(QDir().mkdir(at("t")));
+    const QByteArray tmpDir = QFile::encodeName(at("t"));
+    ScopedEnv temporary("TMPDIR", &tmpDir);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    const auto makeFolder = [&](const char* name, mode_t mode) {
+        const QString folder = at("t/") + name;
+        EXPECT_TRUE(QDir().mkdir(folder));
+        EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        EXPECT_TRUE(platform::writePrivateFile(folder + "/aa.txt", "left"));
+        return folder;
+    };
+    const QString killed = makeFolder("morvath-aid-aB3xQz", 0700);
+    const QString living = makeFolder("morvath-aid-Lv9w2k", 0700);
+    const QString loose = makeFolder("morvath-aid-Lo0se1", 0755);
+    const QString otherName = makeFolder("morvath-aid-longer7", 0700);
+    const QString target = makeFolder("target", 0700);
+    ASSERT_TRUE(QFile::link(target, at("t/morvath-aid-L1nk3d")));
+    // A living run holds its folder's lock.
+    const int livingLock =
+        ::open(QFile::encodeName(living).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(livingLock, 0);
+    ASSERT_EQ(::flock(livingLock, LOCK_EX | LOCK_NB), 0);
+
+    const QString first = platform::makeRunFolderUnlessRuntimeSet();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(killed));
+    for (const QString& kept : {living, loose, otherName, target}) {
+        EXPECT_TRUE(QFileInfo::exists(kept + "/aa.txt")) << kept.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(at("t/morvath-aid-L1nk3d")).isSymLink());
+
+    // The new folder is locked from before it had its name: a second start leaves it.
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString second = platform::makeRunFolderUnlessRuntimeSet();
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    for (const QString& run : {first, second}) {
+        EXPECT_TRUE(QFileInfo(run).isDir()) << run.toStdString();
+        EXPECT_TRUE(run.startsWith(at("t/morvath-aid-"))) << run.toStdString();
+        EXPECT_EQ(QFileInfo(run).fileName().size(), 18) << run.toStdString();
+        const int probe =
+            ::open(QFile::encodeName(run).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0) << run.toStdString();
+        ::close(probe);
+    }
+    // Nothing of the making is left under another name.
+    EXPECT_EQ(QDir(at("t")).entryList(QStringList{QStringLiteral(".morvath-aid-new-*")},
+                                      QDir::AllEntries | QDir::Hidden),
+              QStringList());
+    ::close(livingLock);
 }
 
 // A folder, or the folder that holds it, that belongs to someone else is refused
