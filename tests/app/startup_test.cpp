@@ -17,6 +17,7 @@
 #include "app/command_line.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
+#include "support/qstring_print.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ struct ArgsCase {
     const char* startPage;  // expected overrides; nullptr: unset
     const char* accountHost;
     const char* portalHost;
-    const char* errorNeedle;  // Fail: a piece the message must hold
+    const char* error;  // Fail: the whole message
 };
 
 class CommandLine : public ::testing::TestWithParam<ArgsCase> {};
@@ -161,9 +162,7 @@ TEST_P(CommandLine, ParsesAndChecks) {
     const app::CommandLine result = app::parseCommandLine(args);
     ASSERT_EQ(result.action, c.action) << result.error.toStdString();
     if (c.action == app::CommandLine::Action::Fail) {
-        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.errorNeedle)))
-            << result.error.toStdString();
-        EXPECT_FALSE(result.error.contains(u'\n')) << result.error.toStdString();
+        EXPECT_EQ(result.error, QString::fromUtf8(c.error));
         return;
     }
     EXPECT_EQ(shown(result.addresses.startPage), c.startPage ? c.startPage : "-");
@@ -204,25 +203,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "two.example",
                  nullptr},
         // Malformed values.
-        ArgsCase{
-            {"--start-page", "not a url"}, Action::Fail, nullptr, nullptr, nullptr, "--start-page"},
+        ArgsCase{{"--start-page", "not a url"},
+                 Action::Fail,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "--start-page 的值“not a url”无效：不是完整的网址。"},
         ArgsCase{{"--account-host", "acc example"},
                  Action::Fail,
                  nullptr,
                  nullptr,
                  nullptr,
-                 "--account-host"},
-        ArgsCase{{"--portal-host", "host/go.xhtml"},
+                 "--account-host 的值“acc example”无效：含有空白字符。"},
+        ArgsCase{
+            {"--portal-host", "host/go.xhtml"},
+            Action::Fail,
+            nullptr,
+            nullptr,
+            nullptr,
+            "--portal-host 的值“host/go.xhtml”无效：只能是主机名和端口，不能带协议、用户或路径。"},
+        ArgsCase{{"--portal-host", "host:70000"},
                  Action::Fail,
                  nullptr,
                  nullptr,
                  nullptr,
-                 "--portal-host"},
-        ArgsCase{{"--portal-host", "host:70000"}, Action::Fail, nullptr, nullptr, nullptr, "65535"},
-        ArgsCase{{"--account-host", "a\nb"}, Action::Fail, nullptr, nullptr, nullptr, "a\\x0ab"},
+                 "--portal-host 的值“host:70000”无效：端口应在 1 到 65535 之间。"},
+        ArgsCase{{"--account-host", "a\nb"},
+                 Action::Fail,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "--account-host 的值“a\\x0ab”无效：含有空白字符。"},
         // A value that is missing, an option that takes none, unknown ones, arguments.
-        ArgsCase{{"--start-page"}, Action::Fail, nullptr, nullptr, nullptr, "--start-page"},
-        ArgsCase{{"--help=yes"}, Action::Fail, nullptr, nullptr, nullptr, "--help"},
+        ArgsCase{{"--start-page"},
+                 Action::Fail,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "选项“--start-page”缺少值。用 --help 查看用法。"},
+        ArgsCase{{"--help=yes"}, Action::Fail, nullptr, nullptr, nullptr, "选项“--help”不带值。"},
         ArgsCase{{"--forget"}, Action::Forget, nullptr, nullptr, nullptr, nullptr},
         // Help still wins; a forget asked for with addresses forgets all the same.
         ArgsCase{{"--forget", "--help"}, Action::ShowHelp, nullptr, nullptr, nullptr, nullptr},
@@ -232,17 +251,29 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr,
                  nullptr,
                  nullptr},
-        ArgsCase{{"--forget=all"}, Action::Fail, nullptr, nullptr, nullptr, "--forget"},
-        ArgsCase{{"--colour"}, Action::Fail, nullptr, nullptr, nullptr, "--colour"},
-        ArgsCase{{"-x"}, Action::Fail, nullptr, nullptr, nullptr, "-x"},
-        ArgsCase{{"page.html"}, Action::Fail, nullptr, nullptr, nullptr, "page.html"},
+        ArgsCase{
+            {"--forget=all"}, Action::Fail, nullptr, nullptr, nullptr, "选项“--forget”不带值。"},
+        ArgsCase{{"--colour"},
+                 Action::Fail,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "未知选项“--colour”。用 --help 查看用法。"},
+        ArgsCase{
+            {"-x"}, Action::Fail, nullptr, nullptr, nullptr, "未知选项“-x”。用 --help 查看用法。"},
+        ArgsCase{{"page.html"},
+                 Action::Fail,
+                 nullptr,
+                 nullptr,
+                 nullptr,
+                 "不接受参数“page.html”。用 --help 查看用法。"},
         // A following option is taken as the value, and fails the check.
         ArgsCase{{"--account-host", "--portal-host", "p.example"},
                  Action::Fail,
                  nullptr,
                  nullptr,
                  nullptr,
-                 "--account-host"}));
+                 "--account-host 的值“--portal-host”无效：不是“主机名[:端口]”。"}));
 
 // --- settings file -----------------------------------------------------------
 
@@ -284,7 +315,7 @@ struct FileCase {
     const char* startPage;  // nullptr: unset
     const char* accountHost;
     const char* portalHost;
-    std::vector<const char*> problemNeedles;  // one per expected problem
+    std::vector<const char*> problems;  // each whole, %1 for the file
 };
 
 class SettingsFile : public SettingsFolder, public ::testing::WithParamInterface<FileCase> {};
@@ -296,14 +327,11 @@ TEST_P(SettingsFile, ReadsThePortalAddresses) {
     EXPECT_EQ(shown(result.addresses.startPage), c.startPage ? c.startPage : "-");
     EXPECT_EQ(shown(result.addresses.accountServiceHost), c.accountHost ? c.accountHost : "-");
     EXPECT_EQ(shown(result.addresses.gamePortalHost), c.portalHost ? c.portalHost : "-");
-    ASSERT_EQ(result.problems.size(), int(c.problemNeedles.size()))
-        << result.problems.join(u'|').toStdString();
-    for (int i = 0; i < result.problems.size(); ++i) {
-        EXPECT_TRUE(result.problems[i].contains(QString::fromUtf8(c.problemNeedles[i])))
-            << result.problems[i].toStdString();
-        EXPECT_TRUE(result.problems[i].contains(path));
-        EXPECT_FALSE(result.problems[i].contains(u'\n'));
+    QStringList expected;
+    for (const char* problem : c.problems) {
+        expected << QString::fromUtf8(problem).arg(path);
     }
+    EXPECT_EQ(result.problems, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -333,45 +361,53 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr,
                  {}},
         // Bad values are left out and named; the good ones still count.
-        FileCase{"BadHostGoodPage",
-                 "[portal]\nstart-page=https://a.example/\naccount-host=acc example\n",
-                 "https://a.example/",
-                 nullptr,
-                 nullptr,
-                 {"account-host"}},
-        FileCase{"AllBad",
-                 "[portal]\nstart-page=nowhere\naccount-host=h:0\nportal-host=h/p\n",
-                 nullptr,
-                 nullptr,
-                 nullptr,
-                 {"account-host", "portal-host", "start-page"}},
+        FileCase{
+            "BadHostGoodPage",
+            "[portal]\nstart-page=https://a.example/\naccount-host=acc example\n",
+            "https://a.example/",
+            nullptr,
+            nullptr,
+            {"设置文件 %1 中 [portal] account-host 的值“acc example”无效：含有空白字符，已忽略。"}},
+        FileCase{
+            "AllBad",
+            "[portal]\nstart-page=nowhere\naccount-host=h:0\nportal-host=h/p\n",
+            nullptr,
+            nullptr,
+            nullptr,
+            {"设置文件 %1 中 [portal] account-host 的值“h:0”无效：端口应在 1 到 65535 "
+             "之间，已忽略。",
+             "设置文件 %1 中 [portal] portal-host 的值“h/p”无效：只能是主机名和端口，"
+             "不能带协议、用户或路径，已忽略。",
+             "设置文件 %1 中 [portal] start-page 的值“nowhere”无效：不是完整的网址，已忽略。"}},
         FileCase{"NoText",
                  "[portal]\nportal-host=@Rect(1 2 3 "
                  "4)\nstart-page=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\n",
                  nullptr,
                  nullptr,
                  nullptr,
-                 {"portal-host", "start-page"}},
+                 {"设置文件 %1 中 [portal] portal-host 的值“”无效：不是文字，已忽略。",
+                  "设置文件 %1 中 [portal] start-page 的值“”无效：不是文字，已忽略。"}},
         FileCase{"UnknownKey",
                  "[portal]\nstart_page=https://a.example/\n",
                  nullptr,
                  nullptr,
                  nullptr,
-                 {"start_page"}},
+                 {"设置文件 %1 中的 [portal] start_page 不是已知的设置项，已忽略。"}},
         // However many unknown keys there are, they make one line; the known ones
         // among them still count.
-        FileCase{"ManyUnknownKeys",
-                 [] {
-                     QByteArray file = "[portal]\nportal-host=p.example\n";
-                     for (int i = 0; i < 60000; ++i) {
-                         file += "k" + QByteArray::number(i) + "=1\n";
-                     }
-                     return file;
-                 }(),
-                 nullptr,
-                 nullptr,
-                 "p.example",
-                 {"60000"}},
+        FileCase{
+            "ManyUnknownKeys",
+            [] {
+                QByteArray file = "[portal]\nportal-host=p.example\n";
+                for (int i = 0; i < 60000; ++i) {
+                    file += "k" + QByteArray::number(i) + "=1\n";
+                }
+                return file;
+            }(),
+            nullptr,
+            nullptr,
+            "p.example",
+            {"设置文件 %1 中的 [portal] 有 60000 个不是已知的设置项（k0、k1、k10……），已忽略。"}},
         // Keys outside [portal] are not addresses; the login row lives beside them.
         FileCase{"OtherGroups",
                  "[login]\nserver-group=40\n[general]\nportal-host=x.example\n",
