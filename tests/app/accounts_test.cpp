@@ -104,7 +104,20 @@ TEST(Accounts, TheSettingsFileKeepsTheListAndLeavesOutBadEntries) {
     f.close();
     const app::RememberedAccounts read = app::readRememberedAccounts(file);
     EXPECT_EQ(read.accounts, (QList<Account>{{40, "ab"}, {30, "gh"}}));
-    EXPECT_EQ(read.problems.size(), 5) << read.problems.join(u'\n').toStdString();
+    QStringList problems;
+    for (const char* problem :
+         {"设置文件 %1 中 [accounts] 2/server-group "
+          "的值“99999”无效：不是列表中区组的服务器编号，已忽略。",
+          "设置文件 %1 中 [accounts] 3/user-name 的值“”无效：为空、过长或含有控制字符，已忽略。",
+          "设置文件 %1 中 [accounts] 4/user-name "
+          "的值“a\\x09b”无效：为空、过长或含有控制字符，已忽略。",
+          "设置文件 %1 中 [accounts] 6/server-group "
+          "的值“x”无效：不是列表中区组的服务器编号，已忽略。",
+          "设置文件 %1 中 [accounts] 8/user-name "
+          "的值“x\\u202ey”无效：为空、过长或含有控制字符，已忽略。"}) {
+        problems << QString::fromUtf8(problem).arg(file);
+    }
+    EXPECT_EQ(read.problems, problems);
     // Nothing of the list in a file that has none.
     EXPECT_TRUE(
         app::readRememberedAccounts(dir.filePath(QStringLiteral("none"))).accounts.isEmpty());

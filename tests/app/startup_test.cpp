@@ -509,7 +509,7 @@ struct PrecedenceCase {
     const char* startPage;
     const char* accountHost;
     const char* portalHost;
-    int problems;
+    const char* problem;  // whole, %1 for the file; nullptr: none
 };
 
 class Precedence : public SettingsFolder, public ::testing::WithParamInterface<PrecedenceCase> {};
@@ -524,49 +524,53 @@ TEST_P(Precedence, CommandLineThenFileThenBuildDefaults) {
     for (const char* a : c.args) {
         args << QString::fromUtf8(a);
     }
-    const Startup s = app::prepareStartup(args, build, write(c.file));
+    const QString path = write(c.file);
+    const Startup s = app::prepareStartup(args, build, path);
     ASSERT_EQ(s.action, Startup::Action::Run);
     EXPECT_EQ(s.addresses.startPage.toString().toStdString(), c.startPage);
     EXPECT_EQ(s.addresses.accountServiceHost.toStdString(), c.accountHost);
     EXPECT_EQ(s.addresses.gamePortalHost.toStdString(), c.portalHost);
-    EXPECT_EQ(s.problems.size(), c.problems) << s.problems.join(u'|').toStdString();
+    EXPECT_EQ(s.problems,
+              c.problem ? QStringList{QString::fromUtf8(c.problem).arg(path)} : QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Precedence,
     ::testing::Values(
         PrecedenceCase{
-            "Defaults", {}, "", "qrc:/start/index.html", "acc.default", "portal.default", 0},
+            "Defaults", {}, "", "qrc:/start/index.html", "acc.default", "portal.default", nullptr},
         PrecedenceCase{"FileOverDefaults",
                        {},
                        "[portal]\naccount-host=acc.file\n",
                        "qrc:/start/index.html",
                        "acc.file",
                        "portal.default",
-                       0},
+                       nullptr},
         PrecedenceCase{"CommandLineOverFile",
                        {"--account-host", "acc.cli", "--start-page", "http://cli.example/"},
                        "[portal]\naccount-host=acc.file\nportal-host=portal.file\n",
                        "http://cli.example/",
                        "acc.cli",
                        "portal.file",
-                       0},
+                       nullptr},
         // A bad file value falls back to the default, and is reported.
-        PrecedenceCase{"BadFileValueGivesTheDefault",
-                       {},
-                       "[portal]\nportal-host=bad host\nstart-page=http://file.example/\n",
-                       "http://file.example/",
-                       "acc.default",
-                       "portal.default",
-                       1},
+        PrecedenceCase{
+            "BadFileValueGivesTheDefault",
+            {},
+            "[portal]\nportal-host=bad host\nstart-page=http://file.example/\n",
+            "http://file.example/",
+            "acc.default",
+            "portal.default",
+            "设置文件 %1 中 [portal] portal-host 的值“bad host”无效：含有空白字符，已忽略。"},
         // The command line still wins over a bad file value; the file is still reported.
-        PrecedenceCase{"CommandLineOverBadFileValue",
-                       {"--portal-host", "portal.cli"},
-                       "[portal]\nportal-host=bad host\n",
-                       "qrc:/start/index.html",
-                       "acc.default",
-                       "portal.cli",
-                       1}),
+        PrecedenceCase{
+            "CommandLineOverBadFileValue",
+            {"--portal-host", "portal.cli"},
+            "[portal]\nportal-host=bad host\n",
+            "qrc:/start/index.html",
+            "acc.default",
+            "portal.cli",
+            "设置文件 %1 中 [portal] portal-host 的值“bad host”无效：含有空白字符，已忽略。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFolder, HelpVersionAndBadArgumentsEndBeforeTheFileIsRead) {
@@ -646,35 +650,50 @@ struct LoginCase {
     QByteArray content;
     int serverGroup;
     const char* userName;
-    int problems;
+    const char* problem;  // whole, %1 for the file; nullptr: none
 };
 
 class RememberedLogin : public SettingsFolder, public ::testing::WithParamInterface<LoginCase> {};
 
 TEST_P(RememberedLogin, ReadsTheRow) {
     const LoginCase& c = GetParam();
-    const app::RememberedLogin row = app::readRememberedLogin(write(c.content));
+    const QString path = write(c.content);
+    const app::RememberedLogin row = app::readRememberedLogin(path);
     EXPECT_EQ(row.serverGroup, c.serverGroup);
     EXPECT_EQ(row.userName.toStdString(), c.userName);
-    EXPECT_EQ(row.problems.size(), c.problems) << row.problems.join(u'|').toStdString();
+    EXPECT_EQ(row.problems,
+              c.problem ? QStringList{QString::fromUtf8(c.problem).arg(path)} : QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RememberedLogin,
     ::testing::Values(
-        LoginCase{"Both", "[login]\nserver-group=40\nuser-name=player\n", 6, "player", 0},
-        LoginCase{"FirstGroup", "[login]\nserver-group=1\n", 0, "", 0},
-        LoginCase{"LastGroup", "[login]\nserver-group=48\n", 14, "", 0},
-        LoginCase{"ChineseName", "[login]\nuser-name=玩家一号\n", -1, "玩家一号", 0},
-        LoginCase{"NoRow", "[portal]\nportal-host=p.example\n", -1, "", 0},
+        LoginCase{"Both", "[login]\nserver-group=40\nuser-name=player\n", 6, "player", nullptr},
+        LoginCase{"FirstGroup", "[login]\nserver-group=1\n", 0, "", nullptr},
+        LoginCase{"LastGroup", "[login]\nserver-group=48\n", 14, "", nullptr},
+        LoginCase{"ChineseName", "[login]\nuser-name=玩家一号\n", -1, "玩家一号", nullptr},
+        LoginCase{"NoRow", "[portal]\nportal-host=p.example\n", -1, "", nullptr},
         // A number that is no group's first server (31 lies inside 30~36).
-        LoginCase{"NotAGroup", "[login]\nserver-group=31\nuser-name=p\n", -1, "p", 1},
-        LoginCase{"NotANumber", "[login]\nserver-group=forty\n", -1, "", 1},
-        LoginCase{"ControlCharacter", "[login]\nuser-name=\"a\\tb\"\n", -1, "", 1},
+        LoginCase{"NotAGroup", "[login]\nserver-group=31\nuser-name=p\n", -1, "p",
+                  "设置文件 %1 中 [login] server-group "
+                  "的值“31”无效：不是列表中区组的服务器编号，已忽略。"},
+        LoginCase{"NotANumber", "[login]\nserver-group=forty\n", -1, "",
+                  "设置文件 %1 中 [login] server-group "
+                  "的值“forty”无效：不是列表中区组的服务器编号，已忽略。"},
+        LoginCase{
+            "ControlCharacter", "[login]\nuser-name=\"a\\tb\"\n", -1, "",
+            "设置文件 %1 中 [login] user-name 的值“a\\x09b”无效：过长或含有控制字符，已忽略。"},
         // U+202E would show the name backwards; U+2066 opens an isolate.
-        LoginCase{"RightToLeftOverride", "[login]\nuser-name=ab\u202e\n", -1, "", 1},
-        LoginCase{"BidiIsolate", "[login]\nuser-name=\u2066ab\n", -1, "", 1},
-        LoginCase{"TooLong", "[login]\nuser-name=" + QByteArray(65, 'x') + "\n", -1, "", 1}),
+        LoginCase{
+            "RightToLeftOverride", "[login]\nuser-name=ab\u202e\n", -1, "",
+            "设置文件 %1 中 [login] user-name 的值“ab\\u202e”无效：过长或含有控制字符，已忽略。"},
+        LoginCase{
+            "BidiIsolate", "[login]\nuser-name=\u2066ab\n", -1, "",
+            "设置文件 %1 中 [login] user-name 的值“\\u2066ab”无效：过长或含有控制字符，已忽略。"},
+        LoginCase{"TooLong", "[login]\nuser-name=" + QByteArray(65, 'x') + "\n", -1, "",
+                  "设置文件 %1 中 [login] user-name "
+                  "的值“xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx”无效：过长"
+                  "或含有控制字符，已忽略。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFolder, StoringTheRowKeepsTheAddressesAndReadsBack) {
