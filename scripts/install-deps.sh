@@ -34,8 +34,9 @@ missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-# The game engines the tests show in the game view come through npm, which Debian's
-# nodejs leaves to a package of its own (other builds of nodejs bring it along).
+# The game engines the tests show in the game view come through npm
+# (scripts/install-test-pages.sh), which Debian's nodejs leaves to a package of its
+# own (other builds of nodejs bring it along).
 command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
@@ -45,13 +46,4 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     $sudo apt-get update -qq
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-# The game engines the tests show in the game view, from the npm registry: the
-# versions and their hashes are pinned in the lock file, which npm ci checks, and
-# no install script of theirs runs. Installed again only when the lock changed.
-engines="$(dirname "$0")/../tests/engines"
-if ! cmp -s "$engines/package-lock.json" "$engines/node_modules/.installed-lock.json"; then
-    npm ci --prefix "$engines" --ignore-scripts --no-audit --no-fund --loglevel=error
-    cp "$engines/package-lock.json" "$engines/node_modules/.installed-lock.json"
 fi

@@ -44,7 +44,7 @@ protected:
             {QStringLiteral("/%1").arg(e.library), {folder + u'/' + e.library, "text/javascript"}}};
         for (const auto& [path, file] : files) {
             ASSERT_TRUE(QFile::exists(file.first))
-                << file.first.toStdString() << " is missing: run scripts/install-deps.sh";
+                << file.first.toStdString() << " is missing: run scripts/install-test-pages.sh";
         }
         server.route(QStringLiteral("/<arg>"), [files](const QUrl& url) {
             const auto found = files.find(u'/' + url.path());
