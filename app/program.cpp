@@ -40,15 +40,8 @@ namespace app {
 using ui::Control;
 using ui::Window;
 
-// Keys of the actions that a hold keeps for its key-up (one of each is enough).
 // The keyring's service name for the passwords of remembered accounts.
 const QString kKeyringService = QStringLiteral("morvath-aid");
-
-namespace deferred {
-constexpr char kHelp[] = "help";
-constexpr char kLogin[] = "login";
-constexpr char kScan[] = "scan";
-}  // namespace deferred
 
 std::chrono::nanoseconds displayFrameInterval() {
     double hz = 60.0;
@@ -252,7 +245,7 @@ F3Reach Program::registerHotKey() {
 }
 
 void Program::onF3() {
-    holdGate_.runOrDefer(deferred::kScan, [this] {
+    holdGate_.runOrDefer(executor::Deferred::Scan, [this] {
         locator::onF3(*ui_, state_.aim, state_.scan, scanServices(), state_.closing);
     });
 }
@@ -264,7 +257,7 @@ void Program::wireCanvas() {
             [this, ui, &aim](Qt::MouseButton button, int x, int y) {
                 // A right press in frame-width mode pauses half a second: during a
                 // hold, presses wait for the key-up, in order.
-                holdGate_.runOrDefer({}, [ui, &aim, button, x, y] {
+                holdGate_.runOrDefer(executor::Deferred::OverlayPress, [ui, &aim, button, x, y] {
                     if (button == Qt::LeftButton) {
                         locator::overlayLeftClick(aim, *ui, x, y);
                     } else if (button == Qt::RightButton) {
@@ -293,7 +286,7 @@ void Program::createPortalServices() {
 
 void Program::login() {
     // The requests block: during a hold the login waits for the key-up.
-    holdGate_.runOrDefer(deferred::kLogin, [this] {
+    holdGate_.runOrDefer(executor::Deferred::Login, [this] {
         // The page the login ends on is shown in the game view.
         startGameView();
         const QString userName = ui_->text(Control::UserNameBox);
@@ -362,7 +355,7 @@ void Program::routeControlEvents() {
         {E::ReturnPressed, Control::PasswordBox, [this] { login(); }},
         {E::Clicked, Control::OverlayToggleButton, [ui] { toggleOverlay(*ui); }},
         {E::Clicked, Control::HelpButton,
-         [this] { holdGate_.runOrDefer(deferred::kHelp, [this] { openHelp(); }); }},
+         [this] { holdGate_.runOrDefer(executor::Deferred::Help, [this] { openHelp(); }); }},
         {E::SliderMoved, Control::WindSlider, [ui] { solver::onWindSliderChanged(*ui); }},
         {E::Clicked, Control::TailWind, [ui] { solver::onTailWindClicked(*ui); }},
         {E::Clicked, Control::HeadWind, [ui] { solver::onHeadWindClicked(*ui); }},

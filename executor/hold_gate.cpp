@@ -4,16 +4,16 @@
 
 namespace executor {
 
-void HoldGate::runOrDefer(const std::string& key, std::function<void()> action) {
+void HoldGate::runOrDefer(Deferred kind, std::function<void()> action) {
     if (!holding_) {
         action();
         return;
     }
-    const bool waiting =
-        !key.empty() && std::any_of(deferred_.begin(), deferred_.end(),
-                                    [&](const auto& kept) { return kept.first == key; });
+    const bool waiting = kind != Deferred::OverlayPress &&
+                         std::any_of(deferred_.begin(), deferred_.end(),
+                                     [&](const auto& kept) { return kept.first == kind; });
     if (!waiting) {
-        deferred_.emplace_back(key, std::move(action));
+        deferred_.emplace_back(kind, std::move(action));
     }
 }
 

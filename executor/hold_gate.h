@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,14 +11,18 @@
 // away.
 namespace executor {
 
+// What an action kept for the key-up is. One of each kind but a press on the
+// overlay is enough: a second help, login or scan while one waits is dropped, so two
+// clicks on the help give one window. Every press on the overlay counts.
+enum class Deferred { Help, Login, Scan, OverlayPress };
+
 class HoldGate {
 public:
     bool holding() const { return holding_; }
 
     // Runs `action` now when no hold runs. During a hold it is kept and runs once
-    // the key is up, in the order of arrival; an action whose non-empty `key` is
-    // already waiting is dropped, so two clicks on the help give one window.
-    void runOrDefer(const std::string& key, std::function<void()> action);
+    // the key is up, in the order of arrival.
+    void runOrDefer(Deferred kind, std::function<void()> action);
 
     // Runs `hold` (which presses, waits and releases) and then what was kept
     // meanwhile. Returns false, running nothing, while another hold runs.
@@ -30,7 +33,7 @@ public:
 
 private:
     bool holding_ = false;
-    std::vector<std::pair<std::string, std::function<void()>>> deferred_;
+    std::vector<std::pair<Deferred, std::function<void()>>> deferred_;
 };
 
 }  // namespace executor

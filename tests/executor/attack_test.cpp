@@ -220,17 +220,17 @@ TEST_F(AttackTest, GateRunsKeptActionsAfterTheKeyUp) {
     auto action = [&](const char* name) {
         return [this, name] { ui.log << QString::fromUtf8(name); };
     };
-    gate.runOrDefer("help", action("help now"));
+    gate.runOrDefer(executor::Deferred::Help, action("help now"));
     EXPECT_EQ(ui.log, QStringList{"help now"});
     ui.log.clear();
 
     waiter.during = [&] {
-        gate.runOrDefer("help", action("help"));
-        gate.runOrDefer("scan", action("scan"));
-        gate.runOrDefer("help", action("help again"));
-        gate.runOrDefer({}, action("press 1"));
-        gate.runOrDefer({}, action("press 2"));
-        gate.runOrDefer("login", action("login"));
+        gate.runOrDefer(executor::Deferred::Help, action("help"));
+        gate.runOrDefer(executor::Deferred::Scan, action("scan"));
+        gate.runOrDefer(executor::Deferred::Help, action("help again"));
+        gate.runOrDefer(executor::Deferred::OverlayPress, action("press 1"));
+        gate.runOrDefer(executor::Deferred::OverlayPress, action("press 2"));
+        gate.runOrDefer(executor::Deferred::Login, action("login"));
     };
     click(Control::HalfThrowAttack);
     QStringList expected = hold(2425);
@@ -246,8 +246,10 @@ TEST_F(AttackTest, GateRunsKeptActionsAfterTheKeyUp) {
 // a scan that was kept), and what it keeps in turn runs after that hold.
 TEST_F(AttackTest, KeptActionCanStartAHoldOfItsOwn) {
     waiter.during = [&] {
-        gate.runOrDefer("scan", [&] {
-            waiter.during = [&] { gate.runOrDefer("help", [&] { ui.log << "help"; }); };
+        gate.runOrDefer(executor::Deferred::Scan, [&] {
+            waiter.during = [&] {
+                gate.runOrDefer(executor::Deferred::Help, [&] { ui.log << "help"; });
+            };
             click(Control::SmallThrowAttack);
         });
     };
@@ -259,7 +261,7 @@ TEST_F(AttackTest, KeptActionCanStartAHoldOfItsOwn) {
 
 TEST_F(AttackTest, DroppedActionsNeverRun) {
     waiter.during = [&] {
-        gate.runOrDefer("help", [&] { ui.log << "help"; });
+        gate.runOrDefer(executor::Deferred::Help, [&] { ui.log << "help"; });
         gate.dropDeferred();  // the window is closing
     };
     click(Control::HighThrowAttack);
