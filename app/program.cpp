@@ -255,8 +255,7 @@ void Program::wireCanvas() {
     solver::AimState& aim = state_.aim;
     connect(ui, &ui::QtUi::canvasPressed, this,
             [this, ui, &aim](Qt::MouseButton button, int x, int y) {
-                // A right press in frame-width mode pauses half a second: during a
-                // hold, presses wait for the key-up, in order.
+                // During a hold, presses wait for the key-up, in order.
                 holdGate_.runOrDefer(executor::Deferred::OverlayPress, [ui, &aim, button, x, y] {
                     if (button == Qt::LeftButton) {
                         locator::overlayLeftClick(aim, *ui, x, y);

@@ -5,7 +5,7 @@
 #include <vector>
 
 // While SPACE is held, anything that blocks the user-interface thread (a modal
-// window, a login, a scan, a marking that pauses) would run inside the hold's
+// window, a login, a scan, a press on the overlay) would run inside the hold's
 // wait and keep the key down until it returns: a stretched hold is a wasted
 // shot. The gate keeps such actions until the key is up, and turns a second hold
 // away.

@@ -79,11 +79,11 @@ void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
         aim.frameWidth = distanceBetween(aim.frameLeftX, x);
         ui.setText(Control::FrameWidthLabel,
                    QStringLiteral("框宽:") + solver::numberToText(aim.frameWidth));
-        // Both edge markers stay on screen for half a second.
-        ui.pause(500);
-        ui.clearCanvas();
         ui.setChecked(Control::FrameWidthMode, false);
         ui.setChecked(Control::PositionMode, true);
+        // Both edge markers stay on screen for half a second, while input goes on;
+        // a mark made meanwhile replaces them.
+        ui.clearCanvasAfter(500);
         ui.focusGameView();
         return;
     }

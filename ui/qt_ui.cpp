@@ -14,7 +14,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStringListModel>
-#include <QThread>
 #include <QToolTip>
 #include <QWebEngineView>
 
@@ -377,12 +376,19 @@ void QtUi::setVisible(Window w, bool visible) {
 }
 
 void QtUi::clearCanvas() {
+    // What was drawn after a delayed clear was asked for stays.
+    if (canvasClear_) {
+        canvasClear_->stop();
+    }
     if (canvas_) {
         canvas_->clear();
     }
 }
 
 void QtUi::drawPicture(const QByteArray& gif, int x, int y) {
+    if (canvasClear_) {
+        canvasClear_->stop();
+    }
     if (canvas_) {
         canvas_->drawPicture(gif, x, y);
     }
@@ -393,12 +399,13 @@ void QtUi::pumpEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void QtUi::pause(int ms) {
-    // Show what has been drawn before blocking, so the user sees it meanwhile.
-    if (canvas_ && canvas_->isVisible()) {
-        canvas_->repaint();
+void QtUi::clearCanvasAfter(int ms) {
+    if (!canvasClear_) {
+        canvasClear_ = new QTimer(this);
+        canvasClear_->setSingleShot(true);
+        connect(canvasClear_, &QTimer::timeout, this, &QtUi::clearCanvas);
     }
-    QThread::msleep(static_cast<unsigned long>(std::max(ms, 0)));
+    canvasClear_->start(std::max(ms, 0));
 }
 
 void QtUi::messageBox(const QString& text) {

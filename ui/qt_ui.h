@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <map>
 
@@ -59,7 +60,7 @@ public:
     void clearCanvas() override;
     void drawPicture(const QByteArray& gif, int x, int y) override;
     void pumpEvents() override;
-    void pause(int ms) override;
+    void clearCanvasAfter(int ms) override;
     void messageBox(const QString& text) override;
     void showNote(Control near, const QString& text) override;
 
@@ -81,6 +82,7 @@ private:
     QPointer<QWidget> main_;
     QPointer<QWidget> overlay_;
     QPointer<Canvas> canvas_;
+    QTimer* canvasClear_ = nullptr;  // clearCanvasAfter's
     std::map<Control, QPointer<QWidget>> widgets_;
     std::map<Control, QPointer<QCompleter>> suggestions_;
     std::map<Control, QString> chosen_;

@@ -150,8 +150,9 @@ public:
     // Handles every pending window event, then returns (a quit request is left for
     // the main loop).
     virtual void pumpEvents() = 0;
-    // Waits without handling events; what has been drawn is on screen first.
-    virtual void pause(int ms) = 0;
+    // Clears the canvas `ms` from now, unless it is cleared or drawn on before;
+    // nothing waits for it.
+    virtual void clearCanvasAfter(int ms) = 0;
     // One OK button, title "信息："; nothing takes input until it is closed.
     virtual void messageBox(const QString& text) = 0;
     // A short note beside the control that goes away by itself; nothing waits for

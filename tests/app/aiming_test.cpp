@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
+#include "locator/marking.h"
 #include "solver/shot_solver.h"
 #include "support/program_fixture.h"
 #include "support/wait.h"
@@ -91,10 +92,10 @@ TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
     press(150, 60, 3);
     ASSERT_TRUE(waitFor([&] { return program->state().aim.frameWidth == 100; }));
     EXPECT_EQ(label(Control::FrameWidthLabel), QStringLiteral("框宽:100"));
-    // After the half-second pause the canvas is empty and the mode is position mode.
-    EXPECT_TRUE(isWhite(50, 60));
-    EXPECT_TRUE(isWhite(150, 60));
+    // Position mode at once; the edge markers go half a second later, and nothing
+    // waits for them meanwhile.
     EXPECT_TRUE(program->ui().isChecked(Control::PositionMode));
+    EXPECT_TRUE(waitFor([&] { return isWhite(50, 60) && isWhite(150, 60); }));
     EXPECT_FALSE(program->ui().isChecked(Control::FrameWidthMode));
     EXPECT_TRUE(gameViewHasFocus());
 
@@ -119,6 +120,23 @@ TEST_F(Aiming, MeasureTheFrameThenMarkPlayerAndTargetByMouse) {
     ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
     ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
     EXPECT_FALSE(isWhite(100, 54));
+}
+
+// The edges' delayed clear never takes a mark made after it was asked for. (Asked
+// for at once here, so that a clear still pending would have run in the events
+// handled before the check.)
+TEST_F(Aiming, ADelayedClearGivesWayToAMarkMadeMeanwhile) {
+    press(100, 60, 1);
+    ASSERT_TRUE(waitFor([&] { return program->state().aim.playerX == 100; }));
+    ASSERT_FALSE(isWhite(100, 54));
+    program->ui().clearCanvasAfter(0);
+    locator::overlayLeftClick(program->state().aim, program->ui(), 120, 60);
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(isWhite(120, 54));
+    // Left alone, it clears.
+    program->ui().clearCanvasAfter(0);
+    EXPECT_TRUE(waitFor([&] { return isWhite(120, 54); }));
 }
 
 TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {

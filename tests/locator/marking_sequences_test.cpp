@@ -90,11 +90,11 @@ QStringList expectedLog(const Step& step, const QString& wind) {
 }
 
 const char* const kFocus = "focus GameView";
-const char* const kToPositionMode[] = {"clear", "checked FrameWidthMode=0",
-                                       "checked PositionMode=1", kFocus};
+const char* const kToPositionMode[] = {"checked FrameWidthMode=0", "checked PositionMode=1",
+                                       "clear after 500", kFocus};
 
 std::vector<std::string> frameRightLog(const std::string& edge, const std::string& label) {
-    std::vector<std::string> log = {edge, "text FrameWidthLabel=框宽:" + label, "pause 500"};
+    std::vector<std::string> log = {edge, "text FrameWidthLabel=框宽:" + label};
     log.insert(log.end(), std::begin(kToPositionMode), std::end(kToPositionMode));
     return log;
 }

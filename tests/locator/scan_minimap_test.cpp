@@ -21,11 +21,11 @@
 
 namespace {
 
+using scan_testing::PixelImage;
+using testing_support::kResultLabels;
+using testing_support::RecordingUi;
 using ui::Control;
 using ui::Window;
-using scan_testing::PixelImage;
-using testing_support::RecordingUi;
-using testing_support::kResultLabels;
 
 constexpr std::int32_t kDark = locator::kDarkGrey;
 constexpr std::int32_t kLight = locator::kLightGrey;
@@ -533,10 +533,9 @@ TEST_F(ScanFixture, FrameWidthMode) {
         "draw edge@136,46",
         "draw edge@246,86",
         "text FrameWidthLabel=框宽:110",
-        "pause 500",
-        "clear",
         "checked FrameWidthMode=0",
         "checked PositionMode=1",
+        "clear after 500",
         "focus GameView",
         "width OverlayWindow=303",
         "visible OverlayWindow=1",

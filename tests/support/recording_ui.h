@@ -140,7 +140,7 @@ public:
             onPump();
         }
     }
-    void pause(int ms) override { log << QStringLiteral("pause %1").arg(ms); }
+    void clearCanvasAfter(int ms) override { log << QStringLiteral("clear after %1").arg(ms); }
     void messageBox(const QString& t) override { log << QStringLiteral("message %1").arg(t); }
     void showNote(Control c, const QString& t) override {
         log << QStringLiteral("note %1=%2").arg(ui::roleName(c), t);
