@@ -24,44 +24,22 @@ const solver::ShotResultRow* rowOf(Control button) {
 }
 
 // Fixed holds of the high, half and small throw.
-std::optional<std::chrono::milliseconds> fixedHold(Control button) {
+std::chrono::milliseconds throwHold(solver::ThrowKind kind) {
     using std::chrono::milliseconds;
-    const solver::ShotResultRow* row = rowOf(button);
-    if (!row || row->kind != solver::ShotKind::ThrowAngle) {
-        return std::nullopt;
-    }
-    switch (row->throwKind) {
+    switch (kind) {
         case solver::ThrowKind::High:
             return milliseconds(3850);
         case solver::ThrowKind::Half:
             return milliseconds(2425);
         case solver::ThrowKind::Small:
-            return milliseconds(1675);
+            break;
     }
-    return std::nullopt;
+    return milliseconds(1675);
 }
 
 }  // namespace
 
-std::optional<Control> powerLabelOf(Control button) {
-    const solver::ShotResultRow* row = rowOf(button);
-    if (!row || row->kind != solver::ShotKind::FixedAnglePower) {
-        return std::nullopt;
-    }
-    return row->label;
-}
-
-std::optional<std::chrono::milliseconds> attackHoldTime(Control button, const ui::Ui& ui) {
-    if (const auto fixed = fixedHold(button)) {
-        return fixed;
-    }
-    if (const auto label = powerLabelOf(button)) {
-        return powerTextToHoldTime(ui.text(*label));
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> noShotReason(Control button, const ui::Ui& ui) {
+std::optional<Attack> readAttack(Control button, const ui::Ui& ui) {
     const solver::ShotResultRow* row = rowOf(button);
     if (!row) {
         return std::nullopt;
@@ -69,32 +47,35 @@ std::optional<QString> noShotReason(Control button, const ui::Ui& ui) {
     const bool throwAngle = row->kind == solver::ShotKind::ThrowAngle;
     const QString what = throwAngle ? QStringLiteral("角度") : QStringLiteral("力度");
     const QString text = ui.text(row->label).trimmed();
+    const auto noShot = [](QString why) { return Attack{std::chrono::milliseconds(0), why}; };
     if (text.isEmpty()) {
-        return QStringLiteral("还没有%1,请先按F3或手动定位.未攻击.").arg(what);
+        return noShot(QStringLiteral("还没有%1,请先按F3或手动定位.未攻击.").arg(what));
     }
     bool number = false;
     const double value = text.toDouble(&number);
     if (!number || !std::isfinite(value)) {
-        return QStringLiteral("%1\"%2\"不是数字,未攻击.").arg(what, text);
+        return noShot(QStringLiteral("%1\"%2\"不是数字,未攻击.").arg(what, text));
     }
     if (throwAngle) {
         // The throw's power is fixed, so its hold would fire whatever the angle;
         // the game aims only from 0 to 90 degrees, and the solver's formula leaves
         // that range for a target beyond the throw's reach or in a strong wind.
         if (value < 0.0 || value > 90.0) {
-            return QStringLiteral("角度%1不在0到90度之间,游戏无法以此角度发射,未攻击.").arg(text);
+            return noShot(
+                QStringLiteral("角度%1不在0到90度之间,游戏无法以此角度发射,未攻击.").arg(text));
         }
-        return std::nullopt;
+        return Attack{throwHold(row->throwKind), {}};
     }
     // The solver shows 0 when the target lies beyond every fixed angle's reach;
     // a zero hold would still tap SPACE and waste a real shot.
     if (value == 0.0) {
-        return outOfReachNote();
+        return noShot(outOfReachNote());
     }
     if (std::signbit(value)) {
-        return QStringLiteral("力度%1为负,未攻击.").arg(text);
+        return noShot(QStringLiteral("力度%1为负,未攻击.").arg(text));
     }
-    return std::nullopt;
+    // The hold follows the text as shown, by the game's rule for its bytes.
+    return Attack{powerTextToHoldTime(text), {}};
 }
 
 QString outOfReachNote() {
@@ -116,15 +97,17 @@ void onAttackClicked(Control button, ui::Ui& ui, ui::KeySender& keys,
         ui.showNote(button, busyNote());
         return;
     }
-    if (const auto why = noShotReason(button, ui)) {
-        ui.showNote(button, *why);
-        return;
-    }
     // Read once, at the click: a refresh of the labels during the hold changes
     // nothing about it.
-    if (const auto hold = attackHoldTime(button, ui)) {
-        gate.hold([&] { holdSpace(ui, keys, waiter, *hold, priority); });
+    const std::optional<Attack> attack = readAttack(button, ui);
+    if (!attack) {
+        return;
     }
+    if (!attack->noShot.isEmpty()) {
+        ui.showNote(button, attack->noShot);
+        return;
+    }
+    gate.hold([&] { holdSpace(ui, keys, waiter, attack->hold, priority); });
 }
 
 }  // namespace executor

@@ -26,21 +26,19 @@ inline constexpr std::array<ui::Control, solver::kShotResultTable.size()> kAttac
     return buttons;
 }();
 
-// The power label a button reads, or nothing for the fixed-time throws and for
-// controls that are no attack button.
-std::optional<ui::Control> powerLabelOf(ui::Control button);
+// What a click on `button` does now, from one reading of the result it fires:
+// the hold it makes (a throw's fixed time, or the time for the power shown), or
+// why it makes none, as the note shown beside the button. No shot is a power that
+// is empty (no aim yet), not a number, zero (the target is out of reach) or
+// negative, or a throw's angle that is empty, not a number or outside 0 to 90
+// degrees.
+struct Attack {
+    std::chrono::milliseconds hold{0};
+    QString noShot;  // empty: the click shoots
+};
 
-// The hold that a click on `button` makes now: the fixed time of a throw,
-// or the time for its power label's current caption. Nothing for a control that
-// is no attack button.
-std::optional<std::chrono::milliseconds> attackHoldTime(ui::Control button, const ui::Ui& ui);
-
-// Why a click on `button` must not shoot now, as the note shown beside it: the
-// result it fires is no shot. A power label that is empty (no aim yet), not a
-// number, zero (the target is out of reach) or negative; a throw's angle label
-// that is empty, not a number or outside 0 to 90 degrees. Nothing for a usable
-// result and for controls that are no attack button.
-std::optional<QString> noShotReason(ui::Control button, const ui::Ui& ui);
+// Nothing for a control that is no attack button.
+std::optional<Attack> readAttack(ui::Control button, const ui::Ui& ui);
 
 // The note for a power of 0: the target lies out of reach at that angle.
 QString outOfReachNote();
@@ -48,7 +46,7 @@ QString outOfReachNote();
 // The note for a click that comes while another hold runs.
 QString busyNote();
 
-// Click handler of every attack button: holds SPACE for attackHoldTime through
+// Click handler of every attack button: holds SPACE for readAttack's hold through
 // `gate` and returns when the key is released and what the gate kept meanwhile
 // has run; the thread runs raised by `priority` for the hold. A click without a
 // usable result, or during another hold, sends no key and shows why beside the

@@ -106,7 +106,7 @@ TEST_F(AttackTest, EveryListedButtonHoldsAndOtherControlsDoNothing) {
         click(all[i]);
         EXPECT_EQ(ui.log.size(), listed ? hold(0).size() : 0)
             << ui::controlName(all[i]).toStdString();
-        EXPECT_EQ(executor::attackHoldTime(all[i], ui).has_value(), listed);
+        EXPECT_EQ(executor::readAttack(all[i], ui).has_value(), listed);
     }
 }
 
