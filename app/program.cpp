@@ -86,7 +86,8 @@ void Program::start() {
     waiter_ = std::make_unique<platform::PreciseWaiter>(*holdCanceller_);
     scanWaiter_ =
         std::make_unique<platform::PreciseWaiter>(*holdCanceller_, platform::coarseWaitTuning());
-    keys_ = std::make_unique<ui::WebViewKeySender>(main_->gameView());
+    keys_ = config_.keySender ? config_.keySender(main_->gameView())
+                              : std::make_unique<ui::WebViewKeySender>(main_->gameView());
     // The hold waits and sends on this (the window) thread: real-time for the
     // hold's length, so a busy machine cannot make the release late.
     holdPriority_ = platform::makeRealtimePriority();

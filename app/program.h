@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,8 @@
 #include "portal/handlers.h"
 #include "solver/aim_state.h"
 #include "ui/rendering.h"
+
+class QWebEngineView;
 
 namespace net {
 class CookieBridge;
@@ -58,6 +61,9 @@ struct Config {
     QString dataFolder;
     // The session the program runs in (whether X is XWayland).
     DisplayEnvironment display;
+    // Makes the sender of SPACE into the game view; unset: the web view's own. Tests
+    // record the keys through it, on their way to the page.
+    std::function<std::unique_ptr<ui::KeySender>(QWebEngineView*)> keySender;
     // How the window and the game view draw (applied before the application object).
     ui::RenderingPlan rendering;
     // Where the game's pages keep their storage; empty (tests): nothing is kept.

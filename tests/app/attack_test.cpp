@@ -26,10 +26,12 @@
 #include "locator/minimap_scan.h"
 #include "platform/fake/fake_hotkey.h"
 #include "support/program_fixture.h"
+#include "support/recording_keys.h"
 #include "support/shown_text.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 #include "ui/qt_ui.h"
+#include "ui/webview_key_sender.h"
 
 namespace {
 
@@ -51,10 +53,27 @@ struct KeyEvent {
     double t = 0;
 };
 
+// Notes each key in the test's log and sends it on to the page, as the program's
+// own sender does.
+class RecordedKeys : public ui::KeySender {
+public:
+    RecordedKeys(QStringList& log, QWebEngineView* view) : real_(view), recording_(log, &real_) {}
+    void spaceDown() override { recording_.spaceDown(); }
+    void spaceUp() override { recording_.spaceUp(); }
+
+private:
+    ui::WebViewKeySender real_;
+    testing_support::RecordingKeys recording_;
+};
+
 class Attack : public app_testing::ProgramTest {
 public:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QString::fromUtf8(kKeyPage))));
+        app::Config config;
+        config.keySender = [this](QWebEngineView* view) {
+            return std::make_unique<RecordedKeys>(sent, view);
+        };
+        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QString::fromUtf8(kKeyPage)), config));
         // Angles the game can fire, as after an aim: a throw fires only then.
         setLabel(Control::HighThrowAngleLabel, QStringLiteral("75"));
         setLabel(Control::HalfThrowAngleLabel, QStringLiteral("60"));
@@ -81,6 +100,8 @@ public:
         testing_support::xClick(p.x(), p.y());
     }
     void setLabel(Control label, const QString& text) { program->ui().setText(label, text); }
+
+    QStringList sent;  // every SPACE the program sent, "down" or "up"
 };
 
 struct HoldCase {
@@ -166,6 +187,8 @@ TEST_F(Attack, NoShotSendsNoKeyAndShowsWhy) {
         })) << r.value;
         QToolTip::hideText();
     }
+    // Not even a tap that the page might not have seen.
+    EXPECT_EQ(sent, QStringList());
     setLabel(Control::SmallThrowAngleLabel, QStringLiteral("30"));
     click(Control::SmallThrowAttack);
     QList<KeyEvent> got;
@@ -174,6 +197,7 @@ TEST_F(Attack, NoShotSendsNoKeyAndShowsWhy) {
     ASSERT_EQ(got.size(), 2);
     EXPECT_EQ(got[0].type, "keydown");
     EXPECT_EQ(got[1].type, "keyup");
+    EXPECT_EQ(sent, (QStringList{"down", "up"}));
 }
 
 // What the user does during a hold runs after the key-up: the help window opens

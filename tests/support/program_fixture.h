@@ -68,10 +68,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(activate());
     }
 
-    // Launches the program on `page` and waits until the page has loaded and the
-    // main window is shown and active.
-    void startOnPage(const QUrl& page) {
-        app::Config config;
+    // Launches the program on `page` (with `config` for the rest) and waits until
+    // the page has loaded and the main window is shown and active.
+    void startOnPage(const QUrl& page, app::Config config = {}) {
         config.startPage = page;
         launch(std::move(config));
         bool loaded = false;
