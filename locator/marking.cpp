@@ -106,6 +106,20 @@ void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
     ui.focusGameView();
 }
 
+void markPlayerAndTarget(solver::AimState& aim, ui::Ui& ui, QPoint player, QPoint target) {
+    ui.clearCanvas();
+    aim.playerX = player.x();
+    aim.playerY = player.y();
+    aim.targetX = target.x();
+    aim.targetY = target.y();
+    drawRing(ui, playerMarker(), aim.playerX, aim.playerY);
+    drawRing(ui, targetMarker(), aim.targetX, aim.targetY);
+    aim.distance = distanceBetween(aim.playerX, aim.targetX);
+    solver::refreshShotResults(aim, ui);
+    dropMissingNote(aim, ui);
+    ui.focusGameView();
+}
+
 QString missingMarkText(std::int32_t frameWidth, bool playerFound, bool targetFound) {
     QString missing;
     if (!playerFound && !targetFound) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 #include "solver/aim_state.h"
 #include "ui/ui.h"
 
@@ -12,12 +14,16 @@ namespace locator {
 // redraws both rings and, once a target exists, refreshes the shot results.
 void overlayLeftClick(solver::AimState& aim, ui::Ui& ui, int x, int y);
 
-// Frame-width mode: marks the right edge, shows the width, and after half a
-// second clears the canvas and switches to position mode. Position mode: marks
+// Frame-width mode: marks the right edge, shows the width and switches to position
+// mode; the two edge markers stay half a second, unless a mark replaces them. Position mode: marks
 // the target, redraws both rings and refreshes the shot results; before the
 // player is marked the results are emptied instead and the frame width label
 // says the player is missing.
 void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y);
+
+// Marks both at once, as a scan that found them does: both rings and the results
+// drawn and written once, from the new places (never a ring at the old target).
+void markPlayerAndTarget(solver::AimState& aim, ui::Ui& ui, QPoint player, QPoint target);
 
 // The frame width label's text for an aim that lacks a mark: the frame width,
 // then which mark is missing, e.g. "框距:84 未找到我方".

@@ -132,7 +132,11 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
     // Canvas columns are the image's less the overlay's new left column; the
     // distance between the dots, and so every result, does not depend on it.
     const std::int32_t left = narrowedOverlayLeft(values);
-    if (values.playerX != 0 && values.targetX != 0) {
+    if (values.playerX != 0 && values.targetX != 0 && !ui.isChecked(Control::FrameWidthMode)) {
+        markPlayerAndTarget(aim, ui, QPoint(values.playerX - left, values.playerY),
+                            QPoint(values.targetX - left, values.targetY));
+    } else if (values.playerX != 0 && values.targetX != 0) {
+        // In frame-width mode the two dots are the frame's edges, marked in turn.
         overlayLeftClick(aim, ui, values.playerX - left, values.playerY);
         overlayRightClick(aim, ui, values.targetX - left, values.targetY);
     } else {

@@ -366,14 +366,19 @@ TEST_F(RangeScan, FrameWidthModeTakesTheDotsAsFrameEdgesAndKeepsTheResults) {
     EXPECT_TRUE(program->ui().isChecked(Control::PositionMode));
     EXPECT_FALSE(program->ui().isChecked(Control::FrameWidthMode));
 
-    const QImage canvas = overlay->canvas()->image();
-    int marked = 0;
-    for (int y = 0; y < canvas.height(); ++y) {
-        for (int x = 0; x < canvas.width(); ++x) {
-            marked += canvas.pixelColor(x, y) != QColor(Qt::white);
+    const auto marked = [&] {
+        const QImage canvas = overlay->canvas()->image();
+        int count = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                count += canvas.pixelColor(x, y) != QColor(Qt::white);
+            }
         }
-    }
-    EXPECT_EQ(marked, 0) << "the canvas is cleared after the right edge is marked";
+        return count;
+    };
+    // Both edges stay on the canvas for a moment, then it is cleared.
+    EXPECT_TRUE(waitFor([&] { return marked() == 0; }))
+        << "the canvas is cleared after the right edge is marked";
     expectNarrowedAndDocked(want);
     EXPECT_TRUE(gameViewHasFocus());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QImage>
 #include <QRect>
 
@@ -128,16 +130,11 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
         "visible OverlayWindow=0",
         "width OverlayWindow=315",
         "text FrameWidthLabel=框距:69",
-        // player: image (151, 51) less the first dark column 12
+        // Both at once: player at image (151, 51) less the first dark column 12,
+        // target at image (261, 91); never a ring at the old target.
         "clear",
         "draw player@133,45",
-        "draw target@24,34",
-        "results",
-        "focus GameView",
-        // target: image (261, 91)
-        "clear",
         "draw target@243,85",
-        "draw player@133,45",
         "results",
         "focus GameView",
         "width OverlayWindow=303",
@@ -147,6 +144,17 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
         "focus GameView",
     };
     EXPECT_EQ(writes(), expected);
+    // Each of the eight result labels is written once, with its final value.
+    std::map<QString, int> perLabel;
+    for (const QString& line : ui.log) {
+        if (RecordingUi::writesResult(line)) {
+            ++perLabel[line.section(u'=', 0, 0)];
+        }
+    }
+    EXPECT_EQ(perLabel.size(), 8u);
+    for (const auto& [label, n] : perLabel) {
+        EXPECT_EQ(n, 1) << label.toStdString();
+    }
     EXPECT_EQ(aim.frameWidth, 69);
     EXPECT_EQ(aim.playerX, 139);
     EXPECT_EQ(aim.playerY, 51);
