@@ -25,17 +25,11 @@ inline PixelImage minimapScene() {
     for (int k = 0; k < 200; ++k) {
         c.set(int(rng() % 315), int(rng() % 120), colours[k % 4]);
     }
-    c.vline(12, 0, 120, locator::kDarkGrey);
-    c.vline(302, 0, 120, locator::kDarkGrey);
+    // The tests' minimap, with its border's top and bottom rows and more dots.
+    scan_testing::drawMinimap(c);
     c.rect(12, 0, 291, 1, locator::kDarkGrey);
     c.rect(12, 119, 291, 1, locator::kDarkGrey);
-    c.rect(120, 30, 70, 1, locator::kLightGrey);
-    c.rect(120, 70, 70, 1, locator::kLightGrey);
-    c.vline(120, 30, 41, locator::kLightGrey);
-    c.vline(189, 30, 41, locator::kLightGrey);
-    c.rect(150, 50, 3, 3, locator::kBlue);
     c.rect(90, 80, 3, 3, locator::kBlue);
-    c.rect(260, 90, 3, 3, locator::kRed);
     c.rect(40, 20, 3, 3, locator::kRed);
     c.rect(220, 15, 3, 3, locator::kRed);
     return c;

@@ -29,10 +29,7 @@ using testing_support::RecordingUi;
 using ui::Control;
 using ui::Window;
 
-constexpr std::int32_t kDark = locator::kDarkGrey;
-constexpr std::int32_t kLight = locator::kLightGrey;
-constexpr std::int32_t kBlue = locator::kBlue;
-constexpr std::int32_t kRed = locator::kRed;
+using namespace scan_testing::colours;
 
 QImage toImage(const PixelImage& c, double ratio = 1.0) {
     QImage image(reinterpret_cast<const uchar*>(c.pixels.data()), c.width, c.height, c.width * 4,

@@ -24,10 +24,7 @@ namespace {
 
 using locator::ScanValues;
 using scan_testing::PixelImage;
-constexpr std::int32_t kDark = locator::kDarkGrey;
-constexpr std::int32_t kLight = locator::kLightGrey;
-constexpr std::int32_t kBlue = locator::kBlue;
-constexpr std::int32_t kRed = locator::kRed;
+using namespace scan_testing::colours;
 
 // ---- Width rule on grey columns -------------------------------------------------
 

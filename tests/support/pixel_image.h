@@ -53,12 +53,18 @@ struct PixelImage {
     }
 };
 
-// A minimap on `background`: border lines in dark grey at columns 12 and 302, the
-// white screen frame in light grey from column 120 to 189 (width 69), the player at
-// (150, 50) and the target at (260, 90), each a 3 x 3 dot.
-inline PixelImage minimapScene(std::int32_t background) {
-    PixelImage c(315, 120);
-    c.rect(0, 0, 315, 120, background);
+// The scan's four colours under short names, for scenes drawn by hand.
+namespace colours {
+inline constexpr std::int32_t kDark = locator::kDarkGrey;
+inline constexpr std::int32_t kLight = locator::kLightGrey;
+inline constexpr std::int32_t kBlue = locator::kBlue;
+inline constexpr std::int32_t kRed = locator::kRed;
+}  // namespace colours
+
+// A minimap drawn over what `c` (315 x 120) holds: border lines in dark grey at
+// columns 12 and 302, the white screen frame in light grey from column 120 to 189
+// (width 69), the player at (150, 50) and the target at (260, 90), each a 3 x 3 dot.
+inline void drawMinimap(PixelImage& c) {
     c.vline(12, 0, 120, locator::kDarkGrey);
     c.vline(302, 0, 120, locator::kDarkGrey);
     c.rect(120, 30, 70, 1, locator::kLightGrey);
@@ -67,6 +73,13 @@ inline PixelImage minimapScene(std::int32_t background) {
     c.vline(189, 30, 41, locator::kLightGrey);
     c.rect(150, 50, 3, 3, locator::kBlue);
     c.rect(260, 90, 3, 3, locator::kRed);
+}
+
+// That minimap on a plain `background`.
+inline PixelImage minimapScene(std::int32_t background) {
+    PixelImage c(315, 120);
+    c.rect(0, 0, 315, 120, background);
+    drawMinimap(c);
     return c;
 }
 
