@@ -1,0 +1,17 @@
+# morvath_library(<name> SOURCES <files...> [PUBLIC <libraries...>] [PRIVATE <libraries...>])
+# A static library of the program's own. Its headers are included from the source
+# tree's root ("folder/file.h"), by itself and by whatever links it.
+function(morvath_library name)
+    cmake_parse_arguments(L "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+    if(L_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "morvath_library(${name}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
+    endif()
+    add_library(${name} STATIC ${L_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(L_PUBLIC)
+        target_link_libraries(${name} PUBLIC ${L_PUBLIC})
+    endif()
+    if(L_PRIVATE)
+        target_link_libraries(${name} PRIVATE ${L_PRIVATE})
+    endif()
+endfunction()
