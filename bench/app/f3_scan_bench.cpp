@@ -44,13 +44,13 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
+#include "bench_support/application.h"
 #include "bench_support/pause.h"
 #include "locator/minimap_scan.h"
 #include "platform/precise_wait.h"
 #include "support/wait.h"
 #include "support/webgl_scene.h"
 #include "ui/qt_ui.h"
-#include "ui/rendering.h"
 #include "ui/web_view_capture.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
@@ -478,9 +478,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ui::RenderingPlan rendering = ui::applyChosenRendering();  // as the program
-    QApplication application(argc, argv);
-    ui::startWebEngine(rendering);
+    bench_support::Application application(argc, argv);  // as the program
     int presses = 30;
     double blankSeconds = 3;
     long serverPid = 0;

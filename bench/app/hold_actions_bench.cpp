@@ -31,10 +31,10 @@
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "bench_support/application.h"
 #include "bench_support/pause.h"
 #include "support/wait.h"
 #include "ui/qt_ui.h"
-#include "ui/rendering.h"
 #include "ui/ui.h"
 
 // Xlib's macros clash with Qt names, so its headers come last.
@@ -176,9 +176,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ui::RenderingPlan rendering = ui::applyChosenRendering();  // as the program
-    QApplication application(argc, argv);
-    ui::startWebEngine(rendering);
+    bench_support::Application application(argc, argv);  // as the program
     int holds = 10;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--holds") && i + 1 < argc) {

@@ -15,8 +15,8 @@
 #include <functional>
 #include <vector>
 
+#include "bench_support/application.h"
 #include "net/untrusted_page.h"
-#include "ui/rendering.h"
 
 namespace {
 
@@ -54,9 +54,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ui::RenderingPlan rendering = ui::applyChosenRendering();  // as the program
-    QApplication application(argc, argv);
-    ui::startWebEngine(rendering);
+    bench_support::Application application(argc, argv);  // as the program
     int rounds = 10;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds")) {

@@ -17,12 +17,12 @@
 
 #include "app/main_window.h"
 #include "app/program.h"
+#include "bench_support/application.h"
 #include "bench_support/pause.h"
 #include "support/portal_double.h"
 #include "support/portal_double_config.h"
 #include "support/wait.h"
 #include "ui/qt_ui.h"
-#include "ui/rendering.h"
 
 namespace {
 
@@ -62,9 +62,7 @@ long memoryKb(const char* field) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ui::RenderingPlan rendering = ui::applyChosenRendering();  // as the program
-    QApplication application(argc, argv);
-    ui::startWebEngine(rendering);
+    bench_support::Application application(argc, argv);  // as the program
     int rounds = 20;
     for (int i = 1; i + 1 < argc; ++i) {
         if (!std::strcmp(argv[i], "--rounds")) {

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support/application.h"
 #include "bench_support/pause.h"
 #include "executor/hold_space.h"
 #include "platform/precise_wait.h"
@@ -47,7 +48,6 @@
 #include "support/key_log_view.h"
 #include "support/recording_ui.h"
 #include "support/webgl_scene.h"
-#include "ui/rendering.h"
 #include "ui/webview_key_sender.h"
 
 namespace {
@@ -274,9 +274,7 @@ void runTimings(testing_support::KeyLogView& page, int repeats) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const ui::RenderingPlan rendering = ui::applyChosenRendering();  // as the program
-    QApplication app(argc, argv);
-    ui::startWebEngine(rendering);
+    bench_support::Application app(argc, argv);  // as the program
     std::string mode = "both";
     int repeats = 10;
     platform::WaitTuning tuning;
