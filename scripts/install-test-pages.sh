@@ -7,6 +7,11 @@ cd "$(dirname "$0")/.."
 # and no install script of theirs runs. Installed again only when the lock changed.
 engines=tests/engines
 if ! cmp -s "$engines/package-lock.json" "$engines/node_modules/.installed-lock.json"; then
-    npm ci --prefix "$engines" --ignore-scripts --no-audit --no-fund --loglevel=error
+    # A dropped connection fails npm at once: it gets two more tries.
+    for try in 1 2 3; do
+        npm ci --prefix "$engines" --ignore-scripts --no-audit --no-fund --loglevel=error && break
+        [ "$try" -lt 3 ] || exit 1
+        echo "npm ci failed; trying again" >&2
+    done
     cp "$engines/package-lock.json" "$engines/node_modules/.installed-lock.json"
 fi
