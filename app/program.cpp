@@ -151,8 +151,15 @@ void Program::startWebEngine() {
     if (gameViewStarted_ || state_.closing || !main_) {
         return;
     }
-    ui::startWebEngine(config_.rendering);
+    startEngineOnce();
     QMetaObject::invokeMethod(this, &Program::startGameView, Qt::QueuedConnection);
+}
+
+void Program::startEngineOnce() {
+    if (!engineStarted_) {
+        engineStarted_ = true;
+        ui::startWebEngine(config_.rendering);
+    }
 }
 
 void Program::startGameView() {
@@ -160,9 +167,9 @@ void Program::startGameView() {
         return;
     }
     gameViewStarted_ = true;
-    // Here too, for a login that needs the view before the window was painted: the
-    // engine must start as the drawing says before the view makes its first widget.
-    ui::startWebEngine(config_.rendering);
+    // A login that needs the view before the window was painted comes here first:
+    // the engine must start as the drawing says before the view makes its first widget.
+    startEngineOnce();
     // The game's own storage lasts between starts when its folders can be used;
     // otherwise this run keeps nothing, and says so.
     const QString storageProblem =

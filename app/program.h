@@ -129,6 +129,8 @@ private:
     // Creates the overlay (hidden) and points the capture at its place; the
     // shell's start sequence calls it at its turn.
     void openOverlay();
+    // The web engine's own start, as the drawing says; once.
+    void startEngineOnce();
     void wireCanvas();
     void createPortalServices();
     void restoreLoginRow();
@@ -154,6 +156,7 @@ private:
     std::unique_ptr<ui::WebViewCapture> capture_;
     net::CookieBridge* cookies_ = nullptr;  // owned by the game view, once started
     bool gameViewStarted_ = false;
+    bool engineStarted_ = false;
     std::unique_ptr<platform::GlobalHotKey> hotKey_;
     std::unique_ptr<QObject> closeWatch_;  // the close button while a modal window is open
     std::unique_ptr<ui::InProgramHotKey> inProgramKey_;
