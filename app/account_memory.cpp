@@ -68,15 +68,25 @@ void AccountMemory::onAccountPicked(int serverNumber) {
 }
 
 void AccountMemory::onAccountForgotten(int serverNumber) {
-    const Account gone{serverNumber, ui_.chosenSuggestion(Control::UserNameBox)};
-    keep(withoutAccount(accounts_, gone));
-    offerAccounts(serverNumber);
+    forget({Account{serverNumber, ui_.chosenSuggestion(Control::UserNameBox)}}, serverNumber);
+}
+
+void AccountMemory::forget(const QList<Account>& gone, int shownServerNumber) {
+    QList<Account> kept = accounts_;
+    for (const Account& account : gone) {
+        kept = withoutAccount(kept, account);
+    }
+    keep(kept);
+    offerAccounts(shownServerNumber);
     const std::weak_ptr<AccountMemory*> alive = self_;
-    store_.remove(accountKey(gone), [alive](const SecretAnswer& answer) {
-        if (!alive.expired() && answer.status != SecretAnswer::Status::Done) {
-            (*alive.lock())->report(QStringLiteral("钥匙环中的密码未能删除：") + answer.message);
-        }
-    });
+    for (const Account& account : gone) {
+        store_.remove(accountKey(account), [alive](const SecretAnswer& answer) {
+            if (!alive.expired() && answer.status != SecretAnswer::Status::Done) {
+                (*alive.lock())
+                    ->report(QStringLiteral("钥匙环中的密码未能删除：") + answer.message);
+            }
+        });
+    }
 }
 
 void AccountMemory::afterLogin(int serverNumber, const QString& userName, const QString& password) {

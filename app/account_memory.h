@@ -37,6 +37,8 @@ public:
     void onAccountPicked(int serverNumber);
     // Delete on an account in the list: its password and its entry go.
     void onAccountForgotten(int serverNumber);
+    // The settings window forgot these accounts: their passwords and entries go.
+    void forget(const QList<Account>& gone, int shownServerNumber);
     // A login with these credentials succeeded (name and password as sent, trimmed).
     void afterLogin(int serverNumber, const QString& userName, const QString& password);
 

@@ -34,6 +34,9 @@ QString helpText() {
         "攻击按住空格期间,再点攻击按钮无效;这期间点的使用帮助,登陆,按的F3和小地图上的定位,"
         "在松开空格后才执行,攻击时间不受影响.",
         "力度为空,为0(目标超出射程),不是数字或为负时,攻击按钮不按键,按钮下方会显示原因.",
+        "",
+        "自动定位键,地址,绘制方式和记住的账号可在设置中修改:点击本窗口的[设置…],"
+        "或在主窗口按Ctrl+,.",
     };
     QStringList lines;
     for (const char* line : kLines) {
@@ -64,8 +67,14 @@ HelpWindow::HelpWindow(QWidget* owner)
     ok->setGeometry(164, 271, 88, 24);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
+    auto* settings = new QPushButton(QStringLiteral("设置…"), this);
+    settings->setObjectName(ui::controlName(ui::Control::HelpSettingsButton));
+    settings->setGeometry(264, 271, 88, 24);
+    connect(settings, &QPushButton::clicked, this, [this] { done(kSettingsAsked); });
+
     controls_[ui::Control::HelpText] = text;
     controls_[ui::Control::HelpOkButton] = ok;
+    controls_[ui::Control::HelpSettingsButton] = settings;
 }
 
 void HelpWindow::showEvent(QShowEvent* event) {

@@ -126,14 +126,31 @@ int main(int argc, char** argv) {
     config.display = display;
     config.rendering = rendering;
     config.gameStorage = storage;
+    config.scanKey = startup.scanKey;
+    config.softwareDrawing = startup.softwareDrawing;
+    config.commandLine = {startup.commandLine.startPage.has_value(),
+                          startup.commandLine.accountServiceHost.has_value(),
+                          startup.commandLine.gamePortalHost.has_value()};
 
-    app::Program program(config);
-    // Log-out (SIGTERM), Ctrl+C and a closed terminal end the program as a close
-    // does: the saved page and the login dump are deleted, the exit is normal.
-    const platform::QuitSignals quitSignals([&program] { program.endOnRequest(); });
-    QObject::connect(&instance, &platform::SingleInstance::activationRequested, &program,
-                     &app::Program::bringToFront);
-    program.start();
-    application.exec();
+    bool clearGameData = false;
+    {
+        app::Program program(config);
+        // Log-out (SIGTERM), Ctrl+C and a closed terminal end the program as a close
+        // does: the saved page and the login dump are deleted, the exit is normal.
+        const platform::QuitSignals quitSignals([&program] { program.endOnRequest(); });
+        QObject::connect(&instance, &platform::SingleInstance::activationRequested, &program,
+                         &app::Program::bringToFront);
+        program.start();
+        application.exec();
+        clearGameData = program.clearGameDataAtExit();
+    }
+    // The game's stored data goes once its profile, and the web engine's hold on
+    // its files, went with the program.
+    if (clearGameData) {
+        const QString problem = app::forgetGameStorage(storage);
+        if (!problem.isEmpty()) {
+            app::reportProblem(problem);
+        }
+    }
     return 0;
 }

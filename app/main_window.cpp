@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QQuickWidget>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QWebEngineView>
 
@@ -225,6 +226,11 @@ MainWindow::MainWindow(bool openGlWindow, QWidget* parent) : QWidget(parent, Qt:
     gameView_->setGeometry(kGameViewGeometry);
     gameView_->hide();
     controls_[Control::GameView] = gameView_;
+
+    // The settings have no place on the full top row: Ctrl+, (the desktops' usual
+    // key for them) and the help window's button open them.
+    auto* settings = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+    connect(settings, &QShortcut::activated, this, &MainWindow::settingsAsked);
 }
 
 net::UntrustedPage* MainWindow::startGameView(QWebEngineProfile* profile) {

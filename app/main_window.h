@@ -48,6 +48,7 @@ public:
 signals:
     void closing();       // the user closed the window; it is about to go
     void firstPainted();  // the window's content is on the screen for the first time
+    void settingsAsked();  // Ctrl+, in the window: the user wants the settings
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -55,7 +55,13 @@ std::chrono::nanoseconds displayFrameInterval() {
     return std::chrono::nanoseconds(static_cast<long long>(1e9 / hz));
 }
 
-Program::Program(Config config, QObject* parent) : QObject(parent), config_(std::move(config)) {}
+Program::Program(Config config, QObject* parent) : QObject(parent), config_(std::move(config)) {
+    settings_.scanKey = config_.scanKey;
+    settings_.startPage = config_.startPage.toString();
+    settings_.accountHost = config_.accountServiceHost;
+    settings_.portalHost = config_.gamePortalHost;
+    settings_.softwareDrawing = config_.softwareDrawing;
+}
 
 Program::~Program() {
     qApp->removeEventFilter(this);
@@ -105,6 +111,9 @@ void Program::start() {
     // Every event to its handler: the close, presses on the overlay canvas, the
     // controls' table.
     connect(main_.get(), &MainWindow::closing, this, &Program::onClosing);
+    connect(main_.get(), &MainWindow::settingsAsked, this, [this] {
+        holdGate_.runOrDefer(executor::Deferred::Settings, [this] { openSettings(); });
+    });
     wireCanvas();
     routeControlEvents();
 
@@ -117,6 +126,7 @@ void Program::start() {
     ShellHooks hooks;
     hooks.openOverlay = [this] { openOverlay(); };
     hooks.registerHotKey = [this] { return registerHotKey(); };
+    hooks.scanKeyName = scanKeyName(settings_.scanKey);
     initMainWindow(*ui_, hooks, state_.portal.serverNumber);
     restoreLoginRow();
     accounts_->start(state_.portal.serverNumber);
@@ -236,20 +246,99 @@ void Program::openOverlay() {
     capture_->watch(overlay_->scanArea());
 }
 
-F3Reach Program::registerHotKey() {
-    // While a window of the program has the focus, F3 is taken in the program
+ScanKeyReach Program::registerHotKey() {
+    // While a window of the program has the focus, the key is taken in the program
     // (the global grab, when granted, takes it first; the scan's busy flag would
     // make a second delivery of one press do nothing anyway).
     inProgramKey_ = std::make_unique<ui::InProgramHotKey>(qApp);
     connect(inProgramKey_.get(), &ui::InProgramHotKey::activated, this, &Program::onF3);
     hotKey_ = platform::makeGlobalHotKey();
     connect(hotKey_.get(), &platform::GlobalHotKey::activated, this, &Program::onF3);
-    // Another program or a second copy may hold F3, or there is no X server.
-    if (!hotKey_->registerKey()) {
-        return F3Reach::InProgram;
+    return takeScanKey();
+}
+
+ScanKeyReach Program::takeScanKey() {
+    inProgramKey_->setKey(settings_.scanKey);
+    inProgramKey_->setActive(true);
+    // Another program or a second copy may hold the key, or there is no X server.
+    if (!hotKey_->registerKey(settings_.scanKey)) {
+        return ScanKeyReach::InProgram;
     }
-    return runsOnXWayland(QGuiApplication::platformName(), config_.display) ? F3Reach::XWindowsOnly
-                                                                            : F3Reach::Global;
+    return runsOnXWayland(QGuiApplication::platformName(), config_.display)
+               ? ScanKeyReach::XWindowsOnly
+               : ScanKeyReach::Global;
+}
+
+void Program::releaseScanKey() {
+    hotKey_->unregisterKey();
+    inProgramKey_->setActive(false);
+}
+
+void Program::openSettings() {
+    if (state_.closing || !main_) {
+        return;
+    }
+    SettingsValues current = settings_;
+    current.accounts = accounts_->accounts();
+    SettingsOffer offer;
+    offer.locks = config_.commandLine;
+    offer.keyringAvailable = accounts_->keyringAvailable();
+    offer.gameDataKept = !config_.gameStorage.data.isEmpty();
+    // The key field must see every key, the scan key too.
+    releaseScanKey();
+    QPointer<SettingsWindow> window = new SettingsWindow(
+        current, offer,
+        [this](const SettingsValues& before, const SettingsValues& after, bool clearGameData) {
+            return applySettings(before, after, clearGameData);
+        },
+        main_.get());
+    window->exec();
+    if (window) {
+        window->hide();
+        delete window;
+    }
+    if (state_.closing) {
+        return;
+    }
+    ui_->setText(Control::AimingPanel,
+                 scanKeyCaption(takeScanKey(), scanKeyName(settings_.scanKey)));
+    main_->raise();
+    main_->activateWindow();
+    ui_->focusGameView();
+}
+
+SettingsApplied Program::applySettings(const SettingsValues& before, const SettingsValues& after,
+                                       bool clearGameData) {
+    SettingsApplied applied;
+    if (!config_.settingsFile.isEmpty()) {
+        applied.problem = storeSettings(config_.settingsFile, settingsChanges(before, after));
+        if (!applied.problem.isEmpty()) {
+            return applied;
+        }
+    }
+    const QList<Account> forgotten = forgottenAccounts(before, after);
+    if (!forgotten.isEmpty()) {
+        accounts_->forget(forgotten, state_.portal.serverNumber);
+    }
+    clearGameDataAtExit_ = clearGameDataAtExit_ || clearGameData;
+    const bool newKey = after.scanKey != settings_.scanKey;
+    settings_ = after;
+    settings_.accounts.clear();  // the account memory keeps them
+    if (newKey) {
+        // Tried now, so the window can say whether it is global; given back while
+        // the window stays open, and taken for good when it closes.
+        const ScanKeyReach reach = takeScanKey();
+        releaseScanKey();
+        const QString name = scanKeyName(after.scanKey);
+        ui_->setText(Control::AimingPanel, scanKeyCaption(reach, name));
+        if (reach == ScanKeyReach::InProgram) {
+            applied.scanKeyNote =
+                QStringLiteral("无法把%1设为全局热键（可能已被其他程序占用），"
+                               "只能在本程序窗口内按%1自动定位。")
+                    .arg(name);
+        }
+    }
+    return applied;
 }
 
 void Program::onF3() {
@@ -363,6 +452,7 @@ void Program::routeControlEvents() {
         {E::Clicked, Control::OverlayToggleButton, [ui] { toggleOverlay(*ui); }},
         {E::Clicked, Control::HelpButton,
          [this] { holdGate_.runOrDefer(executor::Deferred::Help, [this] { openHelp(); }); }},
+
         {E::SliderMoved, Control::WindSlider, [ui] { solver::onWindSliderChanged(*ui); }},
         {E::Clicked, Control::TailWind, [ui] { solver::onTailWindClicked(*ui); }},
         {E::Clicked, Control::HeadWind, [ui] { solver::onHeadWindClicked(*ui); }},
@@ -394,7 +484,7 @@ void Program::routeControlEvents() {
 void Program::openHelp() {
     // A fresh window each time; exec() handles events until it closes.
     QPointer<HelpWindow> help = new HelpWindow(main_.get());
-    help->exec();
+    const int result = help->exec();
     // Gone from the screen now, not at some later turn of the event loop: a
     // compositor may otherwise keep showing its last picture over the game, and
     // hand the keyboard to nobody while it is still mapped.
@@ -412,6 +502,9 @@ void Program::openHelp() {
             window->requestActivate();
         }
         ui_->focusGameView();
+    }
+    if (result == HelpWindow::kSettingsAsked) {
+        openSettings();
     }
 }
 

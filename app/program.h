@@ -12,6 +12,9 @@
 #include "app/control_routes.h"
 #include "app/display_platform.h"
 #include "app/game_storage.h"
+#include "app/scan_key.h"
+#include "app/settings_values.h"
+#include "app/settings_window.h"
 #include "app/shell.h"
 #include "executor/hold_gate.h"
 #include "locator/minimap_scan.h"
@@ -68,6 +71,12 @@ struct Config {
     ui::RenderingPlan rendering;
     // Where the game's pages keep their storage; empty (tests): nothing is kept.
     GameStorage gameStorage;
+    // The key that starts a scan.
+    QKeyCombination scanKey = kDefaultScanKey;
+    // The settings file asks for no WebGL (the drawing itself is `rendering`).
+    bool softwareDrawing = false;
+    // The addresses the command line gave: the settings cannot change them this run.
+    SettingsLocks commandLine;
 };
 
 // The program-wide values the handlers share.
@@ -120,6 +129,12 @@ public:
     const executor::HoldGate& holdGate() const { return holdGate_; }
     const AccountMemory& accounts() const { return *accounts_; }
 
+    // Opens the settings window and returns once it closed (a nested event loop).
+    void openSettings();
+    // The user asked in the settings to clear the game's stored data: main() does it
+    // once the web engine is gone.
+    bool clearGameDataAtExit() const { return clearGameDataAtExit_; }
+
 protected:
     // Escape, whichever of the program's windows has the keyboard focus, stops a
     // running scan.
@@ -135,9 +150,15 @@ private:
     void createPortalServices();
     void restoreLoginRow();
     void rememberLoginRow(const QString& userName);
-    // F3 from both sources; says where the global key reaches.
-    F3Reach registerHotKey();
-    // The one handler of F3, however the press arrived.
+    // The scan key from both sources; says where the global key reaches.
+    ScanKeyReach registerHotKey();
+    // Takes the chosen scan key, globally where granted and in the program, and
+    // says where it reaches; releaseScanKey gives it back while the user picks one.
+    ScanKeyReach takeScanKey();
+    void releaseScanKey();
+    SettingsApplied applySettings(const SettingsValues& before, const SettingsValues& after,
+                                  bool clearGameData);
+    // The one handler of the scan key, however the press arrived.
     void onF3();
     // Every control event of the windows to its handler, in one table.
     void routeControlEvents();
@@ -171,6 +192,9 @@ private:
     executor::HoldGate holdGate_;
     ControlRoutes routes_;
     bool swallowEscapeRelease_ = false;  // its press stopped a scan
+    // What the settings file holds for the next start (the scan key applies now).
+    SettingsValues settings_;
+    bool clearGameDataAtExit_ = false;
 };
 
 }  // namespace app

@@ -20,7 +20,7 @@ namespace {
 constexpr int kMaxUserName = 64;
 
 const QString kPortalGroup = QStringLiteral("portal");
-const QString kDrawing = QStringLiteral("view/drawing");
+const QString& kDrawing = kDrawingSetting;
 const QString kServerGroup = QStringLiteral("login/server-group");
 const QString kUserName = QStringLiteral("login/user-name");
 const QString kAccounts = QStringLiteral("accounts");
@@ -229,6 +229,39 @@ ViewSettings readViewSettings(const QString& file) {
                                     QStringLiteral("应为 webgl 或 software"));
     }
     return result;
+}
+
+ScanKeySetting readScanKeySetting(const QString& file) {
+    ScanKeySetting result;
+    const Snapshot snapshot(file);
+    if (!snapshot.settings() || !snapshot.settings()->contains(kScanKeySetting)) {
+        return result;
+    }
+    const QString text = textOf(snapshot.settings()->value(kScanKeySetting)).value_or(QString());
+    const Checked<QKeyCombination> key = parseScanKey(text);
+    if (key.value) {
+        result.key = *key.value;
+    } else {
+        result.problems << badEntry(file, kScanKeySetting, text, key.reason);
+    }
+    return result;
+}
+
+QString storeSettings(const QString& file, const QList<SettingChange>& changes) {
+    if (changes.isEmpty()) {
+        return {};
+    }
+    Snapshot snapshot(file);
+    if (!snapshot.settings()) {
+        return QStringLiteral("设置文件 %1 无法读取，设置未保存。").arg(file);
+    }
+    for (const SettingChange& change : changes) {
+        snapshot.settings()->setValue(change.key, change.value);
+    }
+    if (!snapshot.storeAs(file)) {
+        return QStringLiteral("无法写入设置文件 %1，设置未保存。").arg(file);
+    }
+    return {};
 }
 
 RememberedLogin readRememberedLogin(const QString& file) {

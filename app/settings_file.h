@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "app/accounts.h"
 #include "app/addresses.h"
+#include "app/scan_key.h"
 
 // The user's settings file (INI): the portal addresses, read at start, and the
 // remembered login row, written after each successful login.
@@ -15,6 +19,8 @@
 //   portal-host=host[:port]
 //   [view]
 //   drawing=webgl          or software: no WebGL, everything drawn on the CPU
+//   [keys]
+//   scan=F3                the key that starts a scan, with any modifiers
 //   [login]
 //   server-group=40
 //   user-name=...
@@ -46,6 +52,31 @@ struct ViewSettings {
 
 // Problems of the file as a whole are reported with the addresses, not here.
 ViewSettings readViewSettings(const QString& file);
+
+struct ScanKeySetting {
+    QKeyCombination key = kDefaultScanKey;
+    QStringList problems;
+};
+
+ScanKeySetting readScanKeySetting(const QString& file);
+
+// The entries the settings window writes, by their full key.
+inline const QString kStartPageSetting = QStringLiteral("portal/start-page");
+inline const QString kAccountHostSetting = QStringLiteral("portal/account-host");
+inline const QString kPortalHostSetting = QStringLiteral("portal/portal-host");
+inline const QString kDrawingSetting = QStringLiteral("view/drawing");
+inline const QString kScanKeySetting = QStringLiteral("keys/scan");
+
+// One entry to write: its full key and its new text.
+struct SettingChange {
+    QString key;
+    QString value;
+    friend bool operator==(const SettingChange&, const SettingChange&) = default;
+};
+
+// Writes the changed entries at once (the whole file replaced in one step, mode
+// 0600), keeping every other entry. Returns the problem, empty on success.
+QString storeSettings(const QString& file, const QList<SettingChange>& changes);
 
 struct RememberedLogin {
     int serverGroup = -1;  // index into the server list; -1: none remembered

@@ -15,23 +15,27 @@ void initMainWindow(ui::Ui& ui, const ShellHooks& hooks, int& serverNumber) {
         hooks.openOverlay();
     }
     if (hooks.registerHotKey) {
-        if (const QString caption = f3Caption(hooks.registerHotKey()); !caption.isEmpty()) {
+        const QString caption = scanKeyCaption(hooks.registerHotKey(), hooks.scanKeyName);
+        if (caption != ui.text(Control::AimingPanel)) {
             ui.setText(Control::AimingPanel, caption);
         }
     }
     serverNumber = portal::kServerGroups[portal::kInitialServerGroup].value;
 }
 
-QString f3Caption(F3Reach reach) {
+QString scanKeyCaption(ScanKeyReach reach, const QString& keyName) {
     switch (reach) {
-        case F3Reach::Global:
+        case ScanKeyReach::Global:
             break;
-        case F3Reach::XWindowsOnly:
-            return QString::fromUtf8(kXWindowsF3Caption);
-        case F3Reach::InProgram:
-            return QString::fromUtf8(kInProgramF3Caption);
+        case ScanKeyReach::XWindowsOnly:
+            return QStringLiteral(
+                       "辅助瞄准参数 %1只在本程序等X11窗口活动时有效,请在本程序窗口内按%1自动定位")
+                .arg(keyName);
+        case ScanKeyReach::InProgram:
+            return QStringLiteral("辅助瞄准参数 %1全局热键不可用,请在本程序窗口内按%1自动定位")
+                .arg(keyName);
     }
-    return {};
+    return QStringLiteral("辅助瞄准参数 请按%1自动定位").arg(keyName);
 }
 
 void toggleOverlay(ui::Ui& ui) {

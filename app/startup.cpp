@@ -41,6 +41,10 @@ Startup prepareStartup(const QStringList& arguments, const BuildInfo& build,
     const ViewSettings view = readViewSettings(settingsFile);
     startup.problems << view.problems;
     startup.softwareDrawing = view.softwareDrawing;
+    const ScanKeySetting key = readScanKeySetting(settingsFile);
+    startup.problems << key.problems;
+    startup.scanKey = key.key;
+    startup.commandLine = commandLine.addresses;
     return startup;
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "app/addresses.h"
+#include "app/scan_key.h"
 
 namespace app {
 
@@ -18,6 +19,8 @@ struct Startup {
     QStringList problems;  // one line each, for stderr (Fail: the reason)
     Addresses addresses;   // Run
     bool softwareDrawing = false;  // Run: the settings file asks for no WebGL
+    QKeyCombination scanKey = kDefaultScanKey;  // Run: the key that starts a scan
+    AddressOverrides commandLine;  // Run: the addresses the command line gave
 };
 
 struct BuildInfo {

@@ -12,9 +12,10 @@
 namespace executor {
 
 // What an action kept for the key-up is. One of each kind but a press on the
-// overlay is enough: a second help, login or scan while one waits is dropped, so two
-// clicks on the help give one window. Every press on the overlay counts.
-enum class Deferred { Help, Login, Scan, OverlayPress };
+// overlay is enough: a second help, settings, login or scan while one waits is
+// dropped, so two clicks on the help give one window. Every press on the overlay
+// counts.
+enum class Deferred { Help, Settings, Login, Scan, OverlayPress };
 
 class HoldGate {
 public:

@@ -6,20 +6,24 @@
 
 namespace platform {
 
-// F3 without modifier keys as a system-wide hot key: a press counts whichever
-// application has the input focus. Presses arrive as activated() on the UI thread,
-// from the event loop (also a nested one or an event pump).
+// One key, with or without modifier keys (F3 unless chosen otherwise), as a
+// system-wide hot key: a press counts whichever application has the input focus.
+// Presses arrive as activated() on the UI thread, from the event loop (also a
+// nested one or an event pump).
 class GlobalHotKey : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
     ~GlobalHotKey() override = default;
 
-    // Takes F3 for this program. False when the window system refuses, e.g.
-    // because another program holds F3, or offers no global keys at all (a
-    // session without X); F3 then counts only inside the program's windows
-    // (InProgramHotKey).
-    virtual bool registerKey() = 0;
+    // Takes `key` for this program, giving back the key it held before. False when
+    // the window system refuses, e.g. because another program holds the key, or
+    // offers no global keys at all (a session without X): then the program holds
+    // no key, and `key` counts only inside the program's windows (InProgramHotKey).
+    virtual bool registerKey(QKeyCombination key) = 0;
+    bool registerKey() { return registerKey(QKeyCombination(Qt::Key_F3)); }
+    // Gives the key back to the window system, e.g. while the user chooses another.
+    virtual void unregisterKey() = 0;
 
 signals:
     void activated();

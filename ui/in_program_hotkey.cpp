@@ -19,20 +19,30 @@ InProgramHotKey::~InProgramHotKey() {
     }
 }
 
+void InProgramHotKey::setKey(QKeyCombination key) {
+    // The keypad is where a key sits, not a modifier the user holds.
+    key_ = QKeyCombination(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key());
+}
+
+void InProgramHotKey::setActive(bool active) {
+    active_ = active;
+}
+
 bool InProgramHotKey::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || (!active_ && !pressTaken_)) {
         return QObject::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_F3) {
+    if (key->key() != key_.key()) {
         return QObject::eventFilter(watched, event);
     }
     // Shift+F3 and the like are other keys, left to the page as the global grab
     // leaves them to other programs.
-    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool exact =
+        (key->modifiers() & ~Qt::KeypadModifier) == key_.keyboardModifiers();
     if (type == QEvent::KeyPress) {
-        if (!plain && !pressTaken_) {
+        if (!exact && !pressTaken_) {
             return QObject::eventFilter(watched, event);
         }
         if (!key->isAutoRepeat()) {

@@ -104,6 +104,7 @@ QWidget* QtUi::window(Window w) const {
         case Window::OverlayWindow:
             return overlay_.data();
         case Window::HelpWindow:
+        case Window::SettingsWindow:
             break;  // opened and closed by the program itself
     }
     return nullptr;

@@ -71,6 +71,27 @@ constexpr Entry kControls[] = {
     {ROLE(OverlayCanvas), "画板1", Window::OverlayWindow},
     {ROLE(HelpText), "编辑框1", Window::HelpWindow},
     {ROLE(HelpOkButton), "按钮1", Window::HelpWindow},
+    // The settings window is the program's own addition: its widgets carry their
+    // role as object name.
+    {ROLE(HelpSettingsButton), "HelpSettingsButton", Window::HelpWindow},
+    {ROLE(ScanKeyEdit), "ScanKeyEdit", Window::SettingsWindow},
+    {ROLE(ScanKeyNote), "ScanKeyNote", Window::SettingsWindow},
+    {ROLE(StartPageEdit), "StartPageEdit", Window::SettingsWindow},
+    {ROLE(StartPageNote), "StartPageNote", Window::SettingsWindow},
+    {ROLE(AccountHostEdit), "AccountHostEdit", Window::SettingsWindow},
+    {ROLE(AccountHostNote), "AccountHostNote", Window::SettingsWindow},
+    {ROLE(PortalHostEdit), "PortalHostEdit", Window::SettingsWindow},
+    {ROLE(PortalHostNote), "PortalHostNote", Window::SettingsWindow},
+    {ROLE(DrawingList), "DrawingList", Window::SettingsWindow},
+    {ROLE(DrawingNote), "DrawingNote", Window::SettingsWindow},
+    {ROLE(ClearGameDataButton), "ClearGameDataButton", Window::SettingsWindow},
+    {ROLE(GameDataNote), "GameDataNote", Window::SettingsWindow},
+    {ROLE(AccountList), "AccountList", Window::SettingsWindow},
+    {ROLE(ForgetAccountButton), "ForgetAccountButton", Window::SettingsWindow},
+    {ROLE(ForgetAllAccountsButton), "ForgetAllAccountsButton", Window::SettingsWindow},
+    {ROLE(AccountsNote), "AccountsNote", Window::SettingsWindow},
+    {ROLE(SettingsNote), "SettingsNote", Window::SettingsWindow},
+    {ROLE(SettingsButtons), "SettingsButtons", Window::SettingsWindow},
 };
 #undef ROLE
 

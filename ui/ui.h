@@ -73,9 +73,30 @@ enum class Control {
     // HelpWindow
     HelpText,
     HelpOkButton,
+    HelpSettingsButton,  // closes the help and opens the settings
+    // SettingsWindow: each field with the note beside it (why its value is refused,
+    // or when it takes effect)
+    ScanKeyEdit,
+    ScanKeyNote,
+    StartPageEdit,
+    StartPageNote,
+    AccountHostEdit,
+    AccountHostNote,
+    PortalHostEdit,
+    PortalHostNote,
+    DrawingList,
+    DrawingNote,
+    ClearGameDataButton,
+    GameDataNote,
+    AccountList,  // the remembered accounts, by server group and user name
+    ForgetAccountButton,
+    ForgetAllAccountsButton,
+    AccountsNote,
+    SettingsNote,     // a problem of the whole: the settings file could not be written
+    SettingsButtons,  // OK, Cancel and Apply
 };
 
-enum class Window { MainWindow, OverlayWindow, HelpWindow };
+enum class Window { MainWindow, OverlayWindow, HelpWindow, SettingsWindow };
 
 // The window a control belongs to.
 Window windowOf(Control c);

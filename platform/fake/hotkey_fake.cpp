@@ -27,7 +27,8 @@ public:
 
     ~FakeHotKey() override { std::erase(registeredKeys(), this); }
 
-    bool registerKey() override {
+    bool registerKey(QKeyCombination key) override {
+        key_ = key;
         std::vector<FakeHotKey*>& keys = registeredKeys();
         if (std::find(keys.begin(), keys.end(), this) == keys.end()) {
             keys.push_back(this);
@@ -35,12 +36,19 @@ public:
         return true;
     }
 
+    void unregisterKey() override { std::erase(registeredKeys(), this); }
+
+    QKeyCombination key() const { return key_; }
+
     void press() {
         // Queued, like the real key: the handler pumps events while a scan runs.
         // A key destroyed before the call drops it (the key is its context).
         QMetaObject::invokeMethod(
             this, [this] { emit activated(); }, Qt::QueuedConnection);
     }
+
+private:
+    QKeyCombination key_;
 };
 
 }  // namespace
@@ -61,6 +69,11 @@ int pressHotKey() {
 
 int registeredHotKeys() {
     return int(registeredKeys().size());
+}
+
+QKeyCombination lastRegisteredKey() {
+    const std::vector<FakeHotKey*>& keys = registeredKeys();
+    return keys.empty() ? QKeyCombination() : keys.back()->key();
 }
 
 }  // namespace fake

@@ -1,6 +1,6 @@
-// F3 as a global hot key on X11: passive key grabs on the root window, taken on
-// Qt's own xcb connection so the presses come back through Qt's event reader to
-// a native event filter on the UI thread.
+// A global hot key on X11: passive key grabs on the root window, taken on Qt's own
+// xcb connection so the presses come back through Qt's event reader to a native
+// event filter on the UI thread.
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -8,6 +8,8 @@
 #include <QMetaObject>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/hotkey.h"
@@ -18,10 +20,64 @@
 namespace platform {
 namespace {
 
-constexpr xcb_keysym_t kKeyF3 = 0xffc0;
 constexpr xcb_keysym_t kKeyNumLock = 0xff7f;
 constexpr xcb_keysym_t kKeyScrollLock = 0xff14;
 constexpr std::uint16_t kModifierBits = 0xff;  // Shift, Lock, Control, Mod1..Mod5
+
+// The X keysym of a Qt key; 0 for a key this backend cannot grab.
+xcb_keysym_t keysymOf(Qt::Key key) {
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35) {
+        return xcb_keysym_t(0xffbe + (key - Qt::Key_F1));
+    }
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        return xcb_keysym_t(key - Qt::Key_A + 'a');  // the unshifted letter
+    }
+    // Latin-1 keys carry their character as both the Qt key and the keysym.
+    if ((key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) ||
+        (key >= Qt::Key_nobreakspace && key <= Qt::Key_ydiaeresis)) {
+        return xcb_keysym_t(key);
+    }
+    static constexpr struct {
+        Qt::Key key;
+        xcb_keysym_t sym;
+    } kOthers[] = {
+        {Qt::Key_Escape, 0xff1b},   {Qt::Key_Tab, 0xff09},      {Qt::Key_Backspace, 0xff08},
+        {Qt::Key_Return, 0xff0d},   {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63},
+        {Qt::Key_Delete, 0xffff},   {Qt::Key_Pause, 0xff13},    {Qt::Key_Print, 0xff61},
+        {Qt::Key_Home, 0xff50},     {Qt::Key_End, 0xff57},      {Qt::Key_Left, 0xff51},
+        {Qt::Key_Up, 0xff52},       {Qt::Key_Right, 0xff53},    {Qt::Key_Down, 0xff54},
+        {Qt::Key_PageUp, 0xff55},   {Qt::Key_PageDown, 0xff56}, {Qt::Key_Menu, 0xff67},
+        {Qt::Key_ScrollLock, 0xff14},
+    };
+    for (const auto& other : kOthers) {
+        if (other.key == key) {
+            return other.sym;
+        }
+    }
+    return 0;
+}
+
+// The X modifier bits of Qt's modifiers (Alt is Mod1 and Meta Mod4 in every common
+// keymap); nullopt for modifiers X has no bit for.
+std::optional<std::uint16_t> modifierBitsOf(Qt::KeyboardModifiers modifiers) {
+    std::uint16_t bits = 0;
+    const std::pair<Qt::KeyboardModifier, std::uint16_t> kBits[] = {
+        {Qt::ShiftModifier, XCB_MOD_MASK_SHIFT},
+        {Qt::ControlModifier, XCB_MOD_MASK_CONTROL},
+        {Qt::AltModifier, XCB_MOD_MASK_1},
+        {Qt::MetaModifier, XCB_MOD_MASK_4},
+    };
+    for (const auto& [modifier, bit] : kBits) {
+        if (modifiers & modifier) {
+            bits |= bit;
+            modifiers &= ~modifier;
+        }
+    }
+    if (modifiers & ~Qt::KeypadModifier) {
+        return std::nullopt;
+    }
+    return bits;
+}
 
 // Every keycode that carries the keysym in any column of the current keymap.
 std::vector<xcb_keycode_t> keycodesOf(xcb_connection_t* c, xcb_keysym_t sym) {
@@ -89,26 +145,31 @@ public:
         ungrabAll();
     }
 
-    bool registerKey() override {
-        if (!grabs_.empty()) {
+    bool registerKey(QKeyCombination key) override {
+        if (!grabs_.empty() && key == key_) {
             return true;
         }
+        ungrabAll();
         auto* x11 =
             qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-        if (c == nullptr) {
+        const xcb_keysym_t sym = keysymOf(key.key());
+        const std::optional<std::uint16_t> wanted = modifierBitsOf(key.keyboardModifiers());
+        if (c == nullptr || sym == 0 || !wanted) {
             return false;
         }
-        const std::vector<xcb_keycode_t> codes = keycodesOf(c, kKeyF3);
+        const std::vector<xcb_keycode_t> codes = keycodesOf(c, sym);
         if (codes.empty()) {
             return false;
         }
         connection_ = c;
+        key_ = key;
+        modifiers_ = *wanted;
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         codes_ = codes;
 
         // A grab matches the modifier state exactly, so every combination of the
-        // lock keys needs its own grab for F3 to work with CapsLock or NumLock on.
+        // lock keys needs its own grab for the key to work with CapsLock or NumLock on.
         std::vector<std::uint16_t> locks = {XCB_MOD_MASK_LOCK};
         for (xcb_keysym_t sym : {kKeyNumLock, kKeyScrollLock}) {
             const std::uint16_t m = modifierMaskOf(c, sym);
@@ -128,11 +189,11 @@ public:
                     mods |= locks[i];
                 }
             }
-            variants.push_back(mods);
+            variants.push_back(mods | *wanted);
         }
 
         // Checked grabs: another client holding one of these combinations makes
-        // the server answer BadAccess, and then F3 is not ours at all.
+        // the server answer BadAccess, and then the key is not ours at all.
         struct Pending {
             xcb_keycode_t code;
             std::uint16_t mods;
@@ -166,6 +227,8 @@ public:
         return true;
     }
 
+    void unregisterKey() override { ungrabAll(); }
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (grabs_.empty() || type != "xcb_generic_event_t") {
             return false;
@@ -176,8 +239,8 @@ public:
             return false;
         }
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        if (key->event != root_ || !isF3(key->detail) ||
-            (key->state & kModifierBits & ~lockBits_) != 0) {
+        if (key->event != root_ || !isOurs(key->detail) ||
+            (key->state & kModifierBits & ~lockBits_) != modifiers_) {
             return false;
         }
         if (kind == XCB_KEY_PRESS) {
@@ -195,7 +258,7 @@ private:
         std::uint16_t mods;
     };
 
-    bool isF3(xcb_keycode_t code) const {
+    bool isOurs(xcb_keycode_t code) const {
         for (xcb_keycode_t c : codes_) {
             if (c == code) {
                 return true;
@@ -220,6 +283,8 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
+    QKeyCombination key_;
+    std::uint16_t modifiers_ = 0;  // the key's own modifier bits
     std::vector<xcb_keycode_t> codes_;
     std::vector<Grab> grabs_;
     std::uint16_t lockBits_ = 0;

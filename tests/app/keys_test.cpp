@@ -212,7 +212,7 @@ TEST_F(Keys, F3WorksInsideTheProgramWhileAnotherClientHoldsTheGlobalKey) {
 
     // The user is told where F3 works, in the panel's caption; no box opened.
     EXPECT_EQ(program->ui().text(Control::AimingPanel),
-              QString::fromUtf8(app::kInProgramF3Caption));
+              QStringLiteral("辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(w->isVisible() && w->isModal()) << w->objectName().toStdString();
@@ -234,7 +234,7 @@ TEST_F(Keys, F3WorksInsideTheProgramWhileAnotherClientHoldsTheGlobalKey) {
     EXPECT_FALSE(pageSawF3());
     // The caption still says it: it was written once, at the start.
     EXPECT_EQ(program->ui().text(Control::AimingPanel),
-              QString::fromUtf8(app::kInProgramF3Caption));
+              QStringLiteral("辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"));
 }
 
 // A click on a control that has no keyboard use leaves the focus in the game, so

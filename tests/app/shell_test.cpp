@@ -23,12 +23,13 @@ TEST(InitMainWindow, RunsTheStepsInOrder) {
     ui.frames[Window::MainWindow] = QRect(7, 20, 1010, 730);
     // The overlay layer, docked on the main window: it moves with it.
     ui.frames[Window::OverlayWindow] = QRect(7 + 695, 20 + 118, 315, 120);
+    ui.texts[Control::AimingPanel] = QStringLiteral("辅助瞄准参数 请按F3自动定位");
     QStringList steps;
     app::ShellHooks hooks;
     hooks.openOverlay = [&] { steps << "overlay"; };
     hooks.registerHotKey = [&] {
         steps << "hotkey";
-        return app::F3Reach::Global;
+        return app::ScanKeyReach::Global;
     };
     int serverNumber = 0;
 
@@ -48,23 +49,31 @@ TEST(InitMainWindow, RunsTheStepsInOrder) {
 }
 
 // Without the global key, or with one that counts only for X windows (XWayland),
-// the panel's caption tells the user, once, where F3 works; with a real global
-// key the designed caption stays.
-TEST(InitMainWindow, CaptionSaysWhereF3Works) {
+// the panel's caption tells the user, once, where the scan key works; with a real
+// global F3 the designed caption stays, and another key is named in its place.
+TEST(InitMainWindow, CaptionSaysWhereTheScanKeyWorks) {
     const struct {
-        app::F3Reach reach;
+        app::ScanKeyReach reach;
+        const char* key;
         const char* caption;
     } rows[] = {
-        {app::F3Reach::Global, "辅助瞄准参数 请按F3自动定位"},
-        {app::F3Reach::XWindowsOnly,
+        {app::ScanKeyReach::Global, "F3", "辅助瞄准参数 请按F3自动定位"},
+        {app::ScanKeyReach::XWindowsOnly, "F3",
          "辅助瞄准参数 F3只在本程序等X11窗口活动时有效,请在本程序窗口内按F3自动定位"},
-        {app::F3Reach::InProgram, "辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"},
+        {app::ScanKeyReach::InProgram, "F3",
+         "辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"},
+        {app::ScanKeyReach::Global, "Ctrl+F5", "辅助瞄准参数 请按Ctrl+F5自动定位"},
+        {app::ScanKeyReach::XWindowsOnly, "F6",
+         "辅助瞄准参数 F6只在本程序等X11窗口活动时有效,请在本程序窗口内按F6自动定位"},
+        {app::ScanKeyReach::InProgram, "Alt+K",
+         "辅助瞄准参数 Alt+K全局热键不可用,请在本程序窗口内按Alt+K自动定位"},
     };
     for (const auto& row : rows) {
-        const bool designed = row.reach == app::F3Reach::Global;
+        const bool designed = QByteArray(row.caption) == "辅助瞄准参数 请按F3自动定位";
         RecordingUi ui;
         ui.texts[Control::AimingPanel] = QStringLiteral("辅助瞄准参数 请按F3自动定位");
         app::ShellHooks hooks;
+        hooks.scanKeyName = QString::fromUtf8(row.key);
         int registrations = 0;
         hooks.registerHotKey = [&] {
             ++registrations;

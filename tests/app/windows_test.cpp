@@ -134,12 +134,13 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     EXPECT_EQ(view->geometry(), QRect(0, 90, 1005, 610));
 
     // Every control of the main window and the overlay is reachable by its role
-    // and carries its design name as object name; the help window's come and go
-    // with it.
+    // and carries its design name as object name; the help and settings windows'
+    // come and go with them.
     int count = 0;
     const Control* all = ui::allControls(&count);
     for (int i = 0; i < count; ++i) {
-        if (ui::windowOf(all[i]) == ui::Window::HelpWindow) {
+        if (ui::windowOf(all[i]) == ui::Window::HelpWindow ||
+            ui::windowOf(all[i]) == ui::Window::SettingsWindow) {
             continue;
         }
         const QWidget* w = control(all[i]);
@@ -398,7 +399,7 @@ TEST_F(Windows, OutsideTextShowsAsTypedAndNothingItNamesIsLoaded) {
 
 TEST(HelpText, LinesJoinedByCrLfWithSingleBytePunctuation) {
     const QStringList lines = app::helpText().split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 16);
+    ASSERT_EQ(lines.size(), 18);
     EXPECT_TRUE(lines[1].isEmpty());
     EXPECT_EQ(lines[6], QStringLiteral("技巧:"));
     EXPECT_TRUE(lines[11].endsWith(QStringLiteral("准确率.")));
@@ -408,6 +409,10 @@ TEST(HelpText, LinesJoinedByCrLfWithSingleBytePunctuation) {
     EXPECT_TRUE(lines[14].contains(QStringLiteral("再点攻击按钮无效")));
     EXPECT_TRUE(lines[14].contains(QStringLiteral("在松开空格后才执行")));
     EXPECT_TRUE(lines[15].contains(QStringLiteral("攻击按钮不按键")));
+    // Last, where the settings are.
+    EXPECT_TRUE(lines[16].isEmpty());
+    EXPECT_EQ(lines[17], QStringLiteral("自动定位键,地址,绘制方式和记住的账号可在设置中修改:"
+                                        "点击本窗口的[设置…],或在主窗口按Ctrl+,."));
     EXPECT_FALSE(app::helpText().endsWith(QStringLiteral("\r\n")));
     EXPECT_FALSE(app::helpText().contains(QChar(0xFF0C)));  // no full-width comma
 }

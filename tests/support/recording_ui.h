@@ -190,9 +190,11 @@ private:
             case Window::OverlayWindow:
                 return QStringLiteral("OverlayWindow");
             case Window::HelpWindow:
+                return QStringLiteral("HelpWindow");
+            case Window::SettingsWindow:
                 break;
         }
-        return QStringLiteral("HelpWindow");
+        return QStringLiteral("SettingsWindow");
     }
     void moveBy(Window w, int dx, int dy) {
         frames[w].translate(dx, dy);

@@ -14,7 +14,7 @@ namespace {
 TEST(Controls, DesignNamesAreUniqueWithinTheirWindow) {
     int n = 0;
     const ui::Control* all = ui::allControls(&n);
-    ASSERT_EQ(n, 53);
+    ASSERT_EQ(n, 72);
     std::map<ui::Window, QSet<QString>> names;
     for (int i = 0; i < n; ++i) {
         const QString name = ui::controlName(all[i]);
@@ -23,7 +23,8 @@ TEST(Controls, DesignNamesAreUniqueWithinTheirWindow) {
         EXPECT_FALSE(taken.contains(name)) << name.toStdString();
         taken.insert(name);
     }
-    EXPECT_EQ(names[ui::Window::HelpWindow].size(), 2);
+    EXPECT_EQ(names[ui::Window::HelpWindow].size(), 3);
+    EXPECT_EQ(names[ui::Window::SettingsWindow].size(), 18);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "app/scan_key.h"
+
+namespace app {
+
+QString scanKeyName(QKeyCombination key) {
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
+QString scanKeyText(QKeyCombination key) {
+    return QKeySequence(key).toString(QKeySequence::PortableText);
+}
+
+Checked<QKeyCombination> checkScanKey(const QKeySequence& sequence) {
+    if (sequence.isEmpty()) {
+        return {std::nullopt, QStringLiteral("未设置按键")};
+    }
+    if (sequence.count() > 1) {
+        return {std::nullopt, QStringLiteral("只能设置一个按键（可带Ctrl、Shift、Alt组合键）")};
+    }
+    const QKeyCombination key = sequence[0];
+    switch (key.key()) {
+        case Qt::Key_unknown:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+            return {std::nullopt, QStringLiteral("不是可用的按键")};
+        case Qt::Key_Space:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_N:
+        case Qt::Key_Escape:
+            return {std::nullopt,
+                    QStringLiteral("%1是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位")
+                        .arg(scanKeyName(key))};
+        default:
+            break;
+    }
+    const Qt::KeyboardModifiers modifiers = key.keyboardModifiers() & ~Qt::KeypadModifier;
+    return {QKeyCombination(modifiers, key.key()), {}};
+}
+
+Checked<QKeyCombination> parseScanKey(const QString& text) {
+    const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
+    // Text Qt cannot read gives an unknown key rather than an empty sequence.
+    if (sequence.isEmpty() && !text.trimmed().isEmpty()) {
+        return {std::nullopt, QStringLiteral("不是可用的按键")};
+    }
+    return checkScanKey(sequence);
+}
+
+}  // namespace app

@@ -1,0 +1,227 @@
+// What the settings window changes, without a window: the scan key's checks, the
+// entries a change writes, and the file they are written to.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <map>
+
+#include "app/settings_file.h"
+#include "app/settings_values.h"
+#include "app/startup.h"
+#include "support/qstring_print.h"
+
+namespace {
+
+using app::SettingChange;
+using app::SettingsValues;
+
+// --- the scan key ----------------------------------------------------------------
+
+struct KeyCase {
+    const char* text;      // as the settings file or the key field has it
+    const char* accepted;  // the key as the user reads it; nullptr: refused
+    const char* reason;    // why it is refused
+};
+
+class ScanKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(ScanKey, OneKeyTheGameDoesNotNeed) {
+    const KeyCase& c = GetParam();
+    const app::Checked<QKeyCombination> key = app::parseScanKey(QString::fromUtf8(c.text));
+    if (c.accepted) {
+        ASSERT_TRUE(key.value) << key.reason.toStdString();
+        EXPECT_EQ(app::scanKeyName(*key.value), QString::fromUtf8(c.accepted));
+        // Written back, it reads as the same key.
+        EXPECT_EQ(app::parseScanKey(app::scanKeyText(*key.value)).value, key.value);
+    } else {
+        EXPECT_FALSE(key.value);
+        EXPECT_EQ(key.reason, QString::fromUtf8(c.reason));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScanKey,
+    ::testing::Values(
+        KeyCase{"F3", "F3", nullptr}, KeyCase{"F6", "F6", nullptr},
+        KeyCase{"Ctrl+F5", "Ctrl+F5", nullptr}, KeyCase{"Shift+Alt+K", "Alt+Shift+K", nullptr},
+        KeyCase{"Ctrl+N", nullptr,
+                "Ctrl+N是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"N", nullptr, "N是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"Space", nullptr,
+                "Space是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"Shift+Space", nullptr,
+                "Shift+Space是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"Left", nullptr,
+                "Left是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"Right", nullptr,
+                "Right是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"Up", nullptr, "Up是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"Down", nullptr,
+                "Down是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"Esc", nullptr, "Esc是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"", nullptr, "未设置按键"},
+        KeyCase{"F5, F6", nullptr, "只能设置一个按键（可带Ctrl、Shift、Alt组合键）"},
+        KeyCase{"Ctrl", nullptr, "不是可用的按键"}, KeyCase{"NoSuchKey", nullptr, "不是可用的按键"}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* p = info.param.text; *p; ++p) {
+            if (std::isalnum(static_cast<unsigned char>(*p))) {
+                name += *p;
+            }
+        }
+        return name.empty() ? std::string("Empty") : name;
+    });
+
+class SettingsFolder : public ::testing::Test {
+protected:
+    QString write(const QByteArray& content) {
+        const QString path = app::settingsFilePath(folder.path(), QString());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Every entry of an INI file, by its full key.
+    static std::map<QString, QString> entries(const QString& path) {
+        QSettings settings(path, QSettings::IniFormat);
+        std::map<QString, QString> all;
+        for (const QString& key : settings.allKeys()) {
+            all[key] = settings.value(key).toString();
+        }
+        return all;
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(SettingsFolder, TheFilesScanKeyReachesTheStart) {
+    const struct {
+        QByteArray content;
+        const char* key;
+        const char* problem;  // the whole line, %1 the file; nullptr: none
+    } rows[] = {
+        {"[portal]\n", "F3", nullptr},
+        {"[keys]\nscan=F6\n", "F6", nullptr},
+        {"[keys]\nscan=Ctrl+F5\n", "Ctrl+F5", nullptr},
+        {"[keys]\nscan=Space\n", "F3",
+         "设置文件 %1 中 [keys] scan 的值“Space”无效：Space是游戏或自动定位要用的键（空格、方向键、N、"
+         "Esc），不能用来自动定位，已忽略。"},
+        {"[keys]\nscan=\n", "F3", "设置文件 %1 中 [keys] scan 的值“”无效：未设置按键，已忽略。"},
+    };
+    for (const auto& row : rows) {
+        const QString path = write(row.content);
+        app::BuildInfo build;
+        build.defaults = {QUrl(QStringLiteral("qrc:/start/index.html")), "a.default", "p.default"};
+        const app::Startup start = app::prepareStartup({"morvath-aid"}, build, path);
+        EXPECT_EQ(app::scanKeyName(start.scanKey), QString::fromUtf8(row.key)) << row.content.constData();
+        EXPECT_EQ(start.problems, row.problem ? QStringList{QString::fromUtf8(row.problem).arg(path)}
+                                              : QStringList())
+            << row.content.constData();
+    }
+}
+
+// --- what a change writes ----------------------------------------------------------
+
+TEST(SettingsChanges, EachChangedFieldIsOneEntry) {
+    SettingsValues before;
+    before.startPage = QStringLiteral("http://game.example/start");
+    before.accountHost = QStringLiteral("a.example");
+    before.portalHost = QStringLiteral("p.example:8080");
+    before.accounts = {{30, QStringLiteral("alice")}};
+    const struct {
+        const char* name;
+        std::function<void(SettingsValues&)> change;
+        QList<SettingChange> written;
+    } rows[] = {
+        {"nothing", [](SettingsValues&) {}, {}},
+        {"key", [](SettingsValues& v) { v.scanKey = QKeyCombination(Qt::CTRL, Qt::Key_F5); },
+         {{"keys/scan", "Ctrl+F5"}}},
+        {"start page",
+         [](SettingsValues& v) { v.startPage = QStringLiteral("qrc:/start/index.html"); },
+         {{"portal/start-page", "qrc:/start/index.html"}}},
+        {"account host", [](SettingsValues& v) { v.accountHost = QStringLiteral("b.example"); },
+         {{"portal/account-host", "b.example"}}},
+        {"portal host", [](SettingsValues& v) { v.portalHost = QStringLiteral("q.example"); },
+         {{"portal/portal-host", "q.example"}}},
+        {"software", [](SettingsValues& v) { v.softwareDrawing = true; },
+         {{"view/drawing", "software"}}},
+        {"accounts only", [](SettingsValues& v) { v.accounts.clear(); }, {}},
+        {"two",
+         [](SettingsValues& v) {
+             v.portalHost = QStringLiteral("q.example");
+             v.scanKey = QKeyCombination(Qt::Key_F6);
+         },
+         {{"keys/scan", "F6"}, {"portal/portal-host", "q.example"}}},
+    };
+    for (const auto& row : rows) {
+        SettingsValues after = before;
+        row.change(after);
+        EXPECT_EQ(app::settingsChanges(before, after), row.written) << row.name;
+    }
+    // Back to software off from on.
+    SettingsValues software = before;
+    software.softwareDrawing = true;
+    EXPECT_EQ(app::settingsChanges(software, before),
+              (QList<SettingChange>{{"view/drawing", "webgl"}}));
+}
+
+TEST(SettingsChanges, ForgottenAccountsAreThoseNoLongerListed) {
+    SettingsValues before;
+    before.accounts = {{30, "alice"}, {40, "bob"}, {30, "carol"}};
+    SettingsValues after = before;
+    after.accounts = {{40, "bob"}};
+    EXPECT_EQ(app::forgottenAccounts(before, after),
+              (QList<app::Account>{{30, "alice"}, {30, "carol"}}));
+    EXPECT_EQ(app::forgottenAccounts(before, before), QList<app::Account>());
+}
+
+// Only the changed entries differ afterwards; everything else the file held stays,
+// and the file is the user's alone.
+TEST_F(SettingsFolder, StoringChangesOnlyTheChangedEntries) {
+    const QString path = write(
+        "[portal]\nstart-page=http://game.example/start\naccount-host=a.example\n"
+        "[login]\nserver-group=40\nuser-name=alice\n"
+        "[accounts]\n1\\server-group=40\n1\\user-name=alice\nsize=1\n"
+        "[view]\ndrawing=webgl\n");
+    ::chmod(path.toLocal8Bit().constData(), 0644);
+    const std::map<QString, QString> before = entries(path);
+    ASSERT_EQ(before.size(), 8u);
+
+    EXPECT_EQ(app::storeSettings(path, {{"keys/scan", "Ctrl+F5"}, {"view/drawing", "software"}}),
+              QString());
+
+    std::map<QString, QString> expected = before;
+    expected["keys/scan"] = "Ctrl+F5";
+    expected["view/drawing"] = "software";
+    EXPECT_EQ(entries(path), expected);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST_F(SettingsFolder, AFileThatCannotBeReadIsLeftAsItIs) {
+    const QByteArray broken = "[portal\nstart-page=http://game.example/\n";
+    const QString path = write(broken);
+    EXPECT_EQ(app::storeSettings(path, {{"keys/scan", "F6"}}),
+              QStringLiteral("设置文件 %1 无法读取，设置未保存。").arg(path));
+    EXPECT_EQ(read(path), broken);
+    // Nothing to change writes nothing, not even a missing file.
+    const QString missing = QDir(folder.path()).filePath(QStringLiteral("none/morvath-aid.conf"));
+    EXPECT_EQ(app::storeSettings(missing, {}), QString());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+}  // namespace
