@@ -73,7 +73,9 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     }
     scanForm->addRow(QStringLiteral("自动定位键："), keyEdit);
     scanForm->addRow(QString(), add(Control::ScanKeyNote, noteLabel(scan)));
+    // The field records for a moment after the last key, then says what it took.
     connect(keyEdit, &QKeySequenceEdit::keySequenceChanged, this, [this] { shownValues(); });
+    connect(keyEdit, &QKeySequenceEdit::editingFinished, this, [this] { shownValues(); });
     layout->addWidget(scan);
 
     // The addresses.
@@ -246,8 +248,10 @@ std::optional<SettingsValues> SettingsWindow::shownValues() {
             continue;
         }
         const QString text = static_cast<QLineEdit*>(controls_.at(field.edit))->text().trimmed();
-        const QString reason =
-            field.url ? checkStartPage(text).reason : checkHostAndPort(text).reason;
+        // What runs now stands (a test's page may be an address no user could give).
+        const QString reason = text == applied_.*field.value ? QString()
+                               : field.url                   ? checkStartPage(text).reason
+                                                             : checkHostAndPort(text).reason;
         if (reason.isEmpty()) {
             values.*field.value = text;
             setNote(field.note, kNextStart, false);

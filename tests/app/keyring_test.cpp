@@ -10,9 +10,14 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -282,6 +287,55 @@ TEST_F(Keyring, EachRememberedAccountOfAGroupFillsItsOwnPasswordAndCanBeForgotte
     EXPECT_EQ(lookUp(QStringLiteral("30/ab")).out, "pwone1");
     EXPECT_EQ(offered(), QStringList{"ab"});
     EXPECT_EQ(storedAccounts(), (QList<app::Account>{{30, "ab"}}));
+}
+
+// The settings window's "全部忘记": every remembered account goes from the list, the
+// file and the keyring, in every server group.
+TEST_F(Keyring, ForgetAllInTheSettingsEmptiesTheKeyring) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(logIn("ab", "pwone1", true));
+    ASSERT_NO_FATAL_FAILURE(logIn("cd", "pwtwo2", true));
+    ASSERT_TRUE(waitFor([] { return lookUp(QStringLiteral("30/cd")).out == "pwtwo2"; }, 15000));
+    ASSERT_TRUE(waitFor([] { return lookUp(QStringLiteral("30/ab")).out == "pwone1"; }, 15000));
+    EXPECT_TRUE(inSettings([](app::SettingsWindow& w) {
+        auto* list = qobject_cast<QListWidget*>(w.controls().at(Control::AccountList));
+        EXPECT_EQ(list->count(), 2);
+        EXPECT_EQ(qobject_cast<QLabel*>(w.controls().at(Control::AccountsNote))->text(),
+                  QStringLiteral("忘记的账号，其密码也从系统钥匙环中删除。"));
+        qobject_cast<QPushButton*>(w.controls().at(Control::ForgetAllAccountsButton))->click();
+        EXPECT_EQ(list->count(), 0);
+        qobject_cast<QDialogButtonBox*>(w.controls().at(Control::SettingsButtons))
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+    }));
+    ASSERT_TRUE(waitFor(
+        [] {
+            return lookUp(QStringLiteral("30/ab")).exitCode != 0 &&
+                   lookUp(QStringLiteral("30/cd")).exitCode != 0;
+        },
+        15000));
+    const Lookup left = secretTool({QStringLiteral("search"), QStringLiteral("--all"),
+                                    QStringLiteral("server"), QStringLiteral("morvath-aid")});
+    EXPECT_FALSE(left.out.contains("attribute.user")) << left.out.toStdString();
+    EXPECT_TRUE(storedAccounts().isEmpty());
+    EXPECT_EQ(offered(), QStringList());
+}
+
+// Without a keyring the settings say that forgetting reaches the list only.
+TEST_F(NoKeyring, TheSettingsSayForgettingReachesTheListOnly) {
+    QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+    ASSERT_TRUE(app::storeRememberedAccounts(settingsFile(), {{30, "ab"}}).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitFor([&] { return !program->accounts().keyringAvailable(); }, 15000));
+    EXPECT_TRUE(inSettings([](app::SettingsWindow& w) {
+        EXPECT_EQ(qobject_cast<QLabel*>(w.controls().at(Control::AccountsNote))->text(),
+                  QStringLiteral("没有可用的系统钥匙环：只能从列表中忘记账号，钥匙环中的密码无法删除。"));
+        qobject_cast<QPushButton*>(w.controls().at(Control::ForgetAllAccountsButton))->click();
+        qobject_cast<QDialogButtonBox*>(w.controls().at(Control::SettingsButtons))
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+    }));
+    EXPECT_TRUE(storedAccounts().isEmpty());
 }
 
 TEST_F(NoKeyring, TheBoxIsOffAndSaysWhyAndTheLoginWorks) {

@@ -7,10 +7,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QWebEngineView>
@@ -23,6 +27,7 @@
 #include "app/shell.h"
 #include "locator/minimap_scan.h"
 #include "support/program_fixture.h"
+#include "support/qstring_print.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 #include "ui/qt_ui.h"
@@ -235,6 +240,75 @@ TEST_F(Keys, F3WorksInsideTheProgramWhileAnotherClientHoldsTheGlobalKey) {
     // The caption still says it: it was written once, at the start.
     EXPECT_EQ(program->ui().text(Control::AimingPanel),
               QStringLiteral("辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"));
+}
+
+// A key chosen in the settings is taken from every window at once; F3 is the
+// page's again.
+TEST_F(Keys, AChosenScanKeyReplacesF3) {
+    ASSERT_NO_FATAL_FAILURE(startOnKeyPage());
+    EXPECT_TRUE(inSettings([](app::SettingsWindow& w) {
+        auto* edit = qobject_cast<QKeySequenceEdit*>(w.controls().at(Control::ScanKeyEdit));
+        const QPoint p = edit->mapToGlobal(edit->rect().center());
+        testing_support::xClick(p.x(), p.y());
+        ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+        // The window has given the key up: F3 reaches the field like any key. Each
+        // key is recorded on its own once the field ends its recording.
+        int finished = 0;
+        QObject::connect(edit, &QKeySequenceEdit::editingFinished, [&] { ++finished; });
+        testing_support::xKey("F3");
+        ASSERT_TRUE(waitFor([&] { return finished == 1; }));
+        EXPECT_EQ(edit->keySequence(), QKeySequence(Qt::Key_F3));
+        testing_support::xChord({"Control_L", "F6"});
+        ASSERT_TRUE(waitFor([&] { return finished == 2; }));
+        EXPECT_EQ(edit->keySequence(), QKeySequence(Qt::CTRL | Qt::Key_F6));
+        auto* box = qobject_cast<QDialogButtonBox*>(w.controls().at(Control::SettingsButtons));
+        box->button(QDialogButtonBox::Ok)->click();
+    }));
+    EXPECT_EQ(program->ui().text(Control::AimingPanel),
+              QStringLiteral("辅助瞄准参数 请按Ctrl+F6自动定位"));
+    ASSERT_NO_FATAL_FAILURE(activate());
+    ASSERT_NO_FATAL_FAILURE(focusTheGame());
+    testing_support::xChord({"Control_L", "F6"});
+    ASSERT_NO_FATAL_FAILURE(expectOneScan());
+    testing_support::xKey("F3");
+    EXPECT_TRUE(pageSees(QStringLiteral("F3")));
+    ASSERT_NO_FATAL_FAILURE(inputHandled());
+    EXPECT_EQ(scansStarted, 0);
+    // Nor does F6 alone count.
+    testing_support::xKey("F6");
+    EXPECT_TRUE(pageSees(QStringLiteral("F6")));
+    ASSERT_NO_FATAL_FAILURE(inputHandled());
+    EXPECT_EQ(scansStarted, 0);
+}
+
+// A chosen key that another program holds: the window says so on Apply, and the key
+// still works inside the program.
+TEST_F(Keys, AChosenKeyHeldElsewhereWorksInsideTheProgram) {
+    testing_support::XKeyHeldElsewhere other("F6");
+    ASSERT_TRUE(other.held());
+    ASSERT_NO_FATAL_FAILURE(startOnKeyPage());
+    EXPECT_TRUE(inSettings([this](app::SettingsWindow& w) {
+        auto* edit = qobject_cast<QKeySequenceEdit*>(w.controls().at(Control::ScanKeyEdit));
+        edit->setKeySequence(QKeySequence(Qt::Key_F6));
+        auto* box = qobject_cast<QDialogButtonBox*>(w.controls().at(Control::SettingsButtons));
+        box->button(QDialogButtonBox::Apply)->click();
+        EXPECT_EQ(qobject_cast<QLabel*>(w.controls().at(Control::ScanKeyNote))->text(),
+                  QStringLiteral("无法把F6设为全局热键（可能已被其他程序占用），"
+                                 "只能在本程序窗口内按F6自动定位。"));
+        EXPECT_EQ(program->ui().text(Control::AimingPanel),
+                  QStringLiteral("辅助瞄准参数 F6全局热键不可用,请在本程序窗口内按F6自动定位"));
+        box->button(QDialogButtonBox::Ok)->click();
+    }));
+    EXPECT_EQ(program->ui().text(Control::AimingPanel),
+              QStringLiteral("辅助瞄准参数 F6全局热键不可用,请在本程序窗口内按F6自动定位"));
+    ASSERT_NO_FATAL_FAILURE(activate());
+    ASSERT_NO_FATAL_FAILURE(focusTheGame());
+    // Through the X server F6 goes to the other program.
+    testing_support::xKey("F6");
+    ASSERT_NO_FATAL_FAILURE(inputHandled());
+    EXPECT_EQ(scansStarted, 0);
+    ASSERT_NO_FATAL_FAILURE(keyIntoTheWindow(Qt::Key_F6));
+    ASSERT_NO_FATAL_FAILURE(expectOneScan());
 }
 
 // A click on a control that has no keyboard use leaves the focus in the game, so

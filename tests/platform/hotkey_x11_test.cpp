@@ -210,6 +210,50 @@ TEST(GlobalHotKey, HeldByAnotherClient) {
     EXPECT_EQ(again.presses, 1);
 }
 
+// Another key, with modifiers (not Control+Alt+F5: the X server switches consoles
+// with it): exactly that combination counts, with the lock keys too; taking it gives F3 back, and giving it up frees it for other programs.
+TEST(GlobalHotKey, AChosenKeyWithModifiers) {
+    Counter key;
+    ASSERT_TRUE(key.key->registerKey());
+    ASSERT_TRUE(key.key->registerKey(QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_F5)));
+    OtherClient other;
+    EXPECT_TRUE(other.grab(other.keycodeOf(kKeyF3), 0)) << "F3 was not given back";
+
+    testing_support::xChord({"Control_L", "Shift_L", "F5"});
+    waitFor(key.presses, 1, 3000);
+    EXPECT_EQ(key.presses, 1);
+    xKey("Caps_Lock");
+    testing_support::xChord({"Control_L", "Shift_L", "F5"});
+    waitFor(key.presses, 2, 3000);
+    EXPECT_EQ(key.presses, 2);
+    xKey("Caps_Lock");
+    // F5 alone, with Control only, and F3 are other keys.
+    xKey("F5");
+    testing_support::xChord({"Control_L", "F5"});
+    xKey("F3");
+    ASSERT_TRUE(testing_support::waitFor(xEventsHandled()));
+    EXPECT_EQ(key.presses, 2);
+
+    constexpr std::uint32_t kKeyF5 = 0xffc2;
+    const std::uint16_t controlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+    EXPECT_FALSE(other.grab(other.keycodeOf(kKeyF5), controlShift));
+    key.key->unregisterKey();
+    EXPECT_TRUE(other.grab(other.keycodeOf(kKeyF5), controlShift));
+    // Held elsewhere now: refused, and nothing is left half taken.
+    EXPECT_FALSE(key.key->registerKey(QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_F5)));
+}
+
+// Keys a grab cannot name are refused, not taken as something else.
+TEST(GlobalHotKey, KeysWithoutAnXNameAreRefused) {
+    Counter key;
+    EXPECT_FALSE(key.key->registerKey(QKeyCombination(Qt::Key_LaunchMail)));
+    EXPECT_FALSE(key.key->registerKey(QKeyCombination(Qt::GroupSwitchModifier, Qt::Key_F5)));
+    EXPECT_TRUE(key.key->registerKey(QKeyCombination(Qt::Key_K)));
+    xKey("k");
+    waitFor(key.presses, 1, 3000);
+    EXPECT_EQ(key.presses, 1);
+}
+
 // Destroying the hot key gives F3 back to the window system.
 TEST(GlobalHotKey, DestructorReleasesTheGrab) {
     {

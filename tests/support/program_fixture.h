@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 #include <QUrl>
@@ -10,12 +12,14 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
+#include "app/settings_window.h"
 #include "locator/scan_image.h"
 #include "locator/scan_pass.h"
 #include "support/wait.h"
@@ -199,6 +203,42 @@ protected:
             EXPECT_EQ(o.top(), m.top() + 118);
         }
         EXPECT_EQ(o.left() + o.width(), main->mapToGlobal(QPoint(main->width(), 0)).x());
+    }
+
+    // Opens the settings window with `open` (a call that returns once it closed;
+    // the program's own openSettings unless given) and runs `act` on it from inside
+    // its event loop, once it is on the screen. `act` closes it; one left open after
+    // `ms` is cancelled. True when `act` ran and the window closed.
+    bool inSettings(const std::function<void(app::SettingsWindow&)>& act,
+                    std::function<void()> open = {}, int ms = 30000) {
+        if (!open) {
+            open = [this] { program->openSettings(); };
+        }
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QElapsedTimer since;
+        since.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* window = qobject_cast<app::SettingsWindow*>(QApplication::activeModalWidget());
+            if (window && ran && since.elapsed() > ms) {
+                window->reject();
+            }
+            if (!window || ran || !window->windowHandle() || !window->windowHandle()->isExposed()) {
+                return;
+            }
+            ran = true;
+            act(*window);
+        });
+        poll.start();
+        QTimer::singleShot(0, open);
+        return testing_support::waitFor(
+                   [&] {
+                       return ran && !qobject_cast<app::SettingsWindow*>(
+                                         QApplication::activeModalWidget());
+                   },
+                   ms + 5000) &&
+               ran;
     }
 
     std::unique_ptr<app::Program> program;

@@ -1,0 +1,405 @@
+// The settings window in the real program, driven through its controls by role:
+// how it opens, what it refuses and says, what Apply, OK and Cancel leave in the
+// settings file, and the scan key of the user's choice inside the program (the
+// global grab of a chosen key is the keys test's, on the real X backend).
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include <map>
+
+#include "app/account_memory.h"
+#include "app/help_window.h"
+#include "app/settings_file.h"
+#include "app/settings_window.h"
+#include "locator/minimap_scan.h"
+#include "platform/fake/fake_hotkey.h"
+#include "support/program_fixture.h"
+#include "support/qstring_print.h"
+#include "support/wait.h"
+#include "support/x_input.h"
+
+namespace {
+
+using testing_support::waitFor;
+using ui::Control;
+
+const char kFile[] =
+    "[portal]\nstart-page=about:blank\naccount-host=a.example\n"
+    "[login]\nserver-group=40\nuser-name=bob\n"
+    "[accounts]\n1\\server-group=30\n1\\user-name=alice\n"
+    "2\\server-group=40\n2\\user-name=bob\nsize=2\n"
+    "[view]\ndrawing=webgl\n";
+
+class Settings : public app_testing::ProgramTest {
+protected:
+    QString file() const { return QDir(folder.path()).filePath(QStringLiteral("morvath-aid.conf")); }
+
+    // `keepGameData`: the game's pages keep their storage in folders of the test's.
+    // `locks`: the addresses the command line gave, "cmd.example" for the hosts.
+    void startWith(const QByteArray& content, app::SettingsLocks locks = {},
+                   bool keepGameData = false) {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        app::Config config = blankPage();
+        config.settingsFile = file();
+        config.accountServiceHost = QStringLiteral("a.example");
+        config.gamePortalHost = QStringLiteral("p.example");
+        config.commandLine = locks;
+        if (locks.accountHost) {
+            config.accountServiceHost = QStringLiteral("cmd.example");
+        }
+        if (locks.portalHost) {
+            config.gamePortalHost = QStringLiteral("cmd.example");
+        }
+        if (keepGameData) {
+            config.gameStorage = {QDir(folder.path()).filePath(QStringLiteral("data")),
+                                  QDir(folder.path()).filePath(QStringLiteral("cache")),
+                                  QDir(folder.path()).filePath(QStringLiteral("engine"))};
+        }
+        ASSERT_NO_FATAL_FAILURE(start(config));
+    }
+
+    QByteArray fileBytes() const {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    std::map<QString, QString> entries() const {
+        QSettings settings(file(), QSettings::IniFormat);
+        std::map<QString, QString> all;
+        for (const QString& key : settings.allKeys()) {
+            all[key] = settings.value(key).toString();
+        }
+        return all;
+    }
+
+    template <typename T = QWidget>
+    static T* in(app::SettingsWindow& w, Control c) {
+        return qobject_cast<T*>(w.controls().at(c));
+    }
+    static QString note(app::SettingsWindow& w, Control c) { return in<QLabel>(w, c)->text(); }
+    static QPushButton* button(app::SettingsWindow& w, QDialogButtonBox::StandardButton which) {
+        return in<QDialogButtonBox>(w, Control::SettingsButtons)->button(which);
+    }
+    static void click(QWidget* w) {
+        const QPoint p = w->mapToGlobal(w->rect().center());
+        testing_support::xClick(p.x(), p.y());
+    }
+    // Types a key into the key field, as the user does, and waits until the field
+    // ends its recording (a moment after the last key).
+    static void typeKey(app::SettingsWindow& w, const char* keysym) {
+        auto* edit = in<QKeySequenceEdit>(w, Control::ScanKeyEdit);
+        click(edit);
+        ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+        bool finished = false;
+        const QMetaObject::Connection once = QObject::connect(
+            edit, &QKeySequenceEdit::editingFinished, [&] { finished = true; });
+        testing_support::xKey(keysym);
+        const bool recorded = waitFor([&] { return finished; });
+        QObject::disconnect(once);
+        ASSERT_TRUE(recorded);
+    }
+    // Clicks OK and the window stays: what it shows was refused.
+    static void okStaysOpen(app::SettingsWindow& w) {
+        click(button(w, QDialogButtonBox::Ok));
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+        ASSERT_TRUE(waitFor([&] { return !qApp->mouseButtons(); }));
+        EXPECT_TRUE(w.isVisible());
+    }
+
+    // A key press and release handed to the focused window inside the process, as
+    // the window system does.
+    static void keyIntoTheWindow(Qt::Key key) {
+        QWindow* window = QGuiApplication::focusWindow();
+        ASSERT_TRUE(window);
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(Settings, OpensWithCtrlCommaAndFromTheHelpWindow) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    program->ui().focusGameView();
+    auto shows = [&](app::SettingsWindow& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("设置"));
+        EXPECT_TRUE(w.isModal());
+        EXPECT_EQ(in<QKeySequenceEdit>(w, Control::ScanKeyEdit)->keySequence(),
+                  QKeySequence(Qt::Key_F3));
+        EXPECT_EQ(in<QLineEdit>(w, Control::StartPageEdit)->text(), QStringLiteral("about:blank"));
+        EXPECT_EQ(in<QLineEdit>(w, Control::AccountHostEdit)->text(), QStringLiteral("a.example"));
+        EXPECT_EQ(in<QLineEdit>(w, Control::PortalHostEdit)->text(), QStringLiteral("p.example"));
+        EXPECT_EQ(note(w, Control::PortalHostNote), QStringLiteral("下次启动时生效。"));
+        EXPECT_EQ(in<QComboBox>(w, Control::DrawingList)->currentText(),
+                  QStringLiteral("WebGL（默认）"));
+        // Escape cancels, also from the key field, where it is no key to choose.
+        click(in(w, Control::ScanKeyEdit));
+        testing_support::xKey("Escape");
+    };
+    // Ctrl+, while the game has the keyboard.
+    EXPECT_TRUE(
+        inSettings(shows, [] { testing_support::xChord({"Control_L", "comma"}); }));
+    EXPECT_EQ(fileBytes(), QByteArray(kFile));
+
+    // The help window's button closes the help and opens the settings.
+    bool helpSeen = false;
+    QTimer helpPoll;
+    helpPoll.setInterval(20);
+    QObject::connect(&helpPoll, &QTimer::timeout, [&] {
+        auto* help = qobject_cast<app::HelpWindow*>(QApplication::activeModalWidget());
+        if (!help || helpSeen || !help->windowHandle()->isExposed()) {
+            return;
+        }
+        helpSeen = true;
+        auto* settings =
+            qobject_cast<QPushButton*>(help->controls().at(Control::HelpSettingsButton));
+        EXPECT_EQ(settings->text(), QStringLiteral("设置…"));
+        click(settings);
+    });
+    helpPoll.start();
+    EXPECT_TRUE(inSettings(shows, [&] { click(control(Control::HelpButton)); }));
+    EXPECT_TRUE(helpSeen);
+    EXPECT_EQ(fileBytes(), QByteArray(kFile));
+}
+
+// The keys the game needs are refused beside the field, and nothing is kept.
+TEST_F(Settings, AGameKeyIsRefusedWithItsReason) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    const struct {
+        const char* keysym;
+        const char* note;
+    } rows[] = {
+        {"space", "无效：Space是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        {"Left", "无效：Left是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        {"Down", "无效：Down是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        {"n", "无效：N是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+            ASSERT_NO_FATAL_FAILURE(typeKey(w, row.keysym));
+            EXPECT_EQ(note(w, Control::ScanKeyNote), QString::fromUtf8(row.note)) << row.keysym;
+            ASSERT_NO_FATAL_FAILURE(okStaysOpen(w));
+            click(button(w, QDialogButtonBox::Cancel));
+        })) << row.keysym;
+        EXPECT_EQ(fileBytes(), QByteArray(kFile)) << row.keysym;
+        EXPECT_EQ(platform::fake::lastRegisteredKey(), QKeyCombination(Qt::Key_F3));
+    }
+}
+
+TEST_F(Settings, ABadAddressIsMarkedAndNotSaved) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    const struct {
+        Control edit, note;
+        const char* text;
+        const char* shown;
+        const char* sound;  // a value the field takes
+    } rows[] = {
+        {Control::StartPageEdit, Control::StartPageNote, "ftp://game.example/",
+         "无效：不支持“ftp:”网址", "qrc:/start/index.html"},
+        {Control::StartPageEdit, Control::StartPageNote, "game.example/start",
+         "无效：不是完整的网址", "http://game.example/start"},
+        {Control::AccountHostEdit, Control::AccountHostNote, "https://a.example",
+         "无效：只能是主机名和端口，不能带协议、用户或路径", "b.example"},
+        {Control::PortalHostEdit, Control::PortalHostNote, "p.example:65536",
+         "无效：端口应在 1 到 65535 之间", "p.example:65535"},
+        {Control::PortalHostEdit, Control::PortalHostNote, "", "无效：为空", "q.example"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+            // Another field changed as well: nothing at all is applied.
+            in<QComboBox>(w, Control::DrawingList)->setCurrentIndex(1);
+            in<QLineEdit>(w, row.edit)->setText(QString::fromUtf8(row.text));
+            EXPECT_EQ(note(w, row.note), QString::fromUtf8(row.shown)) << row.text;
+            ASSERT_NO_FATAL_FAILURE(okStaysOpen(w));
+            click(button(w, QDialogButtonBox::Apply));
+            ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+            EXPECT_EQ(fileBytes(), QByteArray(kFile)) << row.text;
+            // Set right, the note says when it counts.
+            in<QLineEdit>(w, row.edit)->setText(QString::fromUtf8(row.sound));
+            EXPECT_EQ(note(w, row.note), QStringLiteral("下次启动时生效。"));
+            click(button(w, QDialogButtonBox::Cancel));
+        })) << row.text;
+        EXPECT_EQ(fileBytes(), QByteArray(kFile)) << row.text;
+    }
+}
+
+// Apply writes the changed entries at once and nothing else; the chosen key counts
+// from the window's close, in the program, and F3 no longer does.
+TEST_F(Settings, ApplyWritesOnlyWhatChangedAndTheChosenKeyScans) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    ::chmod(file().toLocal8Bit().constData(), 0640);
+    const std::map<QString, QString> before = entries();
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        // While the window is open, the scan key is nobody's: the field takes it.
+        EXPECT_EQ(platform::fake::registeredHotKeys(), 0);
+        ASSERT_NO_FATAL_FAILURE(typeKey(w, "F6"));
+        EXPECT_EQ(note(w, Control::ScanKeyNote), QString());
+        in<QLineEdit>(w, Control::PortalHostEdit)->setText(QStringLiteral("q.example:8080"));
+        in<QComboBox>(w, Control::DrawingList)->setCurrentIndex(1);
+        click(button(w, QDialogButtonBox::Apply));
+        ASSERT_TRUE(waitFor([&] { return fileBytes() != QByteArray(kFile); }));
+        std::map<QString, QString> expected = before;
+        expected["keys/scan"] = "F6";
+        expected["portal/portal-host"] = "q.example:8080";
+        expected["view/drawing"] = "software";
+        EXPECT_EQ(entries(), expected);
+        struct stat st {};
+        EXPECT_EQ(::stat(file().toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(note(w, Control::PortalHostNote), QStringLiteral("下次启动时生效。"));
+        EXPECT_EQ(note(w, Control::DrawingNote), QStringLiteral("下次启动时生效。"));
+        EXPECT_EQ(note(w, Control::SettingsNote), QString());
+        // The caption names the new key at once.
+        EXPECT_EQ(program->ui().text(Control::AimingPanel),
+                  QStringLiteral("辅助瞄准参数 请按F6自动定位"));
+        EXPECT_TRUE(w.isVisible());
+        click(button(w, QDialogButtonBox::Ok));
+    }));
+    EXPECT_EQ(platform::fake::registeredHotKeys(), 1);
+    EXPECT_EQ(platform::fake::lastRegisteredKey(), QKeyCombination(Qt::Key_F6));
+    EXPECT_EQ(program->ui().text(Control::AimingPanel),
+              QStringLiteral("辅助瞄准参数 请按F6自动定位"));
+
+    // F3 in the program does nothing now; F6 scans (the blank page has no minimap,
+    // so the scan waits until it is stopped).
+    ASSERT_NO_FATAL_FAILURE(activate());
+    program->ui().focusGameView();
+    ASSERT_NO_FATAL_FAILURE(keyIntoTheWindow(Qt::Key_F3));
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+    ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+    EXPECT_FALSE(program->state().scan.busy);
+    bool scanned = false;
+    QTimer stop;
+    stop.setInterval(20);
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (program->state().scan.busy) {
+            scanned = true;
+            locator::stopScan(program->state().scan);
+        }
+    });
+    stop.start();
+    ASSERT_NO_FATAL_FAILURE(keyIntoTheWindow(Qt::Key_F6));
+    EXPECT_TRUE(waitFor([&] { return scanned && !program->state().scan.busy; }));
+}
+
+// Cancel keeps nothing: not the file, not the key, not the accounts, not the
+// request to clear the game's data.
+TEST_F(Settings, CancelSavesNothing) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    const QList<app::Account> accounts = program->accounts().accounts();
+    ASSERT_EQ(accounts.size(), 2);
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        ASSERT_NO_FATAL_FAILURE(typeKey(w, "F7"));
+        in<QLineEdit>(w, Control::StartPageEdit)->setText(QStringLiteral("https://b.example/"));
+        in<QLineEdit>(w, Control::AccountHostEdit)->setText(QStringLiteral("b.example"));
+        in<QComboBox>(w, Control::DrawingList)->setCurrentIndex(1);
+        click(in(w, Control::ForgetAllAccountsButton));
+        ASSERT_TRUE(waitFor([&] { return in<QListWidget>(w, Control::AccountList)->count() == 0; }));
+        click(button(w, QDialogButtonBox::Cancel));
+    }));
+    EXPECT_EQ(fileBytes(), QByteArray(kFile));
+    EXPECT_EQ(platform::fake::lastRegisteredKey(), QKeyCombination(Qt::Key_F3));
+    EXPECT_EQ(program->accounts().accounts(), accounts);
+    EXPECT_EQ(program->ui().text(Control::AimingPanel),
+              QStringLiteral("辅助瞄准参数 请按F3自动定位"));
+}
+
+TEST_F(Settings, ForgettingOneAccountKeepsTheOthers) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        auto* list = in<QListWidget>(w, Control::AccountList);
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("30~36合区  alice"));
+        EXPECT_EQ(list->item(1)->text(), QStringLiteral("40区  bob"));
+        list->setCurrentRow(1);
+        click(in(w, Control::ForgetAccountButton));
+        ASSERT_TRUE(waitFor([&] { return list->count() == 1; }));
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("30~36合区  alice"));
+        click(button(w, QDialogButtonBox::Ok));
+    }));
+    EXPECT_EQ(program->accounts().accounts(), (QList<app::Account>{{30, "alice"}}));
+    const app::RememberedAccounts stored = app::readRememberedAccounts(file());
+    EXPECT_EQ(stored.accounts, (QList<app::Account>{{30, "alice"}}));
+}
+
+// An address the command line gave cannot be changed this run, and is not written.
+TEST_F(Settings, CommandLineAddressesAreReadOnly) {
+    app::SettingsLocks locks;
+    locks.accountHost = true;
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile, locks));
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        auto* host = in<QLineEdit>(w, Control::AccountHostEdit);
+        EXPECT_TRUE(host->isReadOnly());
+        EXPECT_EQ(host->text(), QStringLiteral("cmd.example"));
+        EXPECT_FALSE(in<QLineEdit>(w, Control::PortalHostEdit)->isReadOnly());
+        EXPECT_EQ(note(w, Control::AccountHostNote),
+                  QStringLiteral("本次运行由命令行参数指定，在此不能修改。"));
+        in<QLineEdit>(w, Control::PortalHostEdit)->setText(QStringLiteral("q.example"));
+        click(button(w, QDialogButtonBox::Ok));
+    }));
+    const std::map<QString, QString> now = entries();
+    EXPECT_EQ(now.at("portal/portal-host"), QStringLiteral("q.example"));
+    EXPECT_EQ(now.at("portal/account-host"), QStringLiteral("a.example"));
+}
+
+// A file that cannot be read is not replaced, and the window says so.
+TEST_F(Settings, AFileThatCannotBeWrittenKeepsTheWindowOpen) {
+    const QByteArray broken = "[portal\nstart-page=about:blank\n";
+    ASSERT_NO_FATAL_FAILURE(startWith(broken));
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        in<QComboBox>(w, Control::DrawingList)->setCurrentIndex(1);
+        ASSERT_NO_FATAL_FAILURE(okStaysOpen(w));
+        EXPECT_EQ(note(w, Control::SettingsNote),
+                  QStringLiteral("设置文件 %1 无法读取，设置未保存。").arg(file()));
+        click(button(w, QDialogButtonBox::Cancel));
+    }));
+    EXPECT_EQ(fileBytes(), broken);
+}
+
+TEST_F(Settings, NoGameDataToClearInARunThatKeepsNone) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        EXPECT_FALSE(in(w, Control::ClearGameDataButton)->isEnabled());
+        EXPECT_EQ(note(w, Control::GameDataNote), QStringLiteral("本次运行不保存游戏网页的数据。"));
+        click(button(w, QDialogButtonBox::Cancel));
+    }));
+    EXPECT_FALSE(program->clearGameDataAtExit());
+}
+
+// The game's data is in use while the game runs: it is cleared at the end, once
+// asked for and applied (main() clears it after the program is gone).
+TEST_F(Settings, ClearingTheGameDataWaitsForTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile, {}, true));
+    for (const bool ok : {false, true}) {
+        EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+            EXPECT_EQ(note(w, Control::GameDataNote),
+                      QStringLiteral("游戏网页保存的数据（本地存储、IndexedDB、缓存）。"));
+            click(in(w, Control::ClearGameDataButton));
+            ASSERT_TRUE(waitFor([&] { return !in(w, Control::ClearGameDataButton)->isEnabled(); }));
+            EXPECT_EQ(note(w, Control::GameDataNote), QStringLiteral("应用后，将在程序退出时清除。"));
+            click(button(w, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
+        }));
+        EXPECT_EQ(program->clearGameDataAtExit(), ok);
+    }
+    EXPECT_EQ(fileBytes(), QByteArray(kFile));
+}
+
+}  // namespace
