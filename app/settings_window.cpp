@@ -184,7 +184,13 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     layout->addWidget(box);
 
     shownValues();
-    setMinimumWidth(480);
+    setMinimumWidth(560);
+    // As big as its fields need, no bigger: no maximise on a window that cannot grow.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Keys typed at once go to no field: the key field takes whatever it is given,
+    // Return included, so it takes the keyboard only when clicked or tabbed to.
+    box->button(QDialogButtonBox::Ok)->setDefault(true);
+    box->button(QDialogButtonBox::Ok)->setFocus();
 }
 
 void SettingsWindow::setNote(Control note, const QString& text, bool refused) {
