@@ -42,7 +42,7 @@ bool hasTitleBar(const QWidget* w) {
 
 class TitleBar : public app_testing::ProgramTest {};
 
-TEST_F(TitleBar, TheMainWindowAndHelpHaveOne) {
+TEST_F(TitleBar, TheMainWindowHelpAndSettingsHaveOne) {
     app::Config config;
     config.startPage = QUrl(QStringLiteral("about:blank"));
     launch(config);
@@ -72,6 +72,15 @@ TEST_F(TitleBar, TheMainWindowAndHelpHaveOne) {
     QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       button->mapTo(main, button->rect().center()));
     EXPECT_TRUE(waitFor([&] { return checked && !QApplication::activeModalWidget(); }, 15000));
+
+    // The settings, too.
+    bool settingsChecked = false;
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        EXPECT_TRUE(waitFor([&] { return hasTitleBar(&w); }, 10000)) << margins(&w);
+        settingsChecked = true;
+        w.reject();
+    }));
+    EXPECT_TRUE(settingsChecked);
 }
 
 }  // namespace
