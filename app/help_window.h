@@ -10,7 +10,8 @@ namespace app {
 QString helpText();
 
 // Modal help with a read-only text, a "我知道了" button and one that opens the
-// settings; Esc and the title bar's close button close it too. Whoever opens it deletes it once it closed.
+// settings; Esc and the title bar's close button close it too. Whoever opens it deletes it once it
+// closed.
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:

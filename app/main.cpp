@@ -95,45 +95,48 @@ int main(int argc, char** argv) {
     // at info level); its warnings still show, and QT_LOGGING_RULES still decides
     // over this.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-    // The arguments are all the program's own, checked above; Qt and the web
-    // engine get none of them (their settings come from the environment).
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    application.setApplicationName(QStringLiteral("morvath-aid"));
-    application.setApplicationVersion(build.version);
-    application.setDesktopFileName(QStringLiteral("morvath-aid"));
-    application.setWindowIcon(QIcon::fromTheme(QStringLiteral("morvath-aid")));
-
-    // One copy per user and display: a later start only brings the running one to
-    // the front, and ends before any window or web engine process exists. A folder of
-    // this run's alone is no place to meet: then the copies meet on an abstract socket.
-    platform::SingleInstance instance(
-        platform::privateFolderPath(),
-        platform::instanceSocketName(QGuiApplication::platformName(),
-                                     qEnvironmentVariable("DISPLAY"),
-                                     qEnvironmentVariable("WAYLAND_DISPLAY")),
-        runFolder.isEmpty() ? platform::SingleInstance::Rendezvous::InFolder
-                            : platform::SingleInstance::Rendezvous::Abstract);
-    if (instance.outcome() == platform::SingleInstance::Outcome::OtherRuns) {
-        return 0;
-    }
-
-    app::Config config;
-    config.startPage = startup.addresses.startPage;
-    config.accountServiceHost = startup.addresses.accountServiceHost;
-    config.gamePortalHost = startup.addresses.gamePortalHost;
-    config.settingsFile = settingsFile;
-    config.display = display;
-    config.rendering = rendering;
-    config.gameStorage = storage;
-    config.scanKey = startup.scanKey;
-    config.softwareDrawing = startup.softwareDrawing;
-    config.commandLine = {startup.commandLine.startPage.has_value(),
-                          startup.commandLine.accountServiceHost.has_value(),
-                          startup.commandLine.gamePortalHost.has_value()};
-
+    // The application and everything of the run live in this block: the web engine
+    // shuts down with the application object, and only then are the game's files
+    // no longer in use.
     bool clearGameData = false;
     {
+        // The arguments are all the program's own, checked above; Qt and the web
+        // engine get none of them (their settings come from the environment).
+        int qtArgc = 1;
+        QApplication application(qtArgc, argv);
+        application.setApplicationName(QStringLiteral("morvath-aid"));
+        application.setApplicationVersion(build.version);
+        application.setDesktopFileName(QStringLiteral("morvath-aid"));
+        application.setWindowIcon(QIcon::fromTheme(QStringLiteral("morvath-aid")));
+
+        // One copy per user and display: a later start only brings the running one to
+        // the front, and ends before any window or web engine process exists. A folder of
+        // this run's alone is no place to meet: then the copies meet on an abstract socket.
+        platform::SingleInstance instance(
+            platform::privateFolderPath(),
+            platform::instanceSocketName(QGuiApplication::platformName(),
+                                         qEnvironmentVariable("DISPLAY"),
+                                         qEnvironmentVariable("WAYLAND_DISPLAY")),
+            runFolder.isEmpty() ? platform::SingleInstance::Rendezvous::InFolder
+                                : platform::SingleInstance::Rendezvous::Abstract);
+        if (instance.outcome() == platform::SingleInstance::Outcome::OtherRuns) {
+            return 0;
+        }
+
+        app::Config config;
+        config.startPage = startup.addresses.startPage;
+        config.accountServiceHost = startup.addresses.accountServiceHost;
+        config.gamePortalHost = startup.addresses.gamePortalHost;
+        config.settingsFile = settingsFile;
+        config.display = display;
+        config.rendering = rendering;
+        config.gameStorage = storage;
+        config.scanKey = startup.scanKey;
+        config.softwareDrawing = startup.softwareDrawing;
+        config.commandLine = {startup.commandLine.startPage.has_value(),
+                              startup.commandLine.accountServiceHost.has_value(),
+                              startup.commandLine.gamePortalHost.has_value()};
+
         app::Program program(config);
         // Log-out (SIGTERM), Ctrl+C and a closed terminal end the program as a close
         // does: the saved page and the login dump are deleted, the exit is normal.
@@ -144,8 +147,8 @@ int main(int argc, char** argv) {
         application.exec();
         clearGameData = program.clearGameDataAtExit();
     }
-    // The game's stored data goes once its profile, and the web engine's hold on
-    // its files, went with the program.
+    // The game's stored data goes once the web engine, and its hold on the files,
+    // went with the application.
     if (clearGameData) {
         const QString problem = app::forgetGameStorage(storage);
         if (!problem.isEmpty()) {

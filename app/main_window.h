@@ -46,8 +46,8 @@ public:
     const ui::ControlWidgets& controls() const { return controls_; }
 
 signals:
-    void closing();       // the user closed the window; it is about to go
-    void firstPainted();  // the window's content is on the screen for the first time
+    void closing();        // the user closed the window; it is about to go
+    void firstPainted();   // the window's content is on the screen for the first time
     void settingsAsked();  // Ctrl+, in the window: the user wants the settings
 
 protected:

@@ -332,10 +332,10 @@ SettingsApplied Program::applySettings(const SettingsValues& before, const Setti
         const QString name = scanKeyName(after.scanKey);
         ui_->setText(Control::AimingPanel, scanKeyCaption(reach, name));
         if (reach == ScanKeyReach::InProgram) {
-            applied.scanKeyNote =
-                QStringLiteral("无法把%1设为全局热键（可能已被其他程序占用），"
-                               "只能在本程序窗口内按%1自动定位。")
-                    .arg(name);
+            applied.scanKeyNote = QStringLiteral(
+                                      "无法把%1设为全局热键（可能已被其他程序占用），"
+                                      "只能在本程序窗口内按%1自动定位。")
+                                      .arg(name);
         }
     }
     return applied;

@@ -36,7 +36,8 @@ Checked<QKeyCombination> checkScanKey(const QKeySequence& sequence) {
         case Qt::Key_N:
         case Qt::Key_Escape:
             return {std::nullopt,
-                    QStringLiteral("%1是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位")
+                    QStringLiteral(
+                        "%1是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位")
                         .arg(scanKeyName(key))};
         default:
             break;

@@ -92,12 +92,14 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
          offer_.locks.startPage},
         {Control::AccountHostEdit, Control::AccountHostNote, "账号服务器：", applied_.accountHost,
          offer_.locks.accountHost},
-        {Control::PortalHostEdit, Control::PortalHostNote, "游戏入口服务器：",
-         applied_.portalHost, offer_.locks.portalHost},
+        {Control::PortalHostEdit, Control::PortalHostNote, "游戏入口服务器：", applied_.portalHost,
+         offer_.locks.portalHost},
     };
     for (const auto& field : fields) {
         auto* edit = new QLineEdit(field.value, addresses);
         add(field.edit, edit);
+        // Room for a whole address.
+        edit->setMinimumWidth(360);
         edit->setReadOnly(field.locked);
         addressForm->addRow(QString::fromUtf8(field.caption), edit);
         addressForm->addRow(QString(), add(field.note, noteLabel(addresses)));
@@ -116,7 +118,7 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     viewForm->addRow(QStringLiteral("绘制方式："), drawing);
     viewForm->addRow(QString(), add(Control::DrawingNote, noteLabel(view)));
     setNote(Control::DrawingNote, kNextStart, false);
-    auto* clear = new QPushButton(QStringLiteral("清除游戏数据"), view);
+    auto* clear = new QPushButton(QStringLiteral("清除游戏数据(&C)"), view);
     add(Control::ClearGameDataButton, clear);
     viewForm->addRow(QString(), clear);
     viewForm->addRow(QString(), add(Control::GameDataNote, noteLabel(view)));
@@ -139,10 +141,11 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     auto* accountsLayout = new QVBoxLayout(accounts);
     auto* list = new QListWidget(accounts);
     add(Control::AccountList, list);
+    list->setMaximumHeight(120);
     accountsLayout->addWidget(list);
     auto* buttons = new QHBoxLayout;
-    auto* forget = new QPushButton(QStringLiteral("忘记所选账号"), accounts);
-    auto* forgetAll = new QPushButton(QStringLiteral("全部忘记"), accounts);
+    auto* forget = new QPushButton(QStringLiteral("忘记所选账号(&F)"), accounts);
+    auto* forgetAll = new QPushButton(QStringLiteral("全部忘记(&A)"), accounts);
     add(Control::ForgetAccountButton, forget);
     add(Control::ForgetAllAccountsButton, forgetAll);
     buttons->addWidget(forget);
@@ -153,7 +156,8 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     setNote(Control::AccountsNote,
             offer_.keyringAvailable
                 ? QStringLiteral("忘记的账号，其密码也从系统钥匙环中删除。")
-                : QStringLiteral("没有可用的系统钥匙环：只能从列表中忘记账号，钥匙环中的密码无法删除。"),
+                : QStringLiteral(
+                      "没有可用的系统钥匙环：只能从列表中忘记账号，钥匙环中的密码无法删除。"),
             false);
     connect(forget, &QPushButton::clicked, this, [this, list] {
         const int row = list->currentRow();
@@ -184,7 +188,6 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     layout->addWidget(box);
 
     shownValues();
-    setMinimumWidth(560);
     // As big as its fields need, no bigger: no maximise on a window that cannot grow.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     // Keys typed at once go to no field: the key field takes whatever it is given,
@@ -276,6 +279,16 @@ std::optional<SettingsValues> SettingsWindow::shownValues() {
 }
 
 bool SettingsWindow::applyChanges() {
+    // A button pressed by its key (Alt+C) clicks a moment later; Return right after
+    // it must not apply without it.
+    for (const Control c : {Control::ClearGameDataButton, Control::ForgetAccountButton,
+                            Control::ForgetAllAccountsButton}) {
+        auto* button = static_cast<QPushButton*>(controls_.at(c));
+        if (button->isDown() && button->isEnabled()) {
+            button->setDown(false);
+            button->click();
+        }
+    }
     const std::optional<SettingsValues> values = shownValues();
     if (!values) {
         return false;

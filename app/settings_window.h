@@ -43,8 +43,7 @@ public:
     using Apply = std::function<SettingsApplied(const SettingsValues& before,
                                                 const SettingsValues& after, bool clearGameData)>;
 
-    SettingsWindow(SettingsValues current, const SettingsOffer& offer, Apply apply,
-                   QWidget* owner);
+    SettingsWindow(SettingsValues current, const SettingsOffer& offer, Apply apply, QWidget* owner);
 
     // Its fields, notes and buttons, by role.
     const ui::ControlWidgets& controls() const { return controls_; }

@@ -15,12 +15,12 @@ struct Startup {
     enum class Action { Run, Print, Forget, Fail };
     Action action = Action::Run;
     int exitCode = 0;
-    QString output;        // Print: for stdout
-    QStringList problems;  // one line each, for stderr (Fail: the reason)
-    Addresses addresses;   // Run
-    bool softwareDrawing = false;  // Run: the settings file asks for no WebGL
+    QString output;                             // Print: for stdout
+    QStringList problems;                       // one line each, for stderr (Fail: the reason)
+    Addresses addresses;                        // Run
+    bool softwareDrawing = false;               // Run: the settings file asks for no WebGL
     QKeyCombination scanKey = kDefaultScanKey;  // Run: the key that starts a scan
-    AddressOverrides commandLine;  // Run: the addresses the command line gave
+    AddressOverrides commandLine;               // Run: the addresses the command line gave
 };
 
 struct BuildInfo {

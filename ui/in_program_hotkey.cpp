@@ -39,8 +39,7 @@ bool InProgramHotKey::eventFilter(QObject* watched, QEvent* event) {
     }
     // Shift+F3 and the like are other keys, left to the page as the global grab
     // leaves them to other programs.
-    const bool exact =
-        (key->modifiers() & ~Qt::KeypadModifier) == key_.keyboardModifiers();
+    const bool exact = (key->modifiers() & ~Qt::KeypadModifier) == key_.keyboardModifiers();
     if (type == QEvent::KeyPress) {
         if (!exact && !pressTaken_) {
             return QObject::eventFilter(watched, event);

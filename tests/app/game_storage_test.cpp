@@ -17,6 +17,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "support/qstring_print.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -97,8 +99,8 @@ protected:
     }
 
     // One start that shows the page until its script has run and stored its value,
-    // then a close.
-    void playOnce(const char* run) {
+    // then `meanwhile` with the main window, then a close.
+    void playOnce(const char* run, const std::function<void(unsigned long)>& meanwhile = {}) {
         const int before = assetRan.size();
         aid.setProcessEnvironment(env);
         aid.start(QStringLiteral(MORVATH_AID_EXE),
@@ -116,6 +118,9 @@ protected:
             },
             60000))
             << aid.readAllStandardError().toStdString();
+        if (meanwhile) {
+            ASSERT_NO_FATAL_FAILURE(meanwhile(window));
+        }
         testing_support::xCloseWindow(window);
         ASSERT_TRUE(aid.waitForFinished(30000));
         ASSERT_EQ(aid.exitCode(), 0) << aid.readAllStandardError().toStdString();
@@ -185,6 +190,41 @@ TEST_F(GameStorage, LastsBetweenStartsWithoutTheLoginAndGoesWithForget) {
     ASSERT_NO_FATAL_FAILURE(playOnce("third"));
     EXPECT_EQ(seen.last(), QStringLiteral("null|undefined"));
     EXPECT_EQ(assetRequests, 2);
+}
+
+// The settings window's 清除游戏数据, applied: the data goes when the program ends,
+// once the web engine no longer uses it.
+TEST_F(GameStorage, TheSettingsClearItAtTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(playOnce("first"));
+    ASSERT_NO_FATAL_FAILURE(playOnce("second", [&](unsigned long window) {
+        // The keyboard goes where the pointer is (no window manager here): onto the
+        // panel's caption, which takes no keys of its own.
+        const QRect shown = testing_support::xWindowGeometry(window);
+        testing_support::xClick(shown.left() + 40, shown.top() + 36);
+        testing_support::xChord({"Control_L", "comma"});
+        ASSERT_TRUE(waitFor(
+            [&] { return testing_support::xMappedWindowsOfProcess(aid.processId()).size() == 2; },
+            15000));
+        const unsigned long settings =
+            testing_support::xMappedWindowsOfProcess(aid.processId()).last();
+        const QRect dialog = testing_support::xWindowGeometry(settings);
+        testing_support::xClick(dialog.center().x(), dialog.top() + 5);
+        // Alt+C is the button's own key, Return the window's OK, at once: the
+        // button's press by its key is not lost.
+        testing_support::xChord({"Alt_L", "c"});
+        testing_support::xKey("Return");
+        ASSERT_TRUE(waitFor(
+            [&] { return testing_support::xMappedWindowsOfProcess(aid.processId()).size() == 1; },
+            15000));
+        // Still there while the program runs.
+        EXPECT_FALSE(filesUnder(webData()).isEmpty());
+    }));
+    EXPECT_EQ(seen.last(), QStringLiteral("stored-by-first|stored-by-first"));
+    EXPECT_EQ(filesUnder(data.filePath(QStringLiteral("morvath-aid"))) +
+                  filesUnder(cache.filePath(QStringLiteral("morvath-aid"))),
+              QStringList());
+    ASSERT_NO_FATAL_FAILURE(playOnce("third"));
+    EXPECT_EQ(seen.last(), QStringLiteral("null|undefined"));
 }
 
 }  // namespace

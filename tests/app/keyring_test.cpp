@@ -9,16 +9,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -328,8 +328,9 @@ TEST_F(NoKeyring, TheSettingsSayForgettingReachesTheListOnly) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitFor([&] { return !program->accounts().keyringAvailable(); }, 15000));
     EXPECT_TRUE(inSettings([](app::SettingsWindow& w) {
-        EXPECT_EQ(qobject_cast<QLabel*>(w.controls().at(Control::AccountsNote))->text(),
-                  QStringLiteral("没有可用的系统钥匙环：只能从列表中忘记账号，钥匙环中的密码无法删除。"));
+        EXPECT_EQ(
+            qobject_cast<QLabel*>(w.controls().at(Control::AccountsNote))->text(),
+            QStringLiteral("没有可用的系统钥匙环：只能从列表中忘记账号，钥匙环中的密码无法删除。"));
         qobject_cast<QPushButton*>(w.controls().at(Control::ForgetAllAccountsButton))->click();
         qobject_cast<QDialogButtonBox*>(w.controls().at(Control::SettingsButtons))
             ->button(QDialogButtonBox::Ok)

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Ctrl+F5", "Ctrl+F5", nullptr}, KeyCase{"Shift+Alt+K", "Alt+Shift+K", nullptr},
         KeyCase{"Ctrl+N", nullptr,
                 "Ctrl+N是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
-        KeyCase{"N", nullptr, "N是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"N", nullptr,
+                "N是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
         KeyCase{"Space", nullptr,
                 "Space是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
         KeyCase{"Shift+Space", nullptr,
@@ -62,13 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "Left是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
         KeyCase{"Right", nullptr,
                 "Right是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
-        KeyCase{"Up", nullptr, "Up是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"Up", nullptr,
+                "Up是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
         KeyCase{"Down", nullptr,
                 "Down是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
-        KeyCase{"Esc", nullptr, "Esc是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        KeyCase{"Esc", nullptr,
+                "Esc是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
         KeyCase{"", nullptr, "未设置按键"},
         KeyCase{"F5, F6", nullptr, "只能设置一个按键（可带Ctrl、Shift、Alt组合键）"},
-        KeyCase{"Ctrl", nullptr, "不是可用的按键"}, KeyCase{"NoSuchKey", nullptr, "不是可用的按键"}),
+        KeyCase{"Ctrl", nullptr, "不是可用的按键"},
+        KeyCase{"NoSuchKey", nullptr, "不是可用的按键"}),
     [](const auto& info) {
         std::string name;
         for (const char* p = info.param.text; *p; ++p) {
@@ -117,7 +121,8 @@ TEST_F(SettingsFolder, TheFilesScanKeyReachesTheStart) {
         {"[keys]\nscan=F6\n", "F6", nullptr},
         {"[keys]\nscan=Ctrl+F5\n", "Ctrl+F5", nullptr},
         {"[keys]\nscan=Space\n", "F3",
-         "设置文件 %1 中 [keys] scan 的值“Space”无效：Space是游戏或自动定位要用的键（空格、方向键、N、"
+         "设置文件 %1 中 [keys] scan "
+         "的值“Space”无效：Space是游戏或自动定位要用的键（空格、方向键、N、"
          "Esc），不能用来自动定位，已忽略。"},
         {"[keys]\nscan=\n", "F3", "设置文件 %1 中 [keys] scan 的值“”无效：未设置按键，已忽略。"},
     };
@@ -126,9 +131,11 @@ TEST_F(SettingsFolder, TheFilesScanKeyReachesTheStart) {
         app::BuildInfo build;
         build.defaults = {QUrl(QStringLiteral("qrc:/start/index.html")), "a.default", "p.default"};
         const app::Startup start = app::prepareStartup({"morvath-aid"}, build, path);
-        EXPECT_EQ(app::scanKeyName(start.scanKey), QString::fromUtf8(row.key)) << row.content.constData();
-        EXPECT_EQ(start.problems, row.problem ? QStringList{QString::fromUtf8(row.problem).arg(path)}
-                                              : QStringList())
+        EXPECT_EQ(app::scanKeyName(start.scanKey), QString::fromUtf8(row.key))
+            << row.content.constData();
+        EXPECT_EQ(start.problems, row.problem
+                                      ? QStringList{QString::fromUtf8(row.problem).arg(path)}
+                                      : QStringList())
             << row.content.constData();
     }
 }
@@ -147,16 +154,20 @@ TEST(SettingsChanges, EachChangedFieldIsOneEntry) {
         QList<SettingChange> written;
     } rows[] = {
         {"nothing", [](SettingsValues&) {}, {}},
-        {"key", [](SettingsValues& v) { v.scanKey = QKeyCombination(Qt::CTRL, Qt::Key_F5); },
+        {"key",
+         [](SettingsValues& v) { v.scanKey = QKeyCombination(Qt::CTRL, Qt::Key_F5); },
          {{"keys/scan", "Ctrl+F5"}}},
         {"start page",
          [](SettingsValues& v) { v.startPage = QStringLiteral("qrc:/start/index.html"); },
          {{"portal/start-page", "qrc:/start/index.html"}}},
-        {"account host", [](SettingsValues& v) { v.accountHost = QStringLiteral("b.example"); },
+        {"account host",
+         [](SettingsValues& v) { v.accountHost = QStringLiteral("b.example"); },
          {{"portal/account-host", "b.example"}}},
-        {"portal host", [](SettingsValues& v) { v.portalHost = QStringLiteral("q.example"); },
+        {"portal host",
+         [](SettingsValues& v) { v.portalHost = QStringLiteral("q.example"); },
          {{"portal/portal-host", "q.example"}}},
-        {"software", [](SettingsValues& v) { v.softwareDrawing = true; },
+        {"software",
+         [](SettingsValues& v) { v.softwareDrawing = true; },
          {{"view/drawing", "software"}}},
         {"accounts only", [](SettingsValues& v) { v.accounts.clear(); }, {}},
         {"two",

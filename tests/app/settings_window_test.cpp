@@ -46,7 +46,9 @@ const char kFile[] =
 
 class Settings : public app_testing::ProgramTest {
 protected:
-    QString file() const { return QDir(folder.path()).filePath(QStringLiteral("morvath-aid.conf")); }
+    QString file() const {
+        return QDir(folder.path()).filePath(QStringLiteral("morvath-aid.conf"));
+    }
 
     // `keepGameData`: the game's pages keep their storage in folders of the test's.
     // `locks`: the addresses the command line gave, "cmd.example" for the hosts.
@@ -109,8 +111,8 @@ protected:
         click(edit);
         ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
         bool finished = false;
-        const QMetaObject::Connection once = QObject::connect(
-            edit, &QKeySequenceEdit::editingFinished, [&] { finished = true; });
+        const QMetaObject::Connection once =
+            QObject::connect(edit, &QKeySequenceEdit::editingFinished, [&] { finished = true; });
         testing_support::xKey(keysym);
         const bool recorded = waitFor([&] { return finished; });
         QObject::disconnect(once);
@@ -155,8 +157,7 @@ TEST_F(Settings, OpensWithCtrlCommaAndFromTheHelpWindow) {
         testing_support::xKey("Escape");
     };
     // Ctrl+, while the game has the keyboard.
-    EXPECT_TRUE(
-        inSettings(shows, [] { testing_support::xChord({"Control_L", "comma"}); }));
+    EXPECT_TRUE(inSettings(shows, [] { testing_support::xChord({"Control_L", "comma"}); }));
     EXPECT_EQ(fileBytes(), QByteArray(kFile));
 
     // The help window's button closes the help and opens the settings.
@@ -312,7 +313,8 @@ TEST_F(Settings, CancelSavesNothing) {
         in<QLineEdit>(w, Control::AccountHostEdit)->setText(QStringLiteral("b.example"));
         in<QComboBox>(w, Control::DrawingList)->setCurrentIndex(1);
         click(in(w, Control::ForgetAllAccountsButton));
-        ASSERT_TRUE(waitFor([&] { return in<QListWidget>(w, Control::AccountList)->count() == 0; }));
+        ASSERT_TRUE(
+            waitFor([&] { return in<QListWidget>(w, Control::AccountList)->count() == 0; }));
         click(button(w, QDialogButtonBox::Cancel));
     }));
     EXPECT_EQ(fileBytes(), QByteArray(kFile));
@@ -394,7 +396,8 @@ TEST_F(Settings, ClearingTheGameDataWaitsForTheEnd) {
                       QStringLiteral("游戏网页保存的数据（本地存储、IndexedDB、缓存）。"));
             click(in(w, Control::ClearGameDataButton));
             ASSERT_TRUE(waitFor([&] { return !in(w, Control::ClearGameDataButton)->isEnabled(); }));
-            EXPECT_EQ(note(w, Control::GameDataNote), QStringLiteral("应用后，将在程序退出时清除。"));
+            EXPECT_EQ(note(w, Control::GameDataNote),
+                      QStringLiteral("应用后，将在程序退出时清除。"));
             click(button(w, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
         }));
         EXPECT_EQ(program->clearGameDataAtExit(), ok);

@@ -211,7 +211,8 @@ TEST(GlobalHotKey, HeldByAnotherClient) {
 }
 
 // Another key, with modifiers (not Control+Alt+F5: the X server switches consoles
-// with it): exactly that combination counts, with the lock keys too; taking it gives F3 back, and giving it up frees it for other programs.
+// with it): exactly that combination counts, with the lock keys too; taking it gives F3 back, and
+// giving it up frees it for other programs.
 TEST(GlobalHotKey, AChosenKeyWithModifiers) {
     Counter key;
     ASSERT_TRUE(key.key->registerKey());
