@@ -29,7 +29,7 @@
 #include "platform/private_files.h"
 #include "platform/secret_store.h"
 #include "portal/server_groups.h"
-#include "solver/wind.h"
+#include "aiming/wind.h"
 #include "ui/in_program_hotkey.h"
 #include "ui/qt_ui.h"
 #include "ui/web_view_capture.h"
@@ -453,11 +453,11 @@ void Program::routeControlEvents() {
         {E::Clicked, Control::HelpButton,
          [this] { holdGate_.runOrDefer(executor::Deferred::Help, [this] { openHelp(); }); }},
 
-        {E::SliderMoved, Control::WindSlider, [ui] { solver::onWindSliderChanged(*ui); }},
-        {E::Clicked, Control::TailWind, [ui] { solver::onTailWindClicked(*ui); }},
-        {E::Clicked, Control::HeadWind, [ui] { solver::onHeadWindClicked(*ui); }},
+        {E::SliderMoved, Control::WindSlider, [ui] { aiming::onWindSliderChanged(*ui); }},
+        {E::Clicked, Control::TailWind, [ui] { aiming::onTailWindClicked(*ui); }},
+        {E::Clicked, Control::HeadWind, [ui] { aiming::onHeadWindClicked(*ui); }},
         {E::ContentChanged, Control::WindBox,
-         [this, ui] { solver::onWindTextChanged(state_.aim, *ui); }},
+         [this, ui] { aiming::onWindTextChanged(state_.aim, *ui); }},
     };
     for (const auto& route : table) {
         routes_.add(route.event, route.control, route.handler);

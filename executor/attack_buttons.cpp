@@ -5,6 +5,7 @@
 
 #include "executor/hold_space.h"
 #include "executor/hold_time.h"
+#include "ui/shot_controls.h"
 
 namespace executor {
 
@@ -12,15 +13,18 @@ using ui::Control;
 
 namespace {
 
-// The table's row fired by `button`, or nothing for a control that is no attack
-// button.
-const solver::ShotResultRow* rowOf(Control button) {
-    for (const solver::ShotResultRow& row : solver::kShotResultTable) {
-        if (row.attack == button) {
-            return &row;
+static_assert(ui::kShotControls.size() == solver::kShots.size(),
+              "every shot has its label and attack button");
+
+// The place of the shot fired by `button`, or nothing for a control that is no
+// attack button.
+std::optional<std::size_t> shotOf(Control button) {
+    for (std::size_t i = 0; i < ui::kShotControls.size(); ++i) {
+        if (ui::kShotControls[i].attack == button) {
+            return i;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // Fixed holds of the high, half and small throw.
@@ -40,13 +44,14 @@ std::chrono::milliseconds throwHold(solver::ThrowKind kind) {
 }  // namespace
 
 std::optional<Attack> readAttack(Control button, const ui::Ui& ui) {
-    const solver::ShotResultRow* row = rowOf(button);
-    if (!row) {
+    const std::optional<std::size_t> shot = shotOf(button);
+    if (!shot) {
         return std::nullopt;
     }
-    const bool throwAngle = row->kind == solver::ShotKind::ThrowAngle;
+    const solver::ShotRow& row = solver::kShots[*shot];
+    const bool throwAngle = row.kind == solver::ShotKind::ThrowAngle;
     const QString what = throwAngle ? QStringLiteral("角度") : QStringLiteral("力度");
-    const QString text = ui.text(row->label).trimmed();
+    const QString text = ui.text(ui::kShotControls[*shot].label).trimmed();
     const auto noShot = [](QString why) { return Attack{std::chrono::milliseconds(0), why}; };
     if (text.isEmpty()) {
         return noShot(QStringLiteral("还没有%1,请先按F3或手动定位.未攻击.").arg(what));
@@ -64,7 +69,7 @@ std::optional<Attack> readAttack(Control button, const ui::Ui& ui) {
             return noShot(
                 QStringLiteral("角度%1不在0到90度之间,游戏无法以此角度发射,未攻击.").arg(text));
         }
-        return Attack{throwHold(row->throwKind), {}};
+        return Attack{throwHold(row.throwKind), {}};
     }
     // The solver shows 0 when the target lies beyond every fixed angle's reach;
     // a zero hold would still tap SPACE and waste a real shot.

@@ -12,19 +12,14 @@
 #include "platform/thread_priority.h"
 #include "solver/shot_solver.h"
 #include "ui/key_sender.h"
+#include "ui/shot_controls.h"
 #include "ui/ui.h"
 
 namespace executor {
 
-// The attack buttons, one per shot of the solver's table: three fixed-time
-// throws and the shots whose hold comes from the power shown next to them.
-inline constexpr std::array<ui::Control, solver::kShotResultTable.size()> kAttackButtons = [] {
-    std::array<ui::Control, solver::kShotResultTable.size()> buttons{};
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        buttons[i] = solver::kShotResultTable[i].attack;
-    }
-    return buttons;
-}();
+// The attack buttons, one per shot of the solver: three fixed-time throws and the
+// shots whose hold comes from the power shown next to them.
+inline constexpr const auto& kAttackButtons = ui::kAttackButtons;
 
 // What a click on `button` does now, from one reading of the result it fires:
 // the hold it makes (a throw's fixed time, or the time for the power shown), or

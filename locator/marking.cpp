@@ -1,3 +1,4 @@
+#include "aiming/results.h"
 #include "locator/marking.h"
 
 #include <QString>
@@ -66,7 +67,7 @@ void overlayLeftClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
     drawRing(ui, targetMarker(), aim.targetX, aim.targetY);
     if (aim.targetX != 0) {
         aim.distance = distanceBetween(aim.playerX, aim.targetX);
-        solver::refreshShotResults(aim, ui);
+        aiming::refreshShotResults(aim, ui);
         dropMissingNote(aim, ui);
     }
     ui.focusGameView();
@@ -97,10 +98,10 @@ void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
     if (aim.playerX == 0) {
         // No player yet: a distance from column 0 would give results that look
         // real and are not.
-        solver::clearShotResults(ui);
+        aiming::clearShotResults(ui);
         ui.setText(Control::FrameWidthLabel, missingMarkText(aim.frameWidth, false, true));
     } else {
-        solver::refreshShotResults(aim, ui);
+        aiming::refreshShotResults(aim, ui);
         dropMissingNote(aim, ui);
     }
     ui.focusGameView();
@@ -115,7 +116,7 @@ void markPlayerAndTarget(solver::AimState& aim, ui::Ui& ui, QPoint player, QPoin
     drawRing(ui, playerMarker(), aim.playerX, aim.playerY);
     drawRing(ui, targetMarker(), aim.targetX, aim.targetY);
     aim.distance = distanceBetween(aim.playerX, aim.targetX);
-    solver::refreshShotResults(aim, ui);
+    aiming::refreshShotResults(aim, ui);
     dropMissingNote(aim, ui);
     ui.focusGameView();
 }

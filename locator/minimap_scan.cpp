@@ -1,3 +1,4 @@
+#include "aiming/results.h"
 #include "locator/minimap_scan.h"
 
 #include <QImage>
@@ -53,7 +54,7 @@ void markPartly(ui::Ui& ui, solver::AimState& aim, const ScanValues& values, std
             ui.clearCanvas();
         }
     }
-    solver::clearShotResults(ui);
+    aiming::clearShotResults(ui);
     ui.setText(Control::FrameWidthLabel, missingMarkText(aim.frameWidth, player, target));
 }
 

@@ -11,8 +11,6 @@
 namespace solver {
 namespace {
 
-using ui::Control;
-
 // The frame scale: the frame width in units of `divisor`, narrowed to float.
 double frameScale(const AimState& aim, int divisor) {
     const double width = static_cast<float>(aim.frameWidth);
@@ -63,25 +61,12 @@ double fixedAnglePower(const AimState& aim, int angle) {
 
 ShotResults solveShots(const AimState& aim) {
     ShotResults results{};
-    for (std::size_t i = 0; i < kShotResultTable.size(); ++i) {
-        const ShotResultRow& row = kShotResultTable[i];
+    for (std::size_t i = 0; i < kShots.size(); ++i) {
+        const ShotRow& row = kShots[i];
         results[i] = row.kind == ShotKind::ThrowAngle ? roundToWhole(throwAngle(aim, row.throwKind))
                                                       : fixedAnglePower(aim, row.angle);
     }
     return results;
-}
-
-void refreshShotResults(const AimState& aim, ui::Ui& ui) {
-    const ShotResults results = solveShots(aim);
-    for (std::size_t i = 0; i < kShotResultTable.size(); ++i) {
-        ui.setText(kShotResultTable[i].label, numberToText(results[i]));
-    }
-}
-
-void clearShotResults(ui::Ui& ui) {
-    for (const Control label : kShotResultLabels) {
-        ui.setText(label, QString());
-    }
 }
 
 bool bothMarked(const AimState& aim) {

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+#include "ui/shot_controls.h"
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
@@ -46,7 +47,7 @@ protected:
     }
     QStringList results() {
         QStringList out;
-        for (const Control n : solver::kShotResultLabels) {
+        for (const Control n : ui::kShotResultLabels) {
             out << label(n);
         }
         return out;

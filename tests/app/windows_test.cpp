@@ -28,6 +28,7 @@
 #include <functional>
 #include <thread>
 
+#include "ui/shot_controls.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
@@ -123,7 +124,7 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     EXPECT_EQ(control<QLabel>(Control::FrameWidthLabel)->text(), QStringLiteral("框宽:未获取"));
     EXPECT_EQ(control<QGroupBox>(Control::AimingPanel)->title(),
               QStringLiteral("辅助瞄准参数 请按F3自动定位"));
-    for (const Control result : solver::kShotResultLabels) {
+    for (const Control result : ui::kShotResultLabels) {
         ASSERT_TRUE(control<QLabel>(result)) << ui::roleName(result).toStdString();
         EXPECT_TRUE(label(result).isEmpty()) << ui::roleName(result).toStdString();
     }

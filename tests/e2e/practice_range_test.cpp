@@ -33,6 +33,7 @@
 #include <functional>
 #include <optional>
 
+#include "aiming/results.h"
 #include "executor/hold_time.h"
 #include "solver/aim_state.h"
 #include "solver/numbers.h"
@@ -104,7 +105,7 @@ testing_support::RecordingUi expectedResults() {
     aim.distance = std::abs(kTarget - kPlayer);
     aim.wind = solver::textToNumber(QString::fromUtf8(kWind));
     testing_support::RecordingUi ui;
-    solver::refreshShotResults(aim, ui);
+    aiming::refreshShotResults(aim, ui);
     return ui;
 }
 

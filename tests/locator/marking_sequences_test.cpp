@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/shot_controls.h"
+#include "aiming/results.h"
 #include "locator/markers.h"
 #include "locator/marking.h"
 #include "solver/numbers.h"
@@ -67,7 +69,7 @@ std::string describe(const AimState& a) {
 QStringList refreshWrites(AimState a, const QString& wind) {
     testing_support::RecordingUi reference;
     a.wind = solver::textToNumber(wind);
-    solver::refreshShotResults(a, reference);
+    aiming::refreshShotResults(a, reference);
     return reference.log;
 }
 
@@ -77,7 +79,7 @@ QStringList expectedLog(const Step& step, const QString& wind) {
         if (line == kRefresh) {
             out << refreshWrites(step.after, wind);
         } else if (line == kNoPlayer) {
-            for (const Control label : solver::kShotResultLabels) {
+            for (const Control label : ui::kShotResultLabels) {
                 out << QStringLiteral("text %1=").arg(ui::roleName(label));
             }
             out << QStringLiteral("text FrameWidthLabel=框距:%1 未找到我方")

@@ -1,3 +1,5 @@
+#include "ui/shot_controls.h"
+#include "aiming/results.h"
 #include "solver/shot_solver.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,7 @@
 
 #include "solver/fixed_angle_power_table.h"
 #include "solver/numbers.h"
-#include "solver/wind.h"
+#include "aiming/wind.h"
 #include "support/recording_ui.h"
 
 namespace {
@@ -39,7 +41,7 @@ std::vector<std::string> labelWrites(const RecordingUi& ui) {
 std::vector<std::string> inLabelOrder(const std::vector<std::string>& texts) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        out.push_back(ui::roleName(solver::kShotResultLabels.at(i)).toStdString() + "=" + texts[i]);
+        out.push_back(ui::roleName(ui::kShotResultLabels.at(i)).toStdString() + "=" + texts[i]);
     }
     return out;
 }
@@ -48,7 +50,7 @@ std::vector<std::string> inLabelOrder(const std::vector<std::string>& texts) {
 AimState withWindText(AimState aim, const char* windText) {
     RecordingUi box;
     box.texts[Control::WindBox] = QString::fromUtf8(windText);
-    aim.wind = solver::readWind(box);
+    aim.wind = aiming::readWind(box);
     return aim;
 }
 
@@ -80,11 +82,11 @@ TEST_P(RefreshShotResultsTest, WritesAllEightLabelsInOrder) {
     const RefreshCase& c = GetParam();
     RecordingUi ui;
 
-    solver::refreshShotResults(withWindText(aimAt(c.frameWidth, c.distance), c.wind), ui);
+    aiming::refreshShotResults(withWindText(aimAt(c.frameWidth, c.distance), c.wind), ui);
 
     EXPECT_EQ(labelWrites(ui), inLabelOrder(c.texts));
     // Nothing but the result labels is touched; the callers move the focus.
-    EXPECT_EQ(static_cast<std::size_t>(ui.log.size()), solver::kShotResultTable.size());
+    EXPECT_EQ(static_cast<std::size_t>(ui.log.size()), solver::kShots.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,8 +154,8 @@ TEST(RefreshShotResults, RewritesAllLabelsEvenWhenNothingChanged) {
     RecordingUi ui;
     const AimState aim = aimAt(100, 150);
 
-    solver::refreshShotResults(aim, ui);
-    solver::refreshShotResults(aim, ui);
+    aiming::refreshShotResults(aim, ui);
+    aiming::refreshShotResults(aim, ui);
 
     std::vector<std::string> twice = inLabelOrder({"75", "60", "30", "71", "70", "60", "58", "61"});
     const std::vector<std::string> once = twice;
@@ -181,7 +183,7 @@ TEST(RefreshShotResults, TakesTheWindFromTheAimNotTheBox) {
     AimState aim = aimAt(100, 150);
     aim.wind = -1.5;
 
-    solver::refreshShotResults(aim, ui);
+    aiming::refreshShotResults(aim, ui);
 
     EXPECT_EQ(ui.reads, 0);
     EXPECT_EQ(labelWrites(ui), inLabelOrder({"72", "57", "27", "73", "72", "62", "59", "62"}));
@@ -230,9 +232,9 @@ TEST(ThrowAngle, IsTheNarrowedSum) {
 TEST(ReadWind, ReadsTheWindBoxText) {
     RecordingUi ui;
     ui.texts[Control::WindBox] = QStringLiteral("-1.5x");
-    EXPECT_EQ(solver::readWind(ui), -1.5);
+    EXPECT_EQ(aiming::readWind(ui), -1.5);
     ui.texts[Control::WindBox] = QStringLiteral(" 1e1");
-    EXPECT_EQ(solver::readWind(ui), 10.0);
+    EXPECT_EQ(aiming::readWind(ui), 10.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "ui/shot_controls.h"
 #include "solver/shot_solver.h"
 #include "ui/ui.h"
 
@@ -148,7 +149,7 @@ public:
 
     // Whether a log line writes one of the result labels.
     static bool writesResult(const QString& line) {
-        for (const Control c : solver::kShotResultLabels) {
+        for (const Control c : ui::kShotResultLabels) {
             if (line.startsWith(QStringLiteral("text %1=").arg(ui::roleName(c)))) {
                 return true;
             }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "ui/shot_controls.h"
 #include "solver/aim_state.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
@@ -9,7 +10,7 @@
 namespace testing_support {
 
 // The labels the solver writes its results to, in the order it writes them.
-inline constexpr const auto& kResultLabels = solver::kShotResultLabels;
+inline constexpr const auto& kResultLabels = ui::kShotResultLabels;
 
 // Their texts as the solver writes them for `aim`, its wind included.
 inline QStringList resultsFor(const solver::AimState& aim) {

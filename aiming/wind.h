@@ -8,7 +8,7 @@
 // Handlers of the wind controls: the slider, the direction buttons (tail wind
 // and head wind), and the wind box, whose text is where the wind is written; the
 // aim keeps its number. A head wind is the text with a leading "-".
-namespace solver {
+namespace aiming {
 
 // The wind as the wind box shows it now, read with textToNumber; positive is a
 // tail wind.
@@ -32,6 +32,6 @@ void onHeadWindClicked(ui::Ui& ui);
 // Every change of the wind box: the aim takes the new wind, then new results
 // (none while the player or the target is not marked), then the keys go back to
 // the game.
-void onWindTextChanged(AimState& aim, ui::Ui& ui);
+void onWindTextChanged(solver::AimState& aim, ui::Ui& ui);
 
-}  // namespace solver
+}  // namespace aiming

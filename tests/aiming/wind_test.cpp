@@ -1,4 +1,4 @@
-#include "solver/wind.h"
+#include "aiming/wind.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ protected:
         ui.texts[Control::WindBox] = QStringLiteral("0");
         ui.sliders[Control::WindSlider] = 1;
         selectTailWind(true);
-        ui.onContentChanged[Control::WindBox] = [this] { solver::onWindTextChanged(aim, ui); };
+        ui.onContentChanged[Control::WindBox] = [this] { aiming::onWindTextChanged(aim, ui); };
     }
 
     void selectTailWind(bool tail) {
@@ -84,7 +84,7 @@ TEST_P(WindSliderTest, WritesStrengthThenDirection) {
     ui.sliders[Control::WindSlider] = c.position;
     selectTailWind(c.tailWind);
 
-    solver::onWindSliderChanged(ui);
+    aiming::onWindSliderChanged(ui);
 
     EXPECT_EQ(trace(), changes(c.writes));
     EXPECT_EQ(windText(), c.writes.back().first);
@@ -117,9 +117,9 @@ TEST_P(WindButtonTest, EditsTheWindText) {
     ui.texts[Control::WindBox] = QString::fromUtf8(c.before);
 
     if (c.tailWind) {
-        solver::onTailWindClicked(ui);
+        aiming::onTailWindClicked(ui);
     } else {
-        solver::onHeadWindClicked(ui);
+        aiming::onHeadWindClicked(ui);
     }
 
     EXPECT_EQ(trace(), changes(c.writes));
@@ -146,11 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindTest, HeadWindTwiceThenTailWind) {
     ui.texts[Control::WindBox] = QStringLiteral("1.5");
 
-    solver::onHeadWindClicked(ui);
+    aiming::onHeadWindClicked(ui);
     EXPECT_EQ(windText(), "-1.5");
-    solver::onHeadWindClicked(ui);
+    aiming::onHeadWindClicked(ui);
     EXPECT_EQ(windText(), "-1.5");
-    solver::onTailWindClicked(ui);
+    aiming::onTailWindClicked(ui);
 
     EXPECT_EQ(
         trace(),
@@ -186,11 +186,11 @@ TEST_F(WindTest, WithoutBothMarksTheResultsStayEmpty) {
 
 TEST_F(WindTest, DirectionFollowsTheSelectedButton) {
     ui.texts[Control::WindBox] = QStringLiteral("-2");
-    solver::applyWindDirection(ui);
+    aiming::applyWindDirection(ui);
     EXPECT_EQ(windText(), "2");
 
     selectTailWind(false);
-    solver::applyWindDirection(ui);
+    aiming::applyWindDirection(ui);
     EXPECT_EQ(windText(), "-2");
 }
 
@@ -203,7 +203,7 @@ class RemoveHyphensTest : public ::testing::TestWithParam<HyphenCase> {};
 
 TEST_P(RemoveHyphensTest, RemovesEveryAsciiHyphen) {
     const HyphenCase& c = GetParam();
-    EXPECT_EQ(solver::removeHyphens(QString::fromUtf8(c.text)).toStdString(), c.expected);
+    EXPECT_EQ(aiming::removeHyphens(QString::fromUtf8(c.text)).toStdString(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RemoveHyphensTest,

@@ -1,13 +1,16 @@
-#include "solver/wind.h"
+#include "aiming/wind.h"
 
 #include <string>
 
+#include "aiming/results.h"
 #include "platform/gbk.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
 
-namespace solver {
+namespace aiming {
 
+using solver::numberToText;
+using solver::textToNumber;
 using ui::Control;
 
 double readWind(const ui::Ui& ui) {
@@ -53,11 +56,11 @@ void onWindSliderChanged(ui::Ui& ui) {
     applyWindDirection(ui);
 }
 
-void onWindTextChanged(AimState& aim, ui::Ui& ui) {
+void onWindTextChanged(solver::AimState& aim, ui::Ui& ui) {
     // Parsed here once, so the results never go back to the box's text.
     aim.wind = readWind(ui);
     // Without both marks there is nothing to aim at, and the labels stay empty.
-    if (bothMarked(aim)) {
+    if (solver::bothMarked(aim)) {
         refreshShotResults(aim, ui);
     } else {
         clearShotResults(ui);
@@ -65,4 +68,4 @@ void onWindTextChanged(AimState& aim, ui::Ui& ui) {
     ui.focusGameView();
 }
 
-}  // namespace solver
+}  // namespace aiming
