@@ -120,7 +120,7 @@ QString helpText(const Addresses& buildDefaults, const QString& settingsFile) {
                "用法：morvath-aid [选项]\n"
                "\n"
                "网页炮弹游戏的桌面助手：登录游戏平台，在窗口内的网页中游戏；\n"
-               "按 F3 自动定位敌我位置，算出角度与力度，并可自动攻击。\n"
+               "按 F3（或设置中选的键）自动定位敌我位置，算出角度与力度，并可自动攻击。\n"
                "\n"
                "选项：\n"
                "  -h, --help                    显示本帮助后退出\n"
@@ -136,7 +136,9 @@ QString helpText(const Addresses& buildDefaults, const QString& settingsFile) {
                "  命令行优先于设置文件，设置文件优先于内置值；无效的值会被报告并忽略。\n"
                "  登录成功后，[login] 组记住所选区组和用户名；密码从不保存。\n"
                "  [view] 组中 drawing=software 让游戏区全用软件绘制（没有 WebGL），\n"
-               "  默认的 drawing=webgl 给网页 WebGL。\n")
+               "  默认的 drawing=webgl 给网页 WebGL。\n"
+               "  [keys] 组中 scan= 是自动定位键（默认 F3）。\n"
+               "  这些设置也可在程序的设置窗口中修改（主窗口中按 Ctrl+,）。\n")
         .arg(buildDefaults.startPage.toString(), buildDefaults.accountServiceHost,
              buildDefaults.gamePortalHost, settingsFile);
 }
