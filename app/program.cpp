@@ -9,6 +9,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include "aiming/wind.h"
 #include "app/account_memory.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
@@ -29,7 +30,6 @@
 #include "platform/private_files.h"
 #include "platform/secret_store.h"
 #include "portal/server_groups.h"
-#include "aiming/wind.h"
 #include "ui/in_program_hotkey.h"
 #include "ui/qt_ui.h"
 #include "ui/web_view_capture.h"

@@ -1,10 +1,10 @@
-#include "aiming/results.h"
 #include "locator/marking.h"
 
 #include <QString>
 
 #include <cstdint>
 
+#include "aiming/results.h"
 #include "locator/markers.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"

@@ -1,4 +1,3 @@
-#include "aiming/results.h"
 #include "locator/minimap_scan.h"
 
 #include <QImage>
@@ -6,6 +5,7 @@
 
 #include <algorithm>
 
+#include "aiming/results.h"
 #include "locator/marking.h"
 #include "locator/scan_pass.h"
 #include "solver/numbers.h"

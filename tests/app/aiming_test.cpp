@@ -13,7 +13,6 @@
 
 #include <functional>
 
-#include "ui/shot_controls.h"
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
@@ -24,6 +23,7 @@
 #include "support/x_input.h"
 #include "ui/canvas.h"
 #include "ui/qt_ui.h"
+#include "ui/shot_controls.h"
 
 namespace {
 

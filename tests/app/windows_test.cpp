@@ -28,7 +28,6 @@
 #include <functional>
 #include <thread>
 
-#include "ui/shot_controls.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
@@ -39,6 +38,7 @@
 #include "support/wait.h"
 #include "support/x_input.h"
 #include "ui/qt_ui.h"
+#include "ui/shot_controls.h"
 
 namespace {
 

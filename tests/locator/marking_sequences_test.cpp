@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/shot_controls.h"
 #include "aiming/results.h"
 #include "locator/markers.h"
 #include "locator/marking.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
 #include "support/recording_ui.h"
+#include "ui/shot_controls.h"
 
 namespace {
 

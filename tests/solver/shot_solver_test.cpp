@@ -1,5 +1,3 @@
-#include "ui/shot_controls.h"
-#include "aiming/results.h"
 #include "solver/shot_solver.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "aiming/results.h"
+#include "aiming/wind.h"
 #include "solver/fixed_angle_power_table.h"
 #include "solver/numbers.h"
-#include "aiming/wind.h"
 #include "support/recording_ui.h"
+#include "ui/shot_controls.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "ui/shot_controls.h"
 #include "solver/shot_solver.h"
+#include "ui/shot_controls.h"
 #include "ui/ui.h"
 
 namespace testing_support {

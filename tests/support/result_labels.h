@@ -2,10 +2,10 @@
 
 #include <QStringList>
 
-#include "ui/shot_controls.h"
 #include "solver/aim_state.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
+#include "ui/shot_controls.h"
 
 namespace testing_support {
 
