@@ -4,6 +4,7 @@
 // global grab of a chosen key is the keys test's, on the real X backend).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -118,11 +119,21 @@ protected:
         QObject::disconnect(once);
         ASSERT_TRUE(recorded);
     }
+    // Clicks a button through the X server and waits until the click has been
+    // handled (the button's own signal, then whatever it posted).
+    static void clickAndWait(QAbstractButton* b) {
+        bool clicked = false;
+        const QMetaObject::Connection once =
+            QObject::connect(b, &QAbstractButton::clicked, [&] { clicked = true; });
+        click(b);
+        const bool handled = waitFor([&] { return clicked; });
+        QObject::disconnect(once);
+        ASSERT_TRUE(handled);
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+    }
     // Clicks OK and the window stays: what it shows was refused.
     static void okStaysOpen(app::SettingsWindow& w) {
-        click(button(w, QDialogButtonBox::Ok));
-        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
-        ASSERT_TRUE(waitFor([&] { return !qApp->mouseButtons(); }));
+        ASSERT_NO_FATAL_FAILURE(clickAndWait(button(w, QDialogButtonBox::Ok)));
         EXPECT_TRUE(w.isVisible());
     }
 
@@ -230,8 +241,7 @@ TEST_F(Settings, ABadAddressIsMarkedAndNotSaved) {
             in<QLineEdit>(w, row.edit)->setText(QString::fromUtf8(row.text));
             EXPECT_EQ(note(w, row.note), QString::fromUtf8(row.shown)) << row.text;
             ASSERT_NO_FATAL_FAILURE(okStaysOpen(w));
-            click(button(w, QDialogButtonBox::Apply));
-            ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
+            ASSERT_NO_FATAL_FAILURE(clickAndWait(button(w, QDialogButtonBox::Apply)));
             EXPECT_EQ(fileBytes(), QByteArray(kFile)) << row.text;
             // Set right, the note says when it counts.
             in<QLineEdit>(w, row.edit)->setText(QString::fromUtf8(row.sound));
