@@ -6,6 +6,7 @@
 
 #include "aiming/results.h"
 #include "locator/markers.h"
+#include "locator/scan_outcome.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
 
@@ -26,14 +27,10 @@ std::int32_t minus(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-std::int32_t distanceBetween(std::int32_t a, std::int32_t b) {
-    const std::int32_t d = minus(a, b);
-    return d < 0 ? minus(0, d) : d;
-}
-
 // Once both marks exist again, a note about a missing one no longer holds.
-void dropMissingNote(const solver::AimState& aim, ui::Ui& ui) {
-    if (ui.text(Control::FrameWidthLabel).contains(QStringLiteral("未找到"))) {
+void dropMissingNote(solver::AimState& aim, ui::Ui& ui) {
+    if (aim.markMissing) {
+        aim.markMissing = false;
         ui.setText(Control::FrameWidthLabel,
                    QStringLiteral("框距:") + solver::numberToText(aim.frameWidth));
     }
@@ -100,6 +97,7 @@ void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
         // real and are not.
         aiming::clearShotResults(ui);
         ui.setText(Control::FrameWidthLabel, missingMarkText(aim.frameWidth, false, true));
+        aim.markMissing = true;
     } else {
         aiming::refreshShotResults(aim, ui);
         dropMissingNote(aim, ui);
@@ -107,31 +105,38 @@ void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
     ui.focusGameView();
 }
 
-void markPlayerAndTarget(solver::AimState& aim, ui::Ui& ui, QPoint player, QPoint target) {
-    ui.clearCanvas();
-    aim.playerX = player.x();
-    aim.playerY = player.y();
-    aim.targetX = target.x();
-    aim.targetY = target.y();
-    drawRing(ui, playerMarker(), aim.playerX, aim.playerY);
-    drawRing(ui, targetMarker(), aim.targetX, aim.targetY);
-    aim.distance = distanceBetween(aim.playerX, aim.targetX);
-    aiming::refreshShotResults(aim, ui);
-    dropMissingNote(aim, ui);
-    ui.focusGameView();
-}
-
-QString missingMarkText(std::int32_t frameWidth, bool playerFound, bool targetFound) {
-    QString missing;
-    if (!playerFound && !targetFound) {
-        missing = QStringLiteral("未找到我方和敌方");
-    } else if (!playerFound) {
-        missing = QStringLiteral("未找到我方");
-    } else if (!targetFound) {
-        missing = QStringLiteral("未找到敌方");
+void showScanOutcome(ui::Ui& ui, const ScanOutcome& outcome) {
+    ui.setText(Control::FrameWidthLabel, outcome.frameLabel);
+    if (outcome.clearCanvas) {
+        ui.clearCanvas();
     }
-    const QString width = QStringLiteral("框距:") + solver::numberToText(frameWidth);
-    return missing.isEmpty() ? width : width + u' ' + missing;
+    for (const std::optional<QPoint>& edge : {outcome.leftEdge, outcome.rightEdge}) {
+        if (edge) {
+            drawEdge(ui, edge->x(), edge->y());
+        }
+    }
+    if (outcome.playerRing) {
+        drawRing(ui, playerMarker(), outcome.playerRing->x(), outcome.playerRing->y());
+    }
+    if (outcome.targetRing) {
+        drawRing(ui, targetMarker(), outcome.targetRing->x(), outcome.targetRing->y());
+    }
+    switch (outcome.results) {
+        case ScanOutcome::Results::Solved:
+            aiming::refreshShotResults(outcome.aim, ui);
+            break;
+        case ScanOutcome::Results::Cleared:
+            aiming::clearShotResults(ui);
+            break;
+        case ScanOutcome::Results::Unchanged:
+            break;
+    }
+    if (outcome.backToPositionMode) {
+        ui.setChecked(Control::FrameWidthMode, false);
+        ui.setChecked(Control::PositionMode, true);
+        ui.clearCanvasAfter(500);
+    }
+    ui.focusGameView();
 }
 
 }  // namespace locator

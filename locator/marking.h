@@ -2,6 +2,7 @@
 
 #include <QPoint>
 
+#include "locator/scan_outcome.h"
 #include "solver/aim_state.h"
 #include "ui/ui.h"
 
@@ -21,12 +22,8 @@ void overlayLeftClick(solver::AimState& aim, ui::Ui& ui, int x, int y);
 // says the player is missing.
 void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y);
 
-// Marks both at once, as a scan that found them does: both rings and the results
-// drawn and written once, from the new places (never a ring at the old target).
-void markPlayerAndTarget(solver::AimState& aim, ui::Ui& ui, QPoint player, QPoint target);
-
-// The frame width label's text for an aim that lacks a mark: the frame width,
-// then which mark is missing, e.g. "框距:84 未找到我方".
-QString missingMarkText(std::int32_t frameWidth, bool playerFound, bool targetFound);
+// Shows what a scan found, as worked out by scanOutcome: the frame width label,
+// the canvas and the result labels, each drawn or written once.
+void showScanOutcome(ui::Ui& ui, const ScanOutcome& outcome);
 
 }  // namespace locator

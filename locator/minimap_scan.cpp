@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "aiming/results.h"
 #include "locator/marking.h"
+#include "locator/scan_outcome.h"
 #include "locator/scan_pass.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
@@ -27,35 +27,6 @@ ImageView viewOf(const QImage& image) {
     // Overlay pixels are logical; the capture is in device pixels.
     return {image.constBits(), image.width(), image.height(), image.bytesPerLine(),
             image.devicePixelRatio()};
-}
-
-// The frame is there but a dot is not: mark what was found, forget the stale
-// mark of the missing one (its old place would be taken for this round's), and
-// show no results, which would otherwise be computed from a made-up position.
-void markPartly(ui::Ui& ui, solver::AimState& aim, const ScanValues& values, std::int32_t left) {
-    const bool player = values.playerX != 0;
-    const bool target = values.targetX != 0;
-    // In frame-width mode the dots would be the frame's edges; one alone gives no
-    // width, and the scanned one stands.
-    if (!ui.isChecked(Control::FrameWidthMode)) {
-        if (!player) {
-            aim.playerX = 0;
-            aim.playerY = 0;
-        }
-        if (!target) {
-            aim.targetX = 0;
-            aim.targetY = 0;
-        }
-        if (player) {
-            overlayLeftClick(aim, ui, values.playerX - left, values.playerY);
-        } else if (target) {
-            overlayRightClick(aim, ui, values.targetX - left, values.targetY);
-        } else {
-            ui.clearCanvas();
-        }
-    }
-    aiming::clearShotResults(ui);
-    ui.setText(Control::FrameWidthLabel, missingMarkText(aim.frameWidth, player, target));
 }
 
 }  // namespace
@@ -79,8 +50,9 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
     ScanValues values;
     flags.busy = true;
     flags.stopRequested = false;
-    // A stopped scan leaves the aim and the overlay as they were.
-    const std::int32_t widthBefore = aim.frameWidth;
+    // A stopped scan leaves the aim and the overlay as they were: the aim changes
+    // only once the scan has found the frame.
+    std::int32_t width = 0;
     const int overlayWidthBefore = ui.frame(Window::OverlayWindow).width();
 
     ui.setText(Control::FrameWidthLabel, QStringLiteral("正在获取..."));
@@ -91,7 +63,6 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
     // are now. Fixed for the whole scan.
     const QRect area = ui.frame(Window::OverlayWindow);
 
-    aim.frameWidth = 0;
     QImage image;
     while (true) {
         // Closing the program must not wait for a frame that may never show up.
@@ -100,7 +71,6 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
             return;
         }
         if (flags.stopRequested) {
-            aim.frameWidth = widthBefore;
             ui.setText(Control::FrameWidthLabel, scanStoppedText());
             ui.setWidth(Window::OverlayWindow, overlayWidthBefore);
             ui.setVisible(Window::OverlayWindow, true);
@@ -113,11 +83,11 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
         image = services.capture.grab(area);
         const QRect overlay = ui.frame(Window::OverlayWindow);
         scanPass(viewOf(image), overlay.width(), overlay.height(), values);
-        aim.frameWidth = widthRule(values);
+        width = widthRule(values);
         // Found: the last pass's events are handled once the results are out,
         // so the window paints once, with them, instead of first repainting the
         // state it is about to leave.
-        if (aim.frameWidth >= kMinFrameWidth) {
+        if (width >= kMinFrameWidth) {
             break;
         }
         ui.pumpEvents();
@@ -128,21 +98,22 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
         }
     }
 
-    ui.setText(Control::FrameWidthLabel,
-               QStringLiteral("框距:") + solver::numberToText(aim.frameWidth));
     // Canvas columns are the image's less the overlay's new left column; the
     // distance between the dots, and so every result, does not depend on it.
     const std::int32_t left = narrowedOverlayLeft(values);
-    if (values.playerX != 0 && values.targetX != 0 && !ui.isChecked(Control::FrameWidthMode)) {
-        markPlayerAndTarget(aim, ui, QPoint(values.playerX - left, values.playerY),
-                            QPoint(values.targetX - left, values.targetY));
-    } else if (values.playerX != 0 && values.targetX != 0) {
-        // In frame-width mode the two dots are the frame's edges, marked in turn.
-        overlayLeftClick(aim, ui, values.playerX - left, values.playerY);
-        overlayRightClick(aim, ui, values.targetX - left, values.targetY);
-    } else {
-        markPartly(ui, aim, values, left);
+    ScanFindings found;
+    found.frameWidth = width;
+    if (values.playerX != 0) {
+        found.player = QPoint(values.playerX - left, values.playerY);
     }
+    if (values.targetX != 0) {
+        found.target = QPoint(values.targetX - left, values.targetY);
+    }
+    const ScanOutcome outcome = scanOutcome(
+        aim, found,
+        ui.isChecked(Control::FrameWidthMode) ? MarkMode::FrameWidth : MarkMode::Position);
+    aim = outcome.aim;
+    showScanOutcome(ui, outcome);
     ui.setWidth(Window::OverlayWindow, ui.frame(Window::OverlayWindow).width() - left);
     ui.setVisible(Window::OverlayWindow, true);
     // Still busy: an F3 handled here must not start a scan inside this one.

@@ -17,6 +17,9 @@ struct AimState {
     // The wind box's text as a number, read at each change of the box; positive
     // is a tail wind. The box starts at "0".
     double wind = 0.0;
+    // The frame width label names a mark that the last scan did not find; a press
+    // that marks it drops the note.
+    bool markMissing = false;
 };
 
 }  // namespace solver

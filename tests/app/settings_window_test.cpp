@@ -102,6 +102,8 @@ protected:
         return in<QDialogButtonBox>(w, Control::SettingsButtons)->button(which);
     }
     static void click(QWidget* w) {
+        // A note that changed may have resized the window: its layout first.
+        ASSERT_TRUE(waitFor(testing_support::postedEventsHandled()));
         const QPoint p = w->mapToGlobal(w->rect().center());
         testing_support::xClick(p.x(), p.y());
     }

@@ -18,6 +18,7 @@
 #include "locator/scan_pass.h"
 #include "support/fake_waiter.h"
 #include "support/pixel_image.h"
+#include "support/qstring_print.h"
 #include "support/recording_ui.h"
 #include "support/result_labels.h"
 
@@ -197,6 +198,31 @@ TEST_P(ScanOutcomeTest, MarksAndOverlay) {
             EXPECT_TRUE(shown.isEmpty()) << ui::controlName(label).toStdString();
         }
     }
+    // One outcome, shown once: each result label and the frame width label written
+    // once after the scan's own "正在获取...", and a ring only at a dot found, never
+    // at an earlier round's place.
+    std::map<QString, int> writesPer;
+    QStringList draws;
+    for (const QString& line : ui.log) {
+        if (line.startsWith(QStringLiteral("text "))) {
+            ++writesPer[line.section(u'=', 0, 0)];
+        } else if (line.startsWith(QStringLiteral("draw "))) {
+            draws << line;
+        }
+    }
+    for (const Control label : kResultLabels) {
+        EXPECT_EQ(writesPer[QStringLiteral("text ") + ui::roleName(label)], 1)
+            << ui::controlName(label).toStdString();
+    }
+    EXPECT_EQ(writesPer[QStringLiteral("text FrameWidthLabel")], 2);
+    QStringList rings;
+    if (c.player.x() != 0) {
+        rings << QStringLiteral("draw player@%1,%2").arg(c.player.x() - 6).arg(c.player.y() - 6);
+    }
+    if (c.target.x() != 0) {
+        rings << QStringLiteral("draw target@%1,%2").arg(c.target.x() - 6).arg(c.target.y() - 6);
+    }
+    EXPECT_EQ(draws, rings);
     const QRect overlay = ui.frames[Window::OverlayWindow];
     EXPECT_EQ(overlay.width(), c.overlayWidth);
     EXPECT_EQ(overlay.left(), 100 + 1010 - c.overlayWidth);
@@ -533,11 +559,11 @@ TEST_F(ScanFixture, FrameWidthMode) {
         "text FrameWidthLabel=正在获取...",
         "visible OverlayWindow=0",
         "width OverlayWindow=315",
-        "text FrameWidthLabel=框距:69",
+        // The label once, with the width the edges give.
+        "text FrameWidthLabel=框宽:110",
         "clear",
         "draw edge@136,46",
         "draw edge@246,86",
-        "text FrameWidthLabel=框宽:110",
         "checked FrameWidthMode=0",
         "checked PositionMode=1",
         "clear after 500",
@@ -551,6 +577,32 @@ TEST_F(ScanFixture, FrameWidthMode) {
     EXPECT_EQ(writes(), expected);
     EXPECT_EQ(aim.frameWidth, 110);
     EXPECT_EQ(aim.frameLeftX, 139);
+}
+
+// In frame-width mode one dot alone gives no width: the scanned width stands, the
+// marks and the canvas stay, and the label says what is missing.
+TEST_F(ScanFixture, FrameWidthModeWithADotMissing) {
+    ui.checked[Control::FrameWidthMode] = true;
+    ui.checked[Control::PositionMode] = false;
+    aim.frameLeftX = 20;
+    aim.playerX = 40;
+    aim.targetX = 90;
+    capture.next = withoutDot(false, true);
+    f3();
+    EXPECT_EQ(ui.text(Control::FrameWidthLabel), QStringLiteral("框距:69 未找到敌方"));
+    EXPECT_EQ(aim.frameWidth, 69);
+    EXPECT_EQ(aim.frameLeftX, 20);
+    EXPECT_EQ(aim.playerX, 40);
+    EXPECT_EQ(aim.targetX, 90);
+    EXPECT_TRUE(ui.checked[Control::FrameWidthMode]);
+    for (const QString& line : ui.log) {
+        EXPECT_FALSE(line.startsWith(QStringLiteral("clear")) ||
+                     line.startsWith(QStringLiteral("draw")))
+            << line.toStdString();
+    }
+    for (const Control label : kResultLabels) {
+        EXPECT_TRUE(ui.text(label).isEmpty()) << ui::controlName(label).toStdString();
+    }
 }
 
 TEST_F(ScanFixture, F3WhileBusyDoesNothing) {
