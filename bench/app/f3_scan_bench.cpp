@@ -46,6 +46,7 @@
 #include "app/program.h"
 #include "bench_support/application.h"
 #include "bench_support/pause.h"
+#include "bench_support/program_run.h"
 #include "locator/minimap_scan.h"
 #include "platform/precise_wait.h"
 #include "support/wait.h"
@@ -164,24 +165,10 @@ public:
     explicit Bench(bool webGl) : webGl_(webGl) {}
 
     bool open() {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_) {
-            std::fprintf(stderr, "no X display\n");
+        if (!run_.open(QUrl(QString::fromLatin1(kRangeUrl)))) {
             return false;
         }
-        f3_ = XKeysymToKeycode(display_, XStringToKeysym("F3"));
-        app::Config config;
-        config.startPage = QUrl(QString::fromLatin1(kRangeUrl));
-        program_ = std::make_unique<app::Program>(config);
-        program_->start();
-        main_ = program_->mainWindow();
-        if (!waitFor([&] { return main_->windowHandle() && main_->windowHandle()->isExposed(); },
-                     10000)) {
-            std::fprintf(stderr, "the main window did not appear\n");
-            return false;
-        }
-        main_->activateWindow();
-        waitFor([&] { return main_->isActiveWindow(); }, 5000);
+        f3_ = XKeysymToKeycode(run_.display(), XStringToKeysym("F3"));
         if (!waitForRange()) {
             std::fprintf(stderr, "the practice range did not draw its round\n");
             return false;
@@ -193,16 +180,10 @@ public:
         pause(500);
         return true;
     }
-    ~Bench() {
-        program_.reset();
-        if (display_) {
-            XCloseDisplay(display_);
-        }
-    }
 
     // Key press to scan end, through the hot key.
     bool pressF3(int presses) {
-        auto* last = qobject_cast<QLabel*>(program_->ui().widget(ui::Control::Power50Label));
+        auto* last = qobject_cast<QLabel*>(run_.program().ui().widget(ui::Control::Power50Label));
         std::vector<double> times, ends;
         // The window interface sets a label's tool tip right after its text (to the
         // whole text when it is cut off), and a widget reports each tool tip write
@@ -211,24 +192,25 @@ public:
         for (int i = 0; i < presses; ++i) {
             // Clear the label well before the press: its repaint (the whole window,
             // game view included, in software GL) would otherwise run first.
-            program_->ui().setText(Control::Power50Label, QString());
+            run_.program().ui().setText(Control::Power50Label, QString());
             pause(100);
             // A scan still running after 10 s is stopped and the run fails.
             QTimer guard;
             guard.setSingleShot(true);
-            QObject::connect(&guard, &QTimer::timeout, [&] { program_->state().closing = true; });
+            QObject::connect(&guard, &QTimer::timeout,
+                             [&] { run_.program().state().closing = true; });
             guard.start(10000);
             watch.reset();
             const auto start = Clock::now();
-            XTestFakeKeyEvent(display_, f3_, True, CurrentTime);
-            XTestFakeKeyEvent(display_, f3_, False, CurrentTime);
-            XFlush(display_);
+            XTestFakeKeyEvent(run_.display(), f3_, True, CurrentTime);
+            XTestFakeKeyEvent(run_.display(), f3_, False, CurrentTime);
+            XFlush(run_.display());
             // The press arrives as an event; the scan then runs inside this call.
-            while (last->text().isEmpty() && !program_->state().closing) {
+            while (last->text().isEmpty() && !run_.program().state().closing) {
                 QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             }
             const auto end = Clock::now();
-            if (program_->state().closing) {
+            if (run_.program().state().closing) {
                 std::fprintf(stderr, "press %d: the scan did not end\n", i + 1);
                 return false;
             }
@@ -249,7 +231,7 @@ public:
             "F3 -> scan end (window painted with the results): median %.2f ms, max %.2f ms\n",
             median(ends), maxOf(ends));
         std::printf("  results: FrameWidthLabel \"%s\", Power50Label \"%s\"\n",
-                    qPrintable(program_->ui().text(Control::FrameWidthLabel)),
+                    qPrintable(run_.program().ui().text(Control::FrameWidthLabel)),
                     qPrintable(last->text()));
         return true;
     }
@@ -260,8 +242,8 @@ public:
         int passes = 0;
         int renderedAgain = 0;
         double captureSum = 0, totalSum = 0;
-        ui::WebViewCapture view(main_->gameView());
-        view.watch(program_->overlay()->scanArea());
+        ui::WebViewCapture view(run_.main().gameView());
+        view.watch(run_.program().overlay()->scanArea());
         pause(200);
         for (int i = 0; i < scans; ++i) {
             TimedCapture capture(view);
@@ -271,7 +253,7 @@ public:
             platform::HoldCanceller canceller;
             platform::PreciseWaiter waiter(canceller, platform::coarseWaitTuning());
             const auto start = Clock::now();
-            locator::minimapScan(program_->ui(), aim, flags,
+            locator::minimapScan(run_.program().ui(), aim, flags,
                                  {capture, waiter, app::displayFrameInterval()}, closing);
             const auto end = Clock::now();
             const double total = msSince(start, end);
@@ -298,10 +280,10 @@ public:
     // rendered since the area was watched), and by rendering the view again (a
     // new reader, which has not seen a frame yet).
     void captureAlone(int grabs) {
-        const QRect area = program_->overlay()->scanArea();
+        const QRect area = run_.program().overlay()->scanArea();
         std::vector<double> latest, again;
         for (int i = 0; i < grabs; ++i) {
-            ui::WebViewCapture fresh(main_->gameView());
+            ui::WebViewCapture fresh(run_.main().gameView());
             auto start = Clock::now();
             QImage image = fresh.grab(area);
             again.push_back(msSince(start));
@@ -323,9 +305,9 @@ public:
     // A scan that never finds a frame, stopped after `seconds`.
     bool blankPage(double seconds, long serverPid) {
         bool loaded = false;
-        QObject::connect(main_->gameView(), &QWebEngineView::loadFinished,
+        QObject::connect(run_.main().gameView(), &QWebEngineView::loadFinished,
                          [&](bool) { loaded = true; });
-        main_->gameView()->setUrl(QUrl(QStringLiteral("about:blank")));
+        run_.main().gameView()->setUrl(QUrl(QStringLiteral("about:blank")));
         if (!waitFor([&] { return loaded; }, 10000)) {
             std::fprintf(stderr, "about:blank did not load\n");
             return false;
@@ -350,8 +332,8 @@ public:
             }
         }
 
-        ui::WebViewCapture view(main_->gameView());
-        view.watch(program_->overlay()->scanArea());
+        ui::WebViewCapture view(run_.main().gameView());
+        view.watch(run_.program().overlay()->scanArea());
         TimedCapture capture(view);
         solver::AimState aim;
         locator::ScanFlags flags;
@@ -363,7 +345,7 @@ public:
         double cpu0 = processCpuMs();
         double server0 = otherProcessCpuMs(serverPid);
         auto start = Clock::now();
-        locator::minimapScan(program_->ui(), aim, flags,
+        locator::minimapScan(run_.program().ui(), aim, flags,
                              {capture, waiter, app::displayFrameInterval()}, closing);
         double wall = msSince(start);
         double cpu = processCpuMs() - cpu0;
@@ -381,30 +363,31 @@ public:
         }
 
         // The same through the program: F3, then Escape, both through the X server.
-        main_->activateWindow();
-        waitFor([&] { return main_->isActiveWindow(); }, 5000);
-        const KeyCode escape = XKeysymToKeycode(display_, XStringToKeysym("Escape"));
+        run_.main().activateWindow();
+        waitFor([&] { return run_.main().isActiveWindow(); }, 5000);
+        const KeyCode escape = XKeysymToKeycode(run_.display(), XStringToKeysym("Escape"));
         bool stopped = false;
-        program_->ui().setText(Control::FrameWidthLabel, QString());
+        run_.program().ui().setText(Control::FrameWidthLabel, QString());
         QTimer::singleShot(static_cast<int>(seconds * 1000), [&] {
-            XTestFakeKeyEvent(display_, escape, True, CurrentTime);
-            XTestFakeKeyEvent(display_, escape, False, CurrentTime);
-            XFlush(display_);
+            XTestFakeKeyEvent(run_.display(), escape, True, CurrentTime);
+            XTestFakeKeyEvent(run_.display(), escape, False, CurrentTime);
+            XFlush(run_.display());
         });
         QTimer guard;
         guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [&] { program_->state().closing = true; });
+        QObject::connect(&guard, &QTimer::timeout, [&] { run_.program().state().closing = true; });
         guard.start(static_cast<int>(seconds * 1000) + 10000);
         cpu0 = processCpuMs();
         server0 = otherProcessCpuMs(serverPid);
         start = Clock::now();
-        XTestFakeKeyEvent(display_, f3_, True, CurrentTime);
-        XTestFakeKeyEvent(display_, f3_, False, CurrentTime);
-        XFlush(display_);
+        XTestFakeKeyEvent(run_.display(), f3_, True, CurrentTime);
+        XTestFakeKeyEvent(run_.display(), f3_, False, CurrentTime);
+        XFlush(run_.display());
         // The scan runs inside this loop's event handling until Escape ends it.
-        while (!stopped && !program_->state().closing) {
+        while (!stopped && !run_.program().state().closing) {
             QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-            stopped = program_->ui().text(Control::FrameWidthLabel) == locator::scanStoppedText();
+            stopped =
+                run_.program().ui().text(Control::FrameWidthLabel) == locator::scanStoppedText();
         }
         wall = msSince(start);
         cpu = processCpuMs() - cpu0;
@@ -418,7 +401,7 @@ public:
             "blank page, F3 then Escape after %.1f s: process CPU %.1f %% of wall time,"
             " FrameWidthLabel \"%s\"\n",
             wall / 1000, 100.0 * cpu / wall,
-            qPrintable(program_->ui().text(Control::FrameWidthLabel)));
+            qPrintable(run_.program().ui().text(Control::FrameWidthLabel)));
         if (serverPid > 0 && server0 >= 0) {
             std::printf("  X server (pid %ld) CPU meanwhile: %.1f %% of wall time\n", serverPid,
                         100.0 * server / wall);
@@ -433,7 +416,7 @@ private:
         t.start();
         while (!drawn && t.elapsed() < 30000) {
             bool answered = false;
-            main_->gameView()->page()->runJavaScript(
+            run_.main().gameView()->page()->runJavaScript(
                 QStringLiteral("window.rangeRound !== undefined"), [&](const QVariant& v) {
                     answered = true;
                     drawn = v.toBool();
@@ -449,7 +432,7 @@ private:
     QVariant pageValue(const QString& script) {
         bool answered = false;
         QVariant value;
-        main_->gameView()->page()->runJavaScript(script, [&](const QVariant& v) {
+        run_.main().gameView()->page()->runJavaScript(script, [&](const QVariant& v) {
             answered = true;
             value = v;
         });
@@ -469,10 +452,8 @@ private:
     }
 
     bool webGl_ = false;
-    Display* display_ = nullptr;
+    bench_support::ProgramRun run_;
     KeyCode f3_ = 0;
-    std::unique_ptr<app::Program> program_;
-    app::MainWindow* main_ = nullptr;
 };
 
 }  // namespace

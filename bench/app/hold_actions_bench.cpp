@@ -33,13 +33,10 @@
 #include "app/program.h"
 #include "bench_support/application.h"
 #include "bench_support/pause.h"
+#include "bench_support/program_run.h"
 #include "support/wait.h"
 #include "ui/qt_ui.h"
 #include "ui/ui.h"
-
-// Xlib's macros clash with Qt names, so its headers come last.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -67,37 +64,12 @@ Stats statsOf(std::vector<double> errors) {
 
 class Bench {
 public:
-    ~Bench() {
-        program_.reset();
-        if (display_) {
-            XCloseDisplay(display_);
-        }
-    }
-
     bool open() {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_) {
-            std::fprintf(stderr, "no X display\n");
+        if (!run_.open(QUrl(QString::fromUtf8(kKeyPage)))) {
             return false;
         }
-        app::Config config;
-        config.startPage = QUrl(QString::fromUtf8(kKeyPage));
-        program_ = std::make_unique<app::Program>(config);
-        program_->start();
-        main_ = program_->mainWindow();
         // A throw fires only at an angle the game can aim.
-        program_->ui().setText(ui::Control::HighThrowAngleLabel, QStringLiteral("75"));
-        bool loaded = false;
-        QObject::connect(main_->gameView(), &QWebEngineView::loadFinished,
-                         [&](bool ok) { loaded = ok; });
-        if (!testing_support::waitFor([&] { return loaded && main_->windowHandle()->isExposed(); },
-                                      30000)) {
-            std::fprintf(stderr, "the key page did not load\n");
-            return false;
-        }
-        main_->activateWindow();
-        testing_support::waitFor([&] { return main_->isActiveWindow(); }, 5000);
-        bench_support::pause(500);
+        run_.program().ui().setText(ui::Control::HighThrowAngleLabel, QStringLiteral("75"));
         return true;
     }
 
@@ -108,18 +80,18 @@ public:
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (program_->holdGate().holding()) {
+            if (run_.program().holdGate().holding()) {
                 return;
             }
             if (auto* help = qobject_cast<app::HelpWindow*>(QApplication::activeModalWidget())) {
                 help->reject();
-            } else if (program_->state().scan.busy) {
+            } else if (run_.program().state().scan.busy) {
                 key("Escape");
                 poll.stop();
             }
         });
         if (action) {
-            QTimer::singleShot(600, main_, action);
+            QTimer::singleShot(600, &run_.main(), action);
         }
         poll.start();
         click(ui::Control::HighThrowAttack);
@@ -128,7 +100,7 @@ public:
             [&] { return (keys = pageKeys()).size() >= static_cast<std::size_t>(seen + 2); },
             20000);
         testing_support::waitFor(
-            [&] { return !QApplication::activeModalWidget() && !program_->state().scan.busy; },
+            [&] { return !QApplication::activeModalWidget() && !run_.program().state().scan.busy; },
             5000);
         bench_support::pause(200);
         if (keys.size() != static_cast<std::size_t>(seen + 2)) {
@@ -137,27 +109,14 @@ public:
         return keys[seen + 1] - keys[seen] - kHoldMs;
     }
 
-    void click(ui::Control c) {
-        QWidget* w = program_->ui().widget(c);
-        const QPoint p = w->mapToGlobal(w->rect().center());
-        XTestFakeMotionEvent(display_, -1, p.x(), p.y(), CurrentTime);
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XFlush(display_);
-    }
-
-    void key(const char* keysym) {
-        const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keysym));
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
-        XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        XFlush(display_);
-    }
+    void click(ui::Control c) { run_.click(run_.program().ui().widget(c)); }
+    void key(const char* keysym) { run_.key(keysym); }
 
 private:
     std::vector<double> pageKeys() {
         std::vector<double> out;
         bool done = false;
-        main_->gameView()->page()->runJavaScript(
+        run_.main().gameView()->page()->runJavaScript(
             QStringLiteral("JSON.stringify(window.keys)"), [&](const QVariant& v) {
                 for (const QJsonValue& t : QJsonDocument::fromJson(v.toString().toUtf8()).array()) {
                     out.push_back(t.toDouble());
@@ -168,9 +127,7 @@ private:
         return out;
     }
 
-    Display* display_ = nullptr;
-    std::unique_ptr<app::Program> program_;
-    app::MainWindow* main_ = nullptr;
+    bench_support::ProgramRun run_;
 };
 
 }  // namespace
