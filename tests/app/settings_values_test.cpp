@@ -16,6 +16,7 @@
 #include "app/settings_values.h"
 #include "app/startup.h"
 #include "support/qstring_print.h"
+#include "support/settings_folder.h"
 
 namespace {
 
@@ -83,33 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name.empty() ? std::string("Empty") : name;
     });
 
-class SettingsFolder : public ::testing::Test {
-protected:
-    QString write(const QByteArray& content) {
-        const QString path = app::settingsFilePath(folder.path(), QString());
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        return path;
-    }
-    static QByteArray read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    // Every entry of an INI file, by its full key.
-    static std::map<QString, QString> entries(const QString& path) {
-        QSettings settings(path, QSettings::IniFormat);
-        std::map<QString, QString> all;
-        for (const QString& key : settings.allKeys()) {
-            all[key] = settings.value(key).toString();
-        }
-        return all;
-    }
-    QTemporaryDir folder;
-};
+using testing_support::SettingsFolder;
 
 TEST_F(SettingsFolder, TheFilesScanKeyReachesTheStart) {
     const struct {

@@ -18,6 +18,7 @@
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "support/qstring_print.h"
+#include "support/settings_folder.h"
 
 namespace {
 
@@ -277,22 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- settings file -----------------------------------------------------------
 
-class SettingsFolder : public ::testing::Test {
-protected:
-    QString write(const QByteArray& content) {
-        const QString path = app::settingsFilePath(folder.path(), QString());
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        return path;
-    }
-    QByteArray read(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    QTemporaryDir folder;
-};
+using testing_support::SettingsFolder;
 
 TEST(SettingsFilePath, FollowsXdgConfigHomeElseHomeConfig) {
     struct Row {
