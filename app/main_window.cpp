@@ -37,6 +37,7 @@ struct ControlSpec {
 };
 
 constexpr std::optional<Control> kWindow;
+constexpr std::optional<Control> kPanel = Control::AimingPanel;
 
 // Positions are the top-left corner within the parent's client area.
 constexpr ControlSpec kControls[] = {
@@ -71,29 +72,24 @@ constexpr ControlSpec kControls[] = {
     {Control::SmallThrowAngleLabel, Kind::Label, Control::AimingPanel, 332, 17, 39, 15, ""},
     {Control::SmallThrowAttack, Kind::Button, Control::AimingPanel, 280, 34, 80, 22, "自动攻击"},
     {Control::SmallThrowSeparator, Kind::Separator, Control::AimingPanel, 385, 12, 2, 40, ""},
-    {Control::Power30Caption, Kind::Label, Control::AimingPanel, 398, 12, 67, 11, "30定角力度="},
-    {Control::Power30Label, Kind::Label, Control::AimingPanel, 469, 10, 39, 15, ""},
-    {Control::Power45Caption, Kind::Label, Control::AimingPanel, 398, 27, 67, 11, "45定角力度="},
-    {Control::Power45Label, Kind::Label, Control::AimingPanel, 469, 25, 39, 15, ""},
-    {Control::Power50Caption, Kind::Label, Control::AimingPanel, 398, 42, 67, 11, "50定角力度="},
-    {Control::Power50Label, Kind::Label, Control::AimingPanel, 469, 41, 39, 15, ""},
-    {Control::Power30Attack, Kind::Button, Control::AimingPanel, 513, 8, 50, 17, "攻击"},
-    {Control::Power50Attack, Kind::Button, Control::AimingPanel, 513, 42, 50, 17, "攻击"},
+// clang-format off
+    // The fixed-angle shots from their one list; the 45° button belongs to the
+    // window itself, inside the panel's area.
+#define MORVATH_SHOT_ROWS(angle, captionName, labelName, attackName, attackParent,             \
+                          cx, cy, cw, ch, lx, ly, lw, lh, ax, ay, aw, ah)                      \
+    {Control::Power##angle##Caption, Kind::Label, kPanel, cx, cy, cw, ch, #angle "定角力度="}, \
+    {Control::Power##angle##Label, Kind::Label, kPanel, lx, ly, lw, lh, ""},                   \
+    {Control::Power##angle##Attack, Kind::Button, k##attackParent, ax, ay, aw, ah, "攻击"},
+    MORVATH_FIXED_ANGLE_SHOTS(MORVATH_SHOT_ROWS)
+#undef MORVATH_SHOT_ROWS
+    // clang-format on
     {Control::LowAnglesSeparator, Kind::Separator, Control::AimingPanel, 573, 12, 2, 40, ""},
-    {Control::Power60Caption, Kind::Label, Control::AimingPanel, 590, 18, 67, 11, "60定角力度="},
-    {Control::Power60Label, Kind::Label, Control::AimingPanel, 661, 18, 39, 15, ""},
-    {Control::Power65Caption, Kind::Label, Control::AimingPanel, 590, 38, 67, 14, "65定角力度="},
-    {Control::Power65Label, Kind::Label, Control::AimingPanel, 661, 38, 39, 15, ""},
-    {Control::Power60Attack, Kind::Button, Control::AimingPanel, 704, 16, 50, 17, "攻击"},
-    {Control::Power65Attack, Kind::Button, Control::AimingPanel, 704, 38, 50, 17, "攻击"},
     {Control::HighAnglesSeparator, Kind::Separator, Control::AimingPanel, 764, 12, 2, 40, ""},
     {Control::WindCaption, Kind::Label, Control::AimingPanel, 773, 18, 26, 28, "风力"},
     {Control::WindSlider, Kind::Slider, Control::AimingPanel, 799, 10, 182, 19, ""},
     {Control::WindBox, Kind::Edit, Control::AimingPanel, 810, 34, 48, 16, "0"},
     {Control::TailWind, Kind::Radio, Control::AimingPanel, 871, 37, 47, 16, "顺风"},
     {Control::HeadWind, Kind::Radio, Control::AimingPanel, 933, 37, 47, 16, "逆风"},
-    // The fifth attack button belongs to the window itself, inside the panel's area.
-    {Control::Power45Attack, Kind::Button, kWindow, 519, 53, 50, 17, "攻击"},
 };
 
 // The wind box ignores typed printable characters other than digits, "-" and ".";

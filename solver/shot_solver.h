@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "solver/aim_state.h"
+#include "solver/fixed_angle_power_table.h"
 
 // Turns the marked distance, the frame width and the wind into the three throw
 // angles and the five fixed-angle powers shown on the main window.
@@ -22,19 +23,21 @@ struct ShotRow {
     int angle;            // for a FixedAnglePower row
 };
 
-// Every shot, in the order its result is written. A new fixed-angle shot is one
-// row here and one column of the power table; its label and attack button pair
-// with it in ui::kShotControls, by the same place.
-inline constexpr auto kShots = std::to_array<ShotRow>({
-    {ShotKind::ThrowAngle, ThrowKind::High, 0},
-    {ShotKind::ThrowAngle, ThrowKind::Half, 0},
-    {ShotKind::ThrowAngle, ThrowKind::Small, 0},
-    {ShotKind::FixedAnglePower, {}, 60},
-    {ShotKind::FixedAnglePower, {}, 65},
-    {ShotKind::FixedAnglePower, {}, 30},
-    {ShotKind::FixedAnglePower, {}, 45},
-    {ShotKind::FixedAnglePower, {}, 50},
-});
+// Every shot, in the order its result is written: the three throws, then one
+// fixed-angle shot per column of the power table, in its order. A new fixed-angle
+// shot is a column of the power table; its label and attack button pair with it in
+// ui::kShotControls, by the same place.
+inline constexpr auto kShots = [] {
+    std::array<ShotRow, 3 + kFixedAngles.size()> shots{{
+        {ShotKind::ThrowAngle, ThrowKind::High, 0},
+        {ShotKind::ThrowAngle, ThrowKind::Half, 0},
+        {ShotKind::ThrowAngle, ThrowKind::Small, 0},
+    }};
+    for (std::size_t i = 0; i < kFixedAngles.size(); ++i) {
+        shots[3 + i] = {ShotKind::FixedAnglePower, {}, kFixedAngles[i]};
+    }
+    return shots;
+}();
 
 // The results, already rounded to whole numbers, indexed like kShots.
 using ShotResults = std::array<double, kShots.size()>;

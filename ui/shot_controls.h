@@ -9,23 +9,22 @@ namespace ui {
 
 // Where each of the solver's shots shows its result and is fired from, in the
 // solver's order of shots (solver::kShots: the high, half and small throw, then the
-// fixed angles 60, 65, 30, 45 and 50). The aiming handlers check that both lists
-// are equally long.
+// fixed-angle shots of ui/shot_list.h, in the power table's order). The aiming
+// handlers check that both lists are equally long, and a test that each pairs the
+// same angle.
 struct ShotControls {
     Control label;   // the result: an angle or a power
     Control attack;  // the button that fires the shot
 };
 
-inline constexpr std::array<ShotControls, 8> kShotControls{{
-    {Control::HighThrowAngleLabel, Control::HighThrowAttack},
-    {Control::HalfThrowAngleLabel, Control::HalfThrowAttack},
-    {Control::SmallThrowAngleLabel, Control::SmallThrowAttack},
-    {Control::Power60Label, Control::Power60Attack},
-    {Control::Power65Label, Control::Power65Attack},
-    {Control::Power30Label, Control::Power30Attack},
-    {Control::Power45Label, Control::Power45Attack},
-    {Control::Power50Label, Control::Power50Attack},
-}};
+inline constexpr auto kShotControls =
+    std::to_array<ShotControls>({{Control::HighThrowAngleLabel, Control::HighThrowAttack},
+                                 {Control::HalfThrowAngleLabel, Control::HalfThrowAttack},
+                                 {Control::SmallThrowAngleLabel, Control::SmallThrowAttack},
+#define MORVATH_SHOT_PAIR(angle, ...) {Control::Power##angle##Label, Control::Power##angle##Attack},
+                                 MORVATH_FIXED_ANGLE_SHOTS(MORVATH_SHOT_PAIR)
+#undef MORVATH_SHOT_PAIR
+    });
 
 // The result labels, in the same order.
 inline constexpr std::array<Control, kShotControls.size()> kShotResultLabels = [] {

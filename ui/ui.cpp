@@ -45,28 +45,21 @@ constexpr Entry kControls[] = {
     {ROLE(SmallThrowAngleLabel), "标签小", Window::MainWindow},
     {ROLE(SmallThrowAttack), "按钮6", Window::MainWindow},
     {ROLE(SmallThrowSeparator), "标签13", Window::MainWindow},
-    {ROLE(Power30Caption), "标签6", Window::MainWindow},
-    {ROLE(Power30Label), "标签30", Window::MainWindow},
-    {ROLE(Power45Caption), "标签5", Window::MainWindow},
-    {ROLE(Power45Label), "标签45", Window::MainWindow},
-    {ROLE(Power50Caption), "标签4", Window::MainWindow},
-    {ROLE(Power50Label), "标签50", Window::MainWindow},
-    {ROLE(Power30Attack), "按钮8", Window::MainWindow},
-    {ROLE(Power50Attack), "按钮7", Window::MainWindow},
+// clang-format off
+#define MORVATH_SHOT_NAMES(angle, caption, label, attack, ...)      \
+    {ROLE(Power##angle##Caption), caption, Window::MainWindow},     \
+    {ROLE(Power##angle##Label), label, Window::MainWindow},         \
+    {ROLE(Power##angle##Attack), attack, Window::MainWindow},
+    MORVATH_FIXED_ANGLE_SHOTS(MORVATH_SHOT_NAMES)
+#undef MORVATH_SHOT_NAMES
+    // clang-format on
     {ROLE(LowAnglesSeparator), "标签14", Window::MainWindow},
-    {ROLE(Power60Caption), "标签7", Window::MainWindow},
-    {ROLE(Power60Label), "标签60", Window::MainWindow},
-    {ROLE(Power65Caption), "标签10", Window::MainWindow},
-    {ROLE(Power65Label), "标签65", Window::MainWindow},
-    {ROLE(Power60Attack), "按钮11", Window::MainWindow},
-    {ROLE(Power65Attack), "按钮10", Window::MainWindow},
     {ROLE(HighAnglesSeparator), "标签15", Window::MainWindow},
     {ROLE(WindCaption), "标签11", Window::MainWindow},
     {ROLE(WindSlider), "滑块条1", Window::MainWindow},
     {ROLE(WindBox), "风力框", Window::MainWindow},
     {ROLE(TailWind), "顺选", Window::MainWindow},
     {ROLE(HeadWind), "逆选", Window::MainWindow},
-    {ROLE(Power45Attack), "按钮9", Window::MainWindow},
     {ROLE(GameView), "超文本浏览框1", Window::MainWindow},
     {ROLE(OverlayCanvas), "画板1", Window::OverlayWindow},
     {ROLE(HelpText), "编辑框1", Window::HelpWindow},

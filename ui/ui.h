@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "ui/shot_list.h"
+
 // The window operations that every handler uses. Handlers never touch widgets:
 // they read and write windows and controls through this interface, so that tests
 // can pass a recording double and the real program passes the Qt implementation.
@@ -44,28 +46,21 @@ enum class Control {
     SmallThrowAngleLabel,
     SmallThrowAttack,
     SmallThrowSeparator,
-    Power30Caption,
-    Power30Label,
-    Power45Caption,
-    Power45Label,
-    Power50Caption,
-    Power50Label,
-    Power30Attack,
-    Power50Attack,
+// clang-format off
+    // The fixed-angle shots, from their one list: Power<angle>Caption, ...Label,
+    // ...Attack.
+#define MORVATH_SHOT_ROLES(angle, ...) \
+    Power##angle##Caption, Power##angle##Label, Power##angle##Attack,
+    MORVATH_FIXED_ANGLE_SHOTS(MORVATH_SHOT_ROLES)
+#undef MORVATH_SHOT_ROLES
+    // clang-format on
     LowAnglesSeparator,
-    Power60Caption,
-    Power60Label,
-    Power65Caption,
-    Power65Label,
-    Power60Attack,
-    Power65Attack,
     HighAnglesSeparator,
     WindCaption,
     WindSlider,
     WindBox,  // the wind as written: a head wind is its text with a leading "-"
     TailWind,
     HeadWind,
-    Power45Attack,
     // MainWindow: game view
     GameView,
     // OverlayWindow
