@@ -140,6 +140,17 @@ private:
     std::unique_ptr<QSettings> settings_;
 };
 
+// The text of one entry; an empty text for a value that is no text. Nothing when
+// the file does not hold it, or cannot be read (that is reported with the
+// addresses).
+std::optional<QString> entryText(const QString& file, const QString& key) {
+    const Snapshot snapshot(file);
+    if (!snapshot.settings() || !snapshot.settings()->contains(key)) {
+        return std::nullopt;
+    }
+    return textOf(snapshot.settings()->value(key)).value_or(QString());
+}
+
 bool hasControlCharacters(const QString& text) {
     return std::any_of(text.begin(), text.end(), isHiddenControl);
 }
@@ -217,15 +228,11 @@ FileAddresses readAddressSettings(const QString& file) {
 
 ViewSettings readViewSettings(const QString& file) {
     ViewSettings result;
-    const Snapshot snapshot(file);
-    if (!snapshot.settings() || !snapshot.settings()->contains(kDrawing)) {
-        return result;
-    }
-    const std::optional<QString> text = textOf(snapshot.settings()->value(kDrawing));
+    const std::optional<QString> text = entryText(file, kDrawing);
     if (text == QStringLiteral("software")) {
         result.softwareDrawing = true;
-    } else if (text != QStringLiteral("webgl")) {
-        result.problems << badEntry(file, kDrawing, text.value_or(QString()),
+    } else if (text && text != QStringLiteral("webgl")) {
+        result.problems << badEntry(file, kDrawing, *text,
                                     QStringLiteral("应为 webgl 或 software"));
     }
     return result;
@@ -233,16 +240,15 @@ ViewSettings readViewSettings(const QString& file) {
 
 ScanKeySetting readScanKeySetting(const QString& file) {
     ScanKeySetting result;
-    const Snapshot snapshot(file);
-    if (!snapshot.settings() || !snapshot.settings()->contains(kScanKeySetting)) {
+    const std::optional<QString> text = entryText(file, kScanKeySetting);
+    if (!text) {
         return result;
     }
-    const QString text = textOf(snapshot.settings()->value(kScanKeySetting)).value_or(QString());
-    const Checked<QKeyCombination> key = parseScanKey(text);
+    const Checked<QKeyCombination> key = parseScanKey(*text);
     if (key.value) {
         result.key = *key.value;
     } else {
-        result.problems << badEntry(file, kScanKeySetting, text, key.reason);
+        result.problems << badEntry(file, kScanKeySetting, *text, key.reason);
     }
     return result;
 }
