@@ -39,6 +39,12 @@ Checked<QKeyCombination> checkScanKey(const QKeySequence& sequence) {
                     QStringLiteral(
                         "%1是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位")
                         .arg(scanKeyName(key))};
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return {std::nullopt, QStringLiteral("%1用于确认输入或切换输入框，不能用来自动定位")
+                                      .arg(scanKeyName(key))};
         default:
             break;
     }

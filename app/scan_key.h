@@ -15,7 +15,8 @@ inline constexpr QKeyCombination kDefaultScanKey{Qt::Key_F3};
 QString scanKeyName(QKeyCombination key);
 
 // One key, with any modifiers, that the game does not need: SPACE fires, the arrow
-// keys aim and move, N skips, Escape stops a scan, with or without modifiers.
+// keys aim and move, N skips, Escape stops a scan, with or without modifiers. Nor
+// Return and Tab, which confirm a login and move between fields.
 Checked<QKeyCombination> checkScanKey(const QKeySequence& sequence);
 
 // As the settings file writes it ("F3", "Ctrl+F5"): Qt's portable text.

@@ -66,7 +66,8 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     auto* scanForm = new QFormLayout(scan);
     auto* keyEdit = new QKeySequenceEdit(QKeySequence(applied_.scanKey), scan);
     add(Control::ScanKeyEdit, keyEdit);
-    // Escape cancels the window, as everywhere else in it; it is no key to choose.
+    // Escape, Return and Tab keep their meaning in the window; they are no keys to
+    // choose.
     keyEdit->installEventFilter(this);
     for (QObject* child : keyEdit->children()) {
         child->installEventFilter(this);
@@ -308,10 +309,31 @@ void SettingsWindow::accept() {
 }
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        reject();
-        return true;
+    // The key field would record these as the key; in the window they keep their
+    // usual meaning: Escape cancels, Return is OK, Tab moves on.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        switch (key->key()) {
+            case Qt::Key_Escape:
+                reject();
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (plain) {
+                    accept();
+                    return true;
+                }
+                break;
+            case Qt::Key_Tab:
+                focusNextChild();
+                return true;
+            case Qt::Key_Backtab:
+                focusPreviousChild();
+                return true;
+            default:
+                break;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

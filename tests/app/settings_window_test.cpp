@@ -313,6 +313,21 @@ TEST_F(Settings, ApplyWritesOnlyWhatChangedAndTheChosenKeyScans) {
     EXPECT_TRUE(waitFor([&] { return scanned && !program->state().scan.busy; }));
 }
 
+// In the key field Tab moves on and Return is OK, as everywhere in the window: they
+// are not taken as the key.
+TEST_F(Settings, TabAndReturnInTheKeyFieldKeepTheirMeaning) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        ASSERT_NO_FATAL_FAILURE(typeKey(w, "F6"));
+        testing_support::xKey("Tab");
+        ASSERT_TRUE(waitFor([&] { return in(w, Control::StartPageEdit)->hasFocus(); }));
+        click(in(w, Control::ScanKeyEdit));
+        ASSERT_TRUE(waitFor([&] { return in(w, Control::ScanKeyEdit)->hasFocus(); }));
+        testing_support::xKey("Return");
+    }));
+    EXPECT_EQ(entries().at("keys/scan"), QStringLiteral("F6"));
+}
+
 // Cancel keeps nothing: not the file, not the key, not the accounts, not the
 // request to clear the game's data.
 TEST_F(Settings, CancelSavesNothing) {
