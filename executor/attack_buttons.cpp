@@ -54,7 +54,7 @@ std::optional<Attack> readAttack(Control button, const ui::Ui& ui) {
     const QString text = ui.text(ui::kShotControls[*shot].label).trimmed();
     const auto noShot = [](QString why) { return Attack{std::chrono::milliseconds(0), why}; };
     if (text.isEmpty()) {
-        return noShot(QStringLiteral("还没有%1,请先按F3或手动定位.未攻击.").arg(what));
+        return noShot(QStringLiteral("还没有%1,请先自动定位或手动定位.未攻击.").arg(what));
     }
     bool number = false;
     const double value = text.toDouble(&number);

@@ -168,7 +168,7 @@ TEST_F(Attack, NoShotSendsNoKeyAndShowsWhy) {
         const char* note;
     } rows[] = {
         {Control::Power65Attack, Control::Power65Label, "",
-         "还没有力度,请先按F3或手动定位.未攻击."},
+         "还没有力度,请先自动定位或手动定位.未攻击."},
         {Control::Power65Attack, Control::Power65Label, "abc", "力度\"abc\"不是数字,未攻击."},
         {Control::Power65Attack, Control::Power65Label, "-3", "力度-3为负,未攻击."},
         // A target beyond the throws' reach: the solver's angles for it.
