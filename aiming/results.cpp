@@ -6,6 +6,7 @@
 
 namespace aiming {
 
+// The attack buttons (executor/) rely on this as well.
 static_assert(ui::kShotControls.size() == solver::kShots.size(),
               "every shot has its label and attack button");
 

@@ -286,25 +286,18 @@ void Program::openSettings() {
     offer.gameDataKept = !config_.gameStorage.data.isEmpty();
     // The key field must see every key, the scan key too.
     releaseScanKey();
-    QPointer<SettingsWindow> window = new SettingsWindow(
+    runModal(new SettingsWindow(
         current, offer,
         [this](const SettingsValues& before, const SettingsValues& after, bool clearGameData) {
             return applySettings(before, after, clearGameData);
         },
-        main_.get());
-    window->exec();
-    if (window) {
-        window->hide();
-        delete window;
-    }
+        main_.get()));
     if (state_.closing) {
         return;
     }
     ui_->setText(Control::AimingPanel,
                  scanKeyCaption(takeScanKey(), scanKeyName(settings_.scanKey)));
-    main_->raise();
-    main_->activateWindow();
-    ui_->focusGameView();
+    backToTheGame();
 }
 
 SettingsApplied Program::applySettings(const SettingsValues& before, const SettingsValues& after,
@@ -481,27 +474,37 @@ void Program::routeControlEvents() {
     connect(ui, &ui::QtUi::suggestionForgotten, this, route(E::SuggestionForgotten));
 }
 
-void Program::openHelp() {
-    // A fresh window each time; exec() handles events until it closes.
-    QPointer<HelpWindow> help = new HelpWindow(main_.get());
-    const int result = help->exec();
+int Program::runModal(QDialog* window) {
+    // exec() handles events until the window closes.
+    QPointer<QDialog> shown = window;
+    const int result = shown->exec();
     // Gone from the screen now, not at some later turn of the event loop: a
     // compositor may otherwise keep showing its last picture over the game, and
     // hand the keyboard to nobody while it is still mapped.
-    if (help) {
-        help->hide();
-        delete help;
+    if (shown) {
+        shown->hide();
+        delete shown;
     }
-    // Back to the game: SPACE and the game's other keys go to the page again, not
-    // to the help button. The main window takes the input again first, also where
-    // no window manager hands it back (weston with XWayland leaves it empty).
+    return result;
+}
+
+void Program::backToTheGame() {
+    // SPACE and the game's other keys go to the page again, not to a button. The
+    // main window takes the input again first, also where no window manager hands
+    // it back (weston with XWayland leaves it empty).
+    main_->raise();
+    main_->activateWindow();
+    if (QWindow* window = main_->windowHandle()) {
+        window->requestActivate();
+    }
+    ui_->focusGameView();
+}
+
+void Program::openHelp() {
+    // A fresh window each time.
+    const int result = runModal(new HelpWindow(main_.get()));
     if (!state_.closing) {
-        main_->raise();
-        main_->activateWindow();
-        if (QWindow* window = main_->windowHandle()) {
-            window->requestActivate();
-        }
-        ui_->focusGameView();
+        backToTheGame();
     }
     if (result == HelpWindow::kSettingsAsked) {
         openSettings();

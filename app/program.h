@@ -22,6 +22,7 @@
 #include "solver/aim_state.h"
 #include "ui/rendering.h"
 
+class QDialog;
 class QWebEngineView;
 
 namespace net {
@@ -164,6 +165,10 @@ private:
     void routeControlEvents();
     void login();
     void openHelp();
+    // Shows `window` modal until it closes, then deletes it; its exec() result.
+    int runModal(QDialog* window);
+    // After a modal window: the main window active again, the keys to the game.
+    void backToTheGame();
     void onClosing();
     locator::ScanServices scanServices() const;
 

@@ -24,6 +24,26 @@ using ui::Control;
 const QString kNextStart = QStringLiteral("下次启动时生效。");
 const QString kGivenOnCommandLine = QStringLiteral("本次运行由命令行参数指定，在此不能修改。");
 
+// The three addresses: their field, the note beside it, the value they set, whether
+// the command line gave it, and whether it is a page's address (else host[:port]).
+struct AddressField {
+    Control edit;
+    Control note;
+    const char* caption;
+    QString SettingsValues::*value;
+    bool SettingsLocks::*locked;
+    bool url;
+};
+
+constexpr AddressField kAddressFields[] = {
+    {Control::StartPageEdit, Control::StartPageNote, "起始页面：", &SettingsValues::startPage,
+     &SettingsLocks::startPage, true},
+    {Control::AccountHostEdit, Control::AccountHostNote, "账号服务器：",
+     &SettingsValues::accountHost, &SettingsLocks::accountHost, false},
+    {Control::PortalHostEdit, Control::PortalHostNote, "游戏入口服务器：",
+     &SettingsValues::portalHost, &SettingsLocks::portalHost, false},
+};
+
 QString serverGroupName(int serverNumber) {
     for (const portal::ServerGroup& g : portal::kServerGroups) {
         if (g.value == serverNumber) {
@@ -82,26 +102,12 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     // The addresses.
     auto* addresses = new QGroupBox(QStringLiteral("地址"), this);
     auto* addressForm = new QFormLayout(addresses);
-    const struct {
-        Control edit;
-        Control note;
-        const char* caption;
-        const QString& value;
-        bool locked;
-    } fields[] = {
-        {Control::StartPageEdit, Control::StartPageNote, "起始页面：", applied_.startPage,
-         offer_.locks.startPage},
-        {Control::AccountHostEdit, Control::AccountHostNote, "账号服务器：", applied_.accountHost,
-         offer_.locks.accountHost},
-        {Control::PortalHostEdit, Control::PortalHostNote, "游戏入口服务器：", applied_.portalHost,
-         offer_.locks.portalHost},
-    };
-    for (const auto& field : fields) {
-        auto* edit = new QLineEdit(field.value, addresses);
+    for (const AddressField& field : kAddressFields) {
+        auto* edit = new QLineEdit(applied_.*field.value, addresses);
         add(field.edit, edit);
         // Room for a whole address.
         edit->setMinimumWidth(360);
-        edit->setReadOnly(field.locked);
+        edit->setReadOnly(offer_.locks.*field.locked);
         addressForm->addRow(QString::fromUtf8(field.caption), edit);
         addressForm->addRow(QString(), add(field.note, noteLabel(addresses)));
         connect(edit, &QLineEdit::textChanged, this, [this] { shownValues(); });
@@ -238,22 +244,8 @@ std::optional<SettingsValues> SettingsWindow::shownValues() {
         sound = false;
     }
 
-    const struct {
-        Control edit;
-        Control note;
-        QString SettingsValues::*value;
-        bool locked;
-        bool url;
-    } fields[] = {
-        {Control::StartPageEdit, Control::StartPageNote, &SettingsValues::startPage,
-         offer_.locks.startPage, true},
-        {Control::AccountHostEdit, Control::AccountHostNote, &SettingsValues::accountHost,
-         offer_.locks.accountHost, false},
-        {Control::PortalHostEdit, Control::PortalHostNote, &SettingsValues::portalHost,
-         offer_.locks.portalHost, false},
-    };
-    for (const auto& field : fields) {
-        if (field.locked) {
+    for (const AddressField& field : kAddressFields) {
+        if (offer_.locks.*field.locked) {
             setNote(field.note, kGivenOnCommandLine, false);
             continue;
         }

@@ -13,9 +13,6 @@ using ui::Control;
 
 namespace {
 
-static_assert(ui::kShotControls.size() == solver::kShots.size(),
-              "every shot has its label and attack button");
-
 // The place of the shot fired by `button`, or nothing for a control that is no
 // attack button.
 std::optional<std::size_t> shotOf(Control button) {

@@ -107,18 +107,6 @@ protected:
         return false;
     }
 
-    // A key press and release as the window system hands them to the focused
-    // window, inside the process: with F3 grabbed by another client, X input
-    // cannot reach the program's window.
-    void keyIntoTheWindow(Qt::Key key, const QString& text = {}) {
-        QWindow* window = QGuiApplication::focusWindow();
-        ASSERT_TRUE(window);
-        QCoreApplication::postEvent(window,
-                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-        QCoreApplication::postEvent(window,
-                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-    }
-
     QString frameWidthLabel() const { return program->ui().text(Control::FrameWidthLabel); }
     bool scanning() const { return program->state().scan.busy; }
 

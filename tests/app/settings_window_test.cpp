@@ -139,15 +139,6 @@ protected:
         EXPECT_TRUE(w.isVisible());
     }
 
-    // A key press and release handed to the focused window inside the process, as
-    // the window system does.
-    static void keyIntoTheWindow(Qt::Key key) {
-        QWindow* window = QGuiApplication::focusWindow();
-        ASSERT_TRUE(window);
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
-    }
-
     QTemporaryDir folder;
 };
 

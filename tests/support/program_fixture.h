@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QUrl>
@@ -93,6 +94,18 @@ protected:
     template <typename T = QWidget>
     T* control(ui::Control c) const {
         return qobject_cast<T*>(program->ui().widget(c));
+    }
+
+    // A key press and release as the window system hands them to the focused
+    // window, inside the process: where a key is grabbed by another client (or a
+    // headless session has no keyboard), input through the server cannot reach it.
+    static void keyIntoTheWindow(Qt::Key key, const QString& text = {}) {
+        QWindow* window = QGuiApplication::focusWindow();
+        ASSERT_TRUE(window);
+        QCoreApplication::postEvent(window,
+                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(window,
+                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
     }
 
     // The text that label `c` shows now.
