@@ -20,6 +20,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${METAINFO_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The game view's reader uses a private interface of Qt's Quick widgets (the
+# picture the render widget keeps), whose layout only holds for the Qt release it
+# was built with. Qt's core names its release in qt6-base-abi, which the library
+# dependencies bring in; the Quick widgets library only in its version.
+math(EXPR QT_NEXT_PATCH "${Qt6_VERSION_PATCH} + 1")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6quickwidgets6 (>= ${Qt6_VERSION}), "
+    "libqt6quickwidgets6 (<< ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}.${QT_NEXT_PATCH}~)")
 # The web engine's helper process (libqt6webenginecore6-bin) comes in through the
 # web engine library's shlibs entry.
 # The Chinese texts need a CJK font; the Wayland plugin lets Qt run natively there.

@@ -9,8 +9,9 @@ packages=(
     qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev zlib1g-dev
     qt6-wayland
     # Qt's window-system event queue, where the close request for a window behind a
-    # modal one is seen on every platform.
-    qt6-base-private-dev
+    # modal one is seen on every platform; the picture the game view's render
+    # widget keeps, which the scan reads.
+    qt6-base-private-dev qt6-declarative-private-dev
     # Remembered accounts' passwords in the desktop's keyring.
     qtkeychain-qt6-dev
     libx11-dev libxtst-dev

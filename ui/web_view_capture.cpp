@@ -1,5 +1,6 @@
 #include "ui/web_view_capture.h"
 
+#include <QtQuickWidgets/private/qquickwidget_p.h>
 #include <QEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -9,17 +10,11 @@
 #include <QSGRendererInterface>
 #include <QWebEngineView>
 
-#include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace ui {
 namespace {
-
-// Set on the view's scene while a reader renders it ahead of a read. That
-// render is no news for the readers of the view: they keep their copies and
-// wait on (two readers would otherwise keep making each other render again).
-// A page frame it happens to take in is followed by the view's own render.
-constexpr char kAheadProperty[] = "morvathRenderingAhead";
 
 QSGRendererInterface::GraphicsApi graphicsApiOf(QQuickWindow* window) {
     QSGRendererInterface* renderer = window ? window->rendererInterface() : nullptr;
@@ -58,11 +53,6 @@ WebViewCapture::WebViewCapture(QWebEngineView* view, QObject* parent)
     if (view) {
         view->installEventFilter(this);
     }
-    // Longer than the gap between an animation's frames, so a moving page is
-    // not rendered twice per frame, short enough to be done before a key.
-    settled_.setSingleShot(true);
-    settled_.setInterval(std::chrono::milliseconds(200));
-    connect(&settled_, &QTimer::timeout, this, &WebViewCapture::copyOnceSettled);
 }
 
 bool WebViewCapture::eventFilter(QObject* watched, QEvent* event) {
@@ -79,7 +69,7 @@ bool WebViewCapture::eventFilter(QObject* watched, QEvent* event) {
                 }
                 if (watched_.isEmpty() && !requested_.isEmpty()) {
                     watch(requested_);  // asked for before the view had a page
-                } else if (!watched_.isEmpty() && copy_.isNull()) {
+                } else if (!watched_.isEmpty() && !hasCopy()) {
                     hooked_->quickWindow()->update();
                 }
             },
@@ -94,7 +84,7 @@ QQuickWidget* WebViewCapture::renderWidget() {
         // The engine makes a new render widget for some navigations: follow it.
         QObject::disconnect(frameHook_);
         hooked_ = widget;
-        copy_ = QImage();
+        dropCopy();
         const auto api =
             widget ? graphicsApiOf(widget->quickWindow()) : QSGRendererInterface::Unknown;
         if (api == QSGRendererInterface::OpenGL) {
@@ -103,19 +93,11 @@ QQuickWidget* WebViewCapture::renderWidget() {
                 widget->quickWindow(), &QQuickWindow::afterRenderPassRecording, this,
                 [this] { copyFromFrame(hooked_); }, Qt::DirectConnection);
         } else if (api == QSGRendererInterface::Software) {
-            // The view's scene takes in a new frame: the copy is out of date.
-            // A QQuickWidget renders on the window's thread, so the timer can
-            // be started from here.
-            QQuickWindow* scene = widget->quickWindow();
+            // The widget renders on the window's thread into a picture it keeps;
+            // once a frame is in it, the area is copied out.
             frameHook_ = connect(
-                scene, &QQuickWindow::beforeSynchronizing, this,
-                [this, scene] {
-                    if (!scene->property(kAheadProperty).toBool()) {
-                        copy_ = QImage();
-                        settled_.start();
-                    }
-                },
-                Qt::DirectConnection);
+                widget->quickWindow(), &QQuickWindow::afterRendering, this,
+                [this] { copyFromPicture(hooked_); }, Qt::DirectConnection);
         }
     }
     return widget;
@@ -153,8 +135,66 @@ void WebViewCapture::copyFromFrame(QQuickWidget* widget) {
     window->endExternalCommands();
 }
 
+const QImage* WebViewCapture::keptPicture(QQuickWidget* widget) {
+    if (!widget || graphicsApiOf(widget->quickWindow()) != QSGRendererInterface::Software) {
+        return nullptr;
+    }
+    // Qt offers no public read of this picture: grabFramebuffer() draws the
+    // whole scene again, which at scale 2 costs milliseconds per read.
+    const QImage& picture = QQuickWidgetPrivate::get(widget)->softwareImage;
+    return picture.size() == targetSize(widget) &&
+                   picture.format() == QImage::Format_ARGB32_Premultiplied
+               ? &picture
+               : nullptr;
+}
+
+bool WebViewCapture::copyFromPicture(QQuickWidget* widget) {
+    const QImage* picture = keptPicture(widget);
+    if (!picture || watched_.isEmpty()) {
+        return false;
+    }
+    // Straight into the form a read returns, in the buffer of the last copy: a
+    // frame costs one pass over the area, and a read nothing.
+    if (converted_.size() != watched_.size() || converted_.format() != QImage::Format_RGB32) {
+        converted_ = QImage(watched_.size(), QImage::Format_RGB32);
+        if (converted_.isNull()) {
+            return false;
+        }
+    }
+    converted_.setDevicePixelRatio(widget->devicePixelRatioF());
+    const QRect part = watched_ & picture->rect();
+    if (part != watched_) {
+        converted_.fill(Qt::black);  // where the area reaches beyond the view
+    }
+    for (int row = 0; row < part.height(); ++row) {
+        const auto* from =
+            reinterpret_cast<const QRgb*>(picture->constScanLine(part.y() + row)) + part.x();
+        auto* to = reinterpret_cast<QRgb*>(converted_.scanLine(part.y() - watched_.y() + row)) +
+                   (part.x() - watched_.x());
+        for (int x = 0; x < part.width(); ++x) {
+            // As QImage converts to RGB32: opaque pixels as they are.
+            const QRgb pixel = from[x];
+            to[x] = qAlpha(pixel) == 255 ? pixel : 0xff000000u | qUnpremultiply(pixel);
+        }
+    }
+    copy_ = QImage();
+    copyOf_ = watched_;
+    convertedCurrent_ = true;
+    return true;
+}
+
+bool WebViewCapture::hasCopy() const {
+    return !copyOf_.isEmpty() && (convertedCurrent_ || !copy_.isNull());
+}
+
+void WebViewCapture::dropCopy() {
+    copy_ = QImage();
+    copyOf_ = QRect();
+    convertedCurrent_ = false;
+}
+
 QImage WebViewCapture::fromCopy(const QRect& deviceArea, qreal ratio) {
-    if (copy_.isNull() || copyOf_ != deviceArea) {
+    if (!hasCopy() || copyOf_ != deviceArea) {
         return {};
     }
     if (!convertedCurrent_) {
@@ -176,15 +216,17 @@ void WebViewCapture::watch(const QRect& area) {
     const QRect device = deviceRect(widget, area, &ratio);
     if (device != watched_) {
         watched_ = device;
-        copy_ = QImage();
-        // A frame soon, so the area is copied before anyone asks for it.
-        widget->quickWindow()->update();
+        dropCopy();
+        if (!copyFromPicture(widget)) {
+            // A frame soon, so the area is copied before anyone asks for it.
+            widget->quickWindow()->update();
+        }
     }
 }
 
 bool WebViewCapture::holdsCopyOf(const QRect& area) {
     QQuickWidget* widget = renderWidget();
-    if (!widget || copy_.isNull()) {
+    if (!widget || !hasCopy()) {
         return false;
     }
     qreal ratio = 1;
@@ -204,11 +246,14 @@ QImage WebViewCapture::grab(const QRect& area) {
         return latest;
     }
     watched_ = device;
-    copy_ = QImage();
-    if (!renderCopy(widget)) {
+    dropCopy();
+    if (copyFromPicture(widget)) {
+        lastSource_ = Source::LatestFrame;
+    } else if (renderCopy(widget)) {
+        lastSource_ = Source::RenderedAgain;
+    } else {
         return {};
     }
-    lastSource_ = Source::RenderedAgain;
     if (QImage copied = fromCopy(device, ratio); !copied.isNull()) {
         return copied;
     }
@@ -216,40 +261,21 @@ QImage WebViewCapture::grab(const QRect& area) {
 }
 
 bool WebViewCapture::renderCopy(QQuickWidget* widget) {
-    // The frame hook copies the area on the way when it can (OpenGL).
+    // The frame hook copies the area on the way when it can.
     const QImage full = widget->grabFramebuffer();
     if (full.isNull()) {
         return false;
     }
     const QRect part = watched_ & full.rect();
-    if (!copy_.isNull() || part.isEmpty()) {
+    if (hasCopy() || part.isEmpty()) {
         return true;
     }
-    // Kept until the scene changes, when the view cannot copy from its frames
-    // (drawn in software: reading the picture it keeps is not possible from
-    // outside, and each read would draw the whole view again).
     copy_ = full.copy(part);
     copyArea_ = part;
     copyOf_ = watched_;
     copyBottomUp_ = false;
     convertedCurrent_ = false;
     return true;
-}
-
-void WebViewCapture::copyOnceSettled() {
-    QQuickWidget* widget = renderWidget();
-    if (!widget || !widget->isVisible() || watched_.isEmpty() || !copy_.isNull()) {
-        return;
-    }
-    QQuickWindow* scene = widget->quickWindow();
-    scene->setProperty(kAheadProperty, true);
-    const bool copied = renderCopy(widget);
-    scene->setProperty(kAheadProperty, false);
-    if (copied) {
-        // Also in the form a read returns: the first conversion costs a few
-        // milliseconds of its own.
-        fromCopy(watched_, widget->devicePixelRatioF());
-    }
 }
 
 }  // namespace ui

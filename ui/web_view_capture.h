@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
-#include <QTimer>
 
 #include "ui/view_capture.h"
 
@@ -14,20 +13,17 @@ class QWebEngineView;
 
 namespace ui {
 
-// Reads a web view's rendering.
-// Drawn in software, a grab renders the view's scene once more into an image and
-// keeps the area it cropped until the scene takes in another frame; reads
-// meanwhile return that copy. Once a watched view has shown no new frame for a
-// moment, the copy is made ahead of the first read, which a key press would
-// otherwise wait for: at scale 2 a render takes 1-4 ms, and up to 30 ms when
-// its full-size image lands in memory not touched before.
+// Reads a web view's rendering. Once an area has been asked for, every frame the
+// view renders copies that area out, so a read returns the latest frame's copy
+// without drawing anything: a copy of the area per frame instead of the whole
+// view drawn again per read (at scale 2 that costs milliseconds).
+// Drawn in software, the view's render widget keeps its last frame as a picture,
+// and the area is copied from it once a frame is in it; an area not asked for
+// before is copied from it at its first read.
 // With OpenGL, the engine draws each page frame into an offscreen surface of the
-// view's render widget; once an area has been asked for, every frame rendered
-// afterwards copies that area out while it is still bound, which costs a small
-// read per frame instead of drawing the whole view again. A grab then returns
-// the latest frame's copy. A grab of another area, or before a frame has been
-// copied (e.g. right after the engine replaced the render widget on a
-// navigation), renders the view once and crops it.
+// render widget, and the area is read while the frame is still bound. A read of
+// another area, or before a frame has been copied (e.g. right after the engine
+// replaced the render widget on a navigation), renders the view once and crops it.
 class WebViewCapture : public QObject, public ViewCapture {
     Q_OBJECT
 public:
@@ -53,24 +49,31 @@ private:
     // The device-pixel rectangle of `area` in the render widget, and its ratio.
     QRect deviceRect(QQuickWidget* widget, const QRect& area, qreal* ratio) const;
     void copyFromFrame(QQuickWidget* widget);
+    // Drawn in software: the widget's last frame, if it has one of its size.
+    static const QImage* keptPicture(QQuickWidget* widget);
+    // Copies the watched area from that frame; false if there was nothing to copy.
+    bool copyFromPicture(QQuickWidget* widget);
     // Renders the view once and keeps the watched area; false if it gave nothing.
     bool renderCopy(QQuickWidget* widget);
-    void copyOnceSettled();
     QImage fromCopy(const QRect& deviceArea, qreal ratio);
+    bool hasCopy() const;
+    void dropCopy();
 
     QPointer<QWebEngineView> view_;
     QPointer<QQuickWidget> hooked_;
     QMetaObject::Connection frameHook_;
-    QRect requested_;            // the last area watch() was given, global coordinates
-    QRect watched_;              // device pixels of the render widget
-    QImage copy_;                // the watched area of the latest frame, as read
+    QRect requested_;  // the last area watch() was given, global coordinates
+    QRect watched_;    // device pixels of the render widget
+    // The watched area of the latest frame. OpenGL: read into copy_ as the
+    // frame gives it, and converted_ at the first grab. Software: written
+    // straight into converted_.
+    QImage copy_;
     bool copyBottomUp_ = false;  // OpenGL's reads start at the bottom row
     QRect copyArea_;             // the part of the watched area inside the view that copy_ holds
-    QRect copyOf_;               // the watched area when copy_ was read
-    QImage converted_;           // that copy upright, as RGB32, placed in the whole area
+    QRect copyOf_;               // the watched area of the latest copy; empty: none
+    QImage converted_;           // the copy upright, as RGB32, placed in the whole area
     bool convertedCurrent_ = false;
     Source lastSource_ = Source::None;
-    QTimer settled_;  // software: no new frame for this long
 };
 
 }  // namespace ui

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QWidget>
@@ -68,6 +71,13 @@ struct ViewCapture : testing::Test {
     // A rectangle of the view, on the screen.
     QRect viewArea(QRect r) const { return r.translated(view->mapToGlobal(QPoint(0, 0))); }
     qreal ratio() const { return view->devicePixelRatioF(); }
+    Source firstReadSource() const {
+        auto* widget = qobject_cast<QQuickWidget*>(view->focusProxy());
+        return widget && widget->quickWindow()->rendererInterface()->graphicsApi() ==
+                             QSGRendererInterface::Software
+                   ? Source::LatestFrame
+                   : Source::RenderedAgain;
+    }
     // The image pixel at logical (x, y) of the grabbed area.
     QColor at(const QImage& image, int x, int y) const {
         return image.pixelColor(int(std::floor(x * ratio())), int(std::floor(y * ratio())));
@@ -95,6 +105,9 @@ TEST_F(ViewCapture, PixelsAtTheirPlaceUnderTheWidgetsOverTheView) {
 // The part of an area beyond the view is black; the image keeps the area's
 // coordinates, so the view's pixels stay at their place in it.
 TEST_F(ViewCapture, AreaReachingBeyondTheViewIsBlackThere) {
+    // First an area of the same size wholly inside the view, whose pixels must
+    // not show through where the next one reaches beyond.
+    ASSERT_FALSE(capture->grab(viewArea(QRect(10, 10, 80, 50))).isNull());
     const QImage image = capture->grab(viewArea(QRect(150, -10, 80, 50)));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(80, 50) * ratio());
@@ -106,12 +119,13 @@ TEST_F(ViewCapture, AreaReachingBeyondTheViewIsBlackThere) {
     EXPECT_TRUE(capture->grab(QRect()).isNull());
 }
 
-// The first read of an area renders the view once; afterwards every frame the
-// view renders brings the area along, and a read gives the latest one.
+// The first read of an area comes from the picture a view drawn in software
+// keeps, and renders an OpenGL view once; afterwards every frame the view renders
+// brings the area along, and a read gives the latest one.
 TEST_F(ViewCapture, LaterReadsComeFromTheLatestFrame) {
     const QRect area = viewArea(QRect(40, 20, 10, 5));
     QImage image = capture->grab(area);
-    EXPECT_EQ(capture->lastSource(), Source::RenderedAgain);
+    EXPECT_EQ(capture->lastSource(), firstReadSource());
     EXPECT_EQ(at(image, 0, 0), kRed);
 
     view->page()->runJavaScript(
@@ -128,7 +142,7 @@ TEST_F(ViewCapture, LaterReadsComeFromTheLatestFrame) {
     // Another area is read afresh, then followed too.
     const QRect other = viewArea(QRect(60, 20, 10, 5));
     EXPECT_EQ(at(capture->grab(other), 0, 0), kBlue);
-    EXPECT_EQ(capture->lastSource(), Source::RenderedAgain);
+    EXPECT_EQ(capture->lastSource(), firstReadSource());
     view->page()->runJavaScript(QStringLiteral("document.body.style.background='#f00'"));
     ASSERT_TRUE(waitFor([&] {
         return at(capture->grab(other), 0, 0) == kBlue &&
@@ -147,8 +161,7 @@ TEST_F(ViewCapture, WatchedAreaIsReadFromTheNextFrame) {
 }
 
 // A watched area is kept current without a read asking for it: once the page
-// has changed, the first read after it needs no rendering either (drawn in
-// software, the copy is made when the page has shown no new frame for a moment).
+// has changed, the first read after it needs no rendering either.
 TEST_F(ViewCapture, WatchedAreaIsCopiedAheadAfterThePageChanges) {
     const QRect area = viewArea(QRect(40, 20, 10, 5));
     capture->watch(area);
