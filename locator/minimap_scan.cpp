@@ -55,7 +55,6 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
     std::int32_t width = 0;
     const int overlayWidthBefore = ui.frame(Window::OverlayWindow).width();
 
-    ui.setText(Control::FrameWidthLabel, QStringLiteral("正在获取..."));
     ui.setVisible(Window::OverlayWindow, false);
     ui.setWidth(Window::OverlayWindow, kScanWidth);
 
@@ -64,6 +63,7 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
     const QRect area = ui.frame(Window::OverlayWindow);
 
     QImage image;
+    bool waiting = false;
     while (true) {
         // Closing the program must not wait for a frame that may never show up.
         if (closing) {
@@ -89,6 +89,12 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
         // state it is about to leave.
         if (width >= kMinFrameWidth) {
             break;
+        }
+        // Said only once the scan has to wait: one that finds the frame at once
+        // paints nothing in between, and the text would only delay its results.
+        if (!waiting) {
+            ui.setText(Control::FrameWidthLabel, QStringLiteral("正在获取..."));
+            waiting = true;
         }
         ui.pumpEvents();
         // No frame yet: the view shows nothing new before the next display

@@ -124,7 +124,6 @@ TEST_F(ScanFixture, FrameFoundAtOnce) {
     EXPECT_EQ(ui.pumps, 1);
 
     const QStringList expected = {
-        "text FrameWidthLabel=正在获取...",
         "visible OverlayWindow=0",
         "width OverlayWindow=315",
         "text FrameWidthLabel=框距:69",
@@ -199,8 +198,8 @@ TEST_P(ScanOutcomeTest, MarksAndOverlay) {
         }
     }
     // One outcome, shown once: each result label and the frame width label written
-    // once after the scan's own "正在获取...", and a ring only at a dot found, never
-    // at an earlier round's place.
+    // once (a scan that finds the frame at once has nothing to say while it
+    // waits), and a ring only at a dot found, never at an earlier round's place.
     std::map<QString, int> writesPer;
     QStringList draws;
     for (const QString& line : ui.log) {
@@ -214,7 +213,7 @@ TEST_P(ScanOutcomeTest, MarksAndOverlay) {
         EXPECT_EQ(writesPer[QStringLiteral("text ") + ui::roleName(label)], 1)
             << ui::controlName(label).toStdString();
     }
-    EXPECT_EQ(writesPer[QStringLiteral("text FrameWidthLabel")], 2);
+    EXPECT_EQ(writesPer[QStringLiteral("text FrameWidthLabel")], 1);
     QStringList rings;
     if (c.player.x() != 0) {
         rings << QStringLiteral("draw player@%1,%2").arg(c.player.x() - 6).arg(c.player.y() - 6);
@@ -556,7 +555,6 @@ TEST_F(ScanFixture, FrameWidthMode) {
     f3();
 
     const QStringList expected = {
-        "text FrameWidthLabel=正在获取...",
         "visible OverlayWindow=0",
         "width OverlayWindow=315",
         // The label once, with the width the edges give.
