@@ -13,7 +13,7 @@
 // 2. The same scan called directly N times through a reader that times itself:
 //    the read's share of a scan, and passes per scan.
 // 3. One read of the game view's 315 x 120 rectangle on its own, N times: from
-//    the latest frame, and by rendering the view again.
+//    the latest frame, and a new reader's first read.
 // 4. A scan on a blank page, where no frame ever shows, for S seconds: process
 //    CPU time over wall time, passes per second, and the X server's CPU share
 //    when its process id is given. Once called directly (to count the passes),
@@ -30,6 +30,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,16 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The value below which 95 % of `v` lie (nearest rank).
+double p95(std::vector<double> v) {
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(0.95 * double(v.size())));
+    return v[std::max<std::size_t>(rank, 1) - 1];
 }
 
 double maxOf(const std::vector<double>& v) {
@@ -173,6 +184,15 @@ public:
             std::fprintf(stderr, "the practice range did not draw its round\n");
             return false;
         }
+        // The first key from XTest's own keyboard makes the server switch the
+        // core keyboard to it and tell every client of the new keymap, which the
+        // program then reloads: milliseconds the first F3 would carry, where a
+        // user's keyboard has long been the one in use. Shift alone does nothing
+        // in the program or the page.
+        const KeyCode shift = XKeysymToKeycode(run_.display(), XStringToKeysym("Shift_L"));
+        XTestFakeKeyEvent(run_.display(), shift, True, CurrentTime);
+        XTestFakeKeyEvent(run_.display(), shift, False, CurrentTime);
+        XFlush(run_.display());
         if (webGl_ && !startScene()) {
             std::fprintf(stderr, "the WebGL scene does not animate\n");
             return false;
@@ -220,16 +240,17 @@ public:
         }
         std::printf("F3 -> Power50Label written: n=%zu median %.2f ms, max %.2f ms\n", times.size(),
                     median(times), maxOf(times));
-        // The run's first press is the first key the program gets and the first
-        // read of the view: shown apart from the others.
+        // The run's first press is the first F3 the program handles: shown apart
+        // from the others.
         if (times.size() > 1) {
             const std::vector<double> rest(times.begin() + 1, times.end());
             std::printf("  first press %.2f ms; the others median %.2f ms, max %.2f ms\n",
                         times.front(), median(rest), maxOf(rest));
         }
         std::printf(
-            "F3 -> scan end (window painted with the results): median %.2f ms, max %.2f ms\n",
-            median(ends), maxOf(ends));
+            "F3 -> scan end (window painted with the results): median %.2f ms, p95 %.2f ms, "
+            "max %.2f ms (first press %.2f ms)\n",
+            median(ends), p95(ends), maxOf(ends), ends.empty() ? 0.0 : ends.front());
         std::printf("  results: FrameWidthLabel \"%s\", Power50Label \"%s\"\n",
                     qPrintable(run_.program().ui().text(Control::FrameWidthLabel)),
                     qPrintable(last->text()));
@@ -277,16 +298,21 @@ public:
     }
 
     // One read of the scan's rectangle: from the latest frame (the view has
-    // rendered since the area was watched), and by rendering the view again (a
-    // new reader, which has not seen a frame yet).
+    // rendered since the area was watched), and a new reader's first read, which
+    // has seen no frame yet: drawn in software it copies from the picture the
+    // view keeps, with OpenGL it renders the view again.
     void captureAlone(int grabs) {
         const QRect area = run_.program().overlay()->scanArea();
-        std::vector<double> latest, again;
+        std::vector<double> latest, first;
+        int renderedAgain = 0;
         for (int i = 0; i < grabs; ++i) {
             ui::WebViewCapture fresh(run_.main().gameView());
             auto start = Clock::now();
             QImage image = fresh.grab(area);
-            again.push_back(msSince(start));
+            first.push_back(msSince(start));
+            if (fresh.lastSource() == ui::WebViewCapture::Source::RenderedAgain) {
+                ++renderedAgain;
+            }
             start = Clock::now();
             image = fresh.grab(area);
             latest.push_back(msSince(start));
@@ -297,9 +323,10 @@ public:
         }
         std::printf(
             "read of %d x %d alone: n=%d; from the latest frame median %.3f ms, max %.3f ms;\n"
-            "  rendering the view again median %.2f ms, max %.2f ms\n",
-            area.width(), area.height(), grabs, median(latest), maxOf(latest), median(again),
-            maxOf(again));
+            "  a new reader's first read median %.2f ms, max %.2f ms (%d rendered the view "
+            "again)\n",
+            area.width(), area.height(), grabs, median(latest), maxOf(latest), median(first),
+            maxOf(first), renderedAgain);
     }
 
     // A scan that never finds a frame, stopped after `seconds`.
