@@ -13,6 +13,7 @@ enum class ControlEvent {
     Clicked,              // buttons and radio buttons
     ContentChanged,       // edit boxes: user edits and program writes
     ReturnPressed,        // Enter in an edit box
+    TypingEnded,          // a watched edit box gives the keys back (Return, Tab, a pause)
     SliderMoved,          // every scroll notification of a slider but the end
     ItemSelected,         // a list item chosen by the user
     SuggestionPicked,     // an item of an edit box's list picked

@@ -451,6 +451,7 @@ void Program::routeControlEvents() {
         {E::Clicked, Control::HeadWind, [ui] { aiming::onHeadWindClicked(*ui); }},
         {E::ContentChanged, Control::WindBox,
          [this, ui] { aiming::onWindTextChanged(state_.aim, *ui); }},
+        {E::TypingEnded, Control::WindBox, [ui] { ui->focusGameView(); }},
     };
     for (const auto& route : table) {
         routes_.add(route.event, route.control, route.handler);
@@ -461,6 +462,10 @@ void Program::routeControlEvents() {
         });
     }
 
+    // The wind is typed between the game's turns: the box keeps the keys while the
+    // player types, and gives them back to the game once the typing ends.
+    ui->watchTyping(Control::WindBox, config_.windTypingPause);
+
     // Each window signal goes through the table and nowhere else.
     auto route = [this](ControlEvent event) {
         return [this, event](Control c) { routes_.dispatch(event, c); };
@@ -468,6 +473,7 @@ void Program::routeControlEvents() {
     connect(ui, &ui::QtUi::clicked, this, route(E::Clicked));
     connect(ui, &ui::QtUi::contentChanged, this, route(E::ContentChanged));
     connect(ui, &ui::QtUi::returnPressed, this, route(E::ReturnPressed));
+    connect(ui, &ui::QtUi::typingEnded, this, route(E::TypingEnded));
     connect(ui, &ui::QtUi::sliderChanged, this, route(E::SliderMoved));
     connect(ui, &ui::QtUi::itemSelected, this, route(E::ItemSelected));
     connect(ui, &ui::QtUi::suggestionPicked, this, route(E::SuggestionPicked));

@@ -76,6 +76,8 @@ struct Config {
     QKeyCombination scanKey = kDefaultScanKey;
     // The settings file asks for no WebGL (the drawing itself is `rendering`).
     bool softwareDrawing = false;
+    // How long the wind box keeps the keys after the last key typed into it.
+    std::chrono::milliseconds windTypingPause{1500};
     // The addresses the command line gave: the settings cannot change them this run.
     SettingsLocks commandLine;
 };

@@ -77,6 +77,10 @@ void overlayRightClick(solver::AimState& aim, ui::Ui& ui, int x, int y) {
         aim.frameWidth = distanceBetween(aim.frameLeftX, x);
         ui.setText(Control::FrameWidthLabel,
                    QStringLiteral("框宽:") + solver::numberToText(aim.frameWidth));
+        // The results stand on the frame width: a marked aim gets them anew.
+        if (solver::bothMarked(aim)) {
+            aiming::refreshShotResults(aim, ui);
+        }
         ui.setChecked(Control::FrameWidthMode, false);
         ui.setChecked(Control::PositionMode, true);
         // Both edge markers stay on screen for half a second, while input goes on;

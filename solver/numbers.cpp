@@ -49,21 +49,45 @@ std::string foldFullWidth(std::string_view gbk) {
     return out;
 }
 
+// Where the leading number's digits start in a folded text: after the blanks and
+// its one sign.
+struct NumberStart {
+    std::size_t at = 0;
+    bool negative = false;
+};
+
+NumberStart numberStart(const std::string& s) {
+    const std::size_t n = s.size();
+    NumberStart start;
+    std::size_t& i = start.at;
+    while (i < n && isBlank(s[i])) {
+        ++i;
+    }
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+        start.negative = s[i] == '-';
+        ++i;
+    }
+    return start;
+}
+
 }  // namespace
+
+NumberShape leadingNumberShape(const QString& text) {
+    const std::string s = foldFullWidth(platform::toGbk(text));
+    const NumberStart start = numberStart(s);
+    std::size_t i = start.at;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+    }
+    return {i < s.size() && isDigit(s[i]), start.negative};
+}
 
 double textToNumber(std::string_view gbk) {
     const std::string s = foldFullWidth(gbk);
     const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n && isBlank(s[i])) {
-        ++i;
-    }
-
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
+    const NumberStart start = numberStart(s);
+    std::size_t i = start.at;
+    const bool negative = start.negative;
     // The number is rebuilt in the one form from_chars takes (no "+", "e" as
     // the exponent mark); it is locale-independent, unlike strtod.
     std::string number;

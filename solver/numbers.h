@@ -17,6 +17,15 @@ double textToNumber(std::string_view gbk);
 // The same for a toolkit string, read as its GBK bytes.
 double textToNumber(const QString& text);
 
+// What the leading number of a text (as textToNumber reads it) looks like: whether
+// it has a digit at all, and whether a minus stands before it ("-", "-abc" and
+// "-0" are negative, "1-2" is not).
+struct NumberShape {
+    bool hasDigit = false;
+    bool negative = false;
+};
+NumberShape leadingNumberShape(const QString& text);
+
 // Rounds to a whole number with halves away from zero; a fraction short of one
 // half by less than 1e-12 also rounds up. Zero (either sign), infinities and NaN
 // pass through; a negative value that rounds to zero gives -0.

@@ -47,6 +47,53 @@ private:
     std::function<bool(QKeyEvent*)> onKey_;
 };
 
+// Reports the end of typing into an edit box (see QtUi::watchTyping).
+class TypingWatch : public QObject {
+public:
+    TypingWatch(QLineEdit* edit, std::chrono::milliseconds pause, std::function<void()> ended)
+        : QObject(edit), edit_(edit), ended_(std::move(ended)) {
+        pause_.setSingleShot(true);
+        pause_.setInterval(pause);
+        connect(&pause_, &QTimer::timeout, this, [this] {
+            if (edit_->hasFocus()) {
+                ended_();
+            }
+        });
+        connect(edit, &QLineEdit::textEdited, &pause_, qOverload<>(&QTimer::start));
+        connect(edit, &QLineEdit::returnPressed, this, [this] {
+            pause_.stop();
+            ended_();
+        });
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                pause_.stop();
+                ended_();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            pause_.stop();
+            // The window goes inactive with the box focused: it would have the keys
+            // again when the window comes back. Moved elsewhere in the window, the
+            // focus stays where the player put it.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+                ended_();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* edit_;
+    std::function<void()> ended_;
+    QTimer pause_;
+};
+
 }  // namespace
 
 QtUi::QtUi(QWidget* mainWindow, const ControlWidgets& controls, QObject* parent)
@@ -89,6 +136,12 @@ void QtUi::hook(Control c, QWidget* w) {
         connect(slider, &QSlider::sliderReleased, this, [this, c] { emit sliderChanged(c); });
     } else if (auto* list = qobject_cast<QComboBox*>(w)) {
         connect(list, &QComboBox::activated, this, [this, c] { emit itemSelected(c); });
+    }
+}
+
+void QtUi::watchTyping(Control c, std::chrono::milliseconds pause) {
+    if (auto* edit = qobject_cast<QLineEdit*>(widget(c))) {
+        new TypingWatch(edit, pause, [this, c] { emit typingEnded(c); });
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <map>
 
 #include "ui/ui.h"
@@ -32,6 +33,12 @@ public:
     // attached.
     QtUi(QWidget* mainWindow, const ControlWidgets& controls, QObject* parent = nullptr);
     void attachOverlay(QWidget* overlay, const ControlWidgets& controls);
+
+    // The edit box gives up the keys it was typed into once the typing ends: on
+    // Return or Tab (which moves nowhere else), when its window goes inactive, or
+    // `pause` after the last typed key while it still has them; typingEnded
+    // reports it. A box that is not typed into keeps the focus as usual.
+    void watchTyping(Control box, std::chrono::milliseconds pause);
 
     QWidget* widget(Control c) const;
     QWidget* window(Window w) const;
@@ -68,6 +75,7 @@ signals:
     void clicked(ui::Control c);              // buttons and radio buttons
     void contentChanged(ui::Control c);       // edit boxes: user edits and program writes
     void returnPressed(ui::Control c);        // Enter typed into an edit box
+    void typingEnded(ui::Control c);          // a watched edit box: see watchTyping
     void sliderChanged(ui::Control c);        // every scroll notification but the end
     void itemSelected(ui::Control c);         // a list item chosen by the user
     void suggestionPicked(ui::Control c);     // an edit box's suggestion picked

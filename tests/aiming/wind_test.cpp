@@ -35,12 +35,14 @@ protected:
         ui.checked[Control::HeadWind] = !tail;
     }
 
-    // Wind box writes, high-throw angles and focus moves, in log order.
+    // Wind box writes, direction buttons, high-throw angles and focus moves, in log
+    // order.
     std::vector<std::string> trace() const {
         std::vector<std::string> out;
         for (const QString& line : ui.log) {
             if (line.startsWith(QStringLiteral("text WindBox=")) ||
                 line.startsWith(QStringLiteral("text HighThrowAngleLabel=")) ||
+                line.startsWith(QStringLiteral("checked ")) ||
                 line.startsWith(QStringLiteral("focus "))) {
                 out.push_back(line.toStdString());
             }
@@ -48,11 +50,16 @@ protected:
         return out;
     }
 
-    // What one content change with `text` leaves in the trace.
+    // What one content change with `text` leaves in the trace: the direction
+    // buttons show its sign, the results follow.
     static std::vector<std::string> change(const std::string& text, const std::string& high) {
-        return {"text WindBox=" + text, "text HighThrowAngleLabel=" + high, "focus GameView"};
+        const bool head = !text.empty() && (text[0] == '-' || text.rfind("－", 0) == 0);
+        return {"text WindBox=" + text, std::string("checked TailWind=") + (head ? "0" : "1"),
+                std::string("checked HeadWind=") + (head ? "1" : "0"),
+                "text HighThrowAngleLabel=" + high};
     }
 
+    // The changes of a handler's writes, then the keys back to the game once.
     static std::vector<std::string> changes(
         const std::vector<std::pair<std::string, std::string>>& rows) {
         std::vector<std::string> out;
@@ -60,6 +67,7 @@ protected:
             const auto one = change(text, high);
             out.insert(out.end(), one.begin(), one.end());
         }
+        out.push_back("focus GameView");
         return out;
     }
 
@@ -152,19 +160,86 @@ TEST_F(WindTest, HeadWindTwiceThenTailWind) {
     EXPECT_EQ(windText(), "-1.5");
     aiming::onTailWindClicked(ui);
 
-    EXPECT_EQ(
-        trace(),
-        changes({{"1.5", "78"}, {"-1.5", "72"}, {"1.5", "78"}, {"-1.5", "72"}, {"1.5", "78"}}));
+    std::vector<std::string> expected;
+    for (const auto& rows :
+         {std::vector<std::pair<std::string, std::string>>{{"1.5", "78"}, {"-1.5", "72"}},
+          {{"1.5", "78"}, {"-1.5", "72"}},
+          {{"1.5", "78"}}}) {
+        const auto one = changes(rows);
+        expected.insert(expected.end(), one.begin(), one.end());
+    }
+    EXPECT_EQ(trace(), expected);
 }
 
-TEST_F(WindTest, TypedTextRefreshesAndFocusesTheGame) {
+// A typed key is one content change: the results follow, the direction buttons show
+// the sign, and the keys stay in the box for the next one.
+TEST_F(WindTest, TypedTextKeepsTheKeysInTheBox) {
     ui.focus = Control::WindBox;
-    ui.setText(Control::WindBox, QStringLiteral("-"));  // as the box reports a typed key
-
-    EXPECT_EQ(trace(), change("-", "75"));
-    EXPECT_EQ(ui.resultWrites().size(), 8);
-    EXPECT_EQ(ui.focus, Control::GameView);
+    for (const char* typed : {"-", "-1", "-1.", "-1.0", "1.0"}) {
+        ui.log.clear();
+        ui.setText(Control::WindBox, QString::fromUtf8(typed));
+        const bool head = typed[0] == '-';
+        EXPECT_EQ(trace(),
+                  (std::vector<std::string>{
+                      std::string("text WindBox=") + typed,
+                      std::string("checked TailWind=") + (head ? "0" : "1"),
+                      std::string("checked HeadWind=") + (head ? "1" : "0"),
+                      std::string("text HighThrowAngleLabel=") + (std::string(typed) == "-" ? "75"
+                                                                  : head                    ? "73"
+                                                                         : "77")}))
+            << typed;
+        EXPECT_EQ(ui.resultWrites().size(), 8);
+        EXPECT_EQ(ui.focus, Control::WindBox);
+    }
 }
+
+// With 逆风 selected, a typed tail wind selects 顺风; the slider then writes with the
+// direction the text showed.
+TEST_F(WindTest, TypedSignSelectsTheDirectionTheSliderThenKeeps) {
+    selectTailWind(false);
+    ui.setText(Control::WindBox, QStringLiteral("1"));
+    EXPECT_TRUE(ui.isChecked(Control::TailWind));
+    EXPECT_FALSE(ui.isChecked(Control::HeadWind));
+    EXPECT_EQ(aim.wind, 1.0);
+
+    ui.setText(Control::WindBox, QStringLiteral("-2"));
+    ui.sliders[Control::WindSlider] = 4;
+    aiming::onWindSliderChanged(ui);
+    EXPECT_EQ(windText(), "-0.3");
+    EXPECT_TRUE(ui.isChecked(Control::HeadWind));
+    EXPECT_FALSE(ui.isChecked(Control::TailWind));
+}
+
+struct NoteCase {
+    const char* text;
+    const char* note;  // empty: none
+};
+
+class WindNoteTest : public WindTest, public ::testing::WithParamInterface<NoteCase> {};
+
+TEST_P(WindNoteTest, ShowsBesideTheBox) {
+    const NoteCase& c = GetParam();
+    ui.setText(Control::WindBox, QString::fromUtf8(c.text));
+    const QString note = QString::fromUtf8(c.note);
+    const QStringList notes = ui.log.filter(QStringLiteral("note WindBox"));
+    if (note.isEmpty()) {
+        EXPECT_TRUE(notes.isEmpty()) << notes.join(u'\n').toStdString();
+    } else {
+        EXPECT_EQ(notes, QStringList{QStringLiteral("note WindBox=") + note});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindNoteTest,
+    ::testing::Values(NoteCase{"3.9", ""}, NoteCase{"-3.9", ""}, NoteCase{"0", ""},
+                      NoteCase{"3.91", "风力3.91超出滑块的范围（0～3.9），仍按3.91计算。"},
+                      NoteCase{"-4", "风力4超出滑块的范围（0～3.9），仍按4计算。"},
+                      NoteCase{"abc", "“abc”不是数字，按无风（0）计算。"},
+                      NoteCase{"-<b>x</b>", "“-<b>x</b>”不是数字，按无风（0）计算。"},
+                      NoteCase{"-.x", "“-.x”不是数字，按无风（0）计算。"},
+                      // Still being typed: no note.
+                      NoteCase{"", ""}, NoteCase{"-", ""}, NoteCase{"+", ""}, NoteCase{".", ""},
+                      NoteCase{"-.", ""}, NoteCase{".5", ""}, NoteCase{"2abc", ""}));
 
 // Without a player or a target there is no aim: a wind change leaves the results
 // empty rather than computing them from column 0.
@@ -180,7 +255,6 @@ TEST_F(WindTest, WithoutBothMarksTheResultsStayEmpty) {
         for (const QString& line : labels) {
             EXPECT_TRUE(line.endsWith(u'=')) << line.toStdString();
         }
-        EXPECT_EQ(ui.focus, Control::GameView);
     }
 }
 

@@ -11,7 +11,10 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <chrono>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
@@ -34,8 +37,14 @@ using ui::Window;
 
 class Aiming : public app_testing::ProgramTest {
 protected:
+    // The wind box's pause before it hands the keys back: longer than any test
+    // that does not wait for it runs.
+    virtual std::chrono::milliseconds typingPause() const { return std::chrono::minutes(10); }
+
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QStringLiteral("about:blank"))));
+        app::Config config;
+        config.windTypingPause = typingPause();
+        ASSERT_NO_FATAL_FAILURE(startOnPage(QUrl(QStringLiteral("about:blank")), config));
         // The page notes the keys it sees.
         ASSERT_TRUE(pageValue(QStringLiteral(
             "window.seenKeys = []; addEventListener('keydown', e => seenKeys.push(e.key), true);"
@@ -74,6 +83,31 @@ protected:
                              .arg(QLatin1String(key)),
                          5000)
             .has_value();
+    }
+    // Player and target 150 apart over a frame 100 wide: the high-throw angle is
+    // 75 + 2 × wind.
+    void aimAtDistance150() {
+        solver::AimState& aim = program->state().aim;
+        aim.frameWidth = 100;
+        aim.playerX = 50;  // both marked: results are computed only for a whole aim
+        aim.targetX = 200;
+        aim.distance = 150;
+    }
+    // Empties the wind box, clicks into it and types each key through the X server,
+    // waiting for the text the box then shows.
+    void typeIntoEmptyWindBox(std::initializer_list<std::pair<const char*, const char*>> keys) {
+        auto* wind = control<QLineEdit>(Control::WindBox);
+        program->ui().setText(Control::WindBox, QString());
+        clickOn(Control::WindBox);
+        ASSERT_TRUE(waitFor([&] { return wind->hasFocus(); }));
+        for (const auto& [key, shown] : keys) {
+            testing_support::xKey(key);
+            // An ignored key changes nothing: the next one shows that it was handled.
+            if (*shown) {
+                ASSERT_TRUE(waitFor([&] { return wind->text() == QString::fromUtf8(shown); }))
+                    << key << " gave " << wind->text().toStdString();
+            }
+        }
     }
     bool isWhite(int x, int y) {
         return overlay->canvas()->image().pixelColor(x, y) == QColor(Qt::white);
@@ -140,12 +174,8 @@ TEST_F(Aiming, ADelayedClearGivesWayToAMarkMadeMeanwhile) {
     EXPECT_TRUE(waitFor([&] { return isWhite(120, 54); }));
 }
 
-TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
-    solver::AimState& aim = program->state().aim;
-    aim.frameWidth = 100;
-    aim.playerX = 50;  // both marked: results are computed only for a whole aim
-    aim.targetX = 200;
-    aim.distance = 150;
+TEST_F(Aiming, SliderKeysRecomputeAndHandTheFocusToTheGame) {
+    aimAtDistance150();
 
     auto* slider = control<QSlider>(Control::WindSlider);
     slider->setFocus();
@@ -168,22 +198,60 @@ TEST_F(Aiming, SliderKeysAndTypedWindRecomputeAndHandTheFocusToTheGame) {
     testing_support::xKey("Right");
     ASSERT_TRUE(pageSawKey("ArrowRight"));
     EXPECT_EQ(slider->sliderPosition(), 7);
+}
 
+// A player types the wind key by key between turns: every key lands in the box, the
+// results and the direction buttons follow each one, and the game sees none of them.
+// Return, or Tab, gives the keys back to the game.
+TEST_F(Aiming, TypedWindStaysInTheBoxUntilReturnOrTab) {
+    aimAtDistance150();
     auto* wind = control<QLineEdit>(Control::WindBox);
-    program->ui().setText(Control::WindBox, QString());
-    clickOn(Control::WindBox);
-    ASSERT_TRUE(waitFor([&] { return wind->hasFocus(); }));
-    // Ignored: no change, the focus stays in the box, so the next key lands there
-    // alone.
-    testing_support::xKey("a");
-    testing_support::xKey("1");
-    ASSERT_TRUE(waitFor([&] { return !wind->text().isEmpty(); }));
-    EXPECT_EQ(wind->text(), QStringLiteral("1"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoEmptyWindBox({{"a", ""},  // ignored: no change
+                                                  {"minus", "-"},
+                                                  {"1", "-1"},
+                                                  {"period", "-1."},
+                                                  {"0", "-1.0"}}));
+    EXPECT_TRUE(wind->hasFocus());
+    EXPECT_TRUE(program->ui().isChecked(Control::HeadWind));
+    EXPECT_FALSE(program->ui().isChecked(Control::TailWind));
+    EXPECT_EQ(results(), (QStringList{"73", "58", "28", "72", "71", "61", "59", "62"}));
+
+    testing_support::xKey("Return");
+    ASSERT_TRUE(waitFor([&] { return gameViewHasFocus(); }));
+    testing_support::xKey("space");
+    ASSERT_TRUE(pageSawKey(" "));
+    EXPECT_EQ(wind->text(), QStringLiteral("-1.0"));
+    EXPECT_EQ(pageValue(QStringLiteral("seenKeys.filter(k => 'a-1.0'.includes(k)).join(',')")),
+              QVariant(QString()));
+
+    // With 逆风 selected, a typed tail wind selects 顺风.
+    ASSERT_NO_FATAL_FAILURE(typeIntoEmptyWindBox({{"1", "1"}}));
+    EXPECT_TRUE(program->ui().isChecked(Control::TailWind));
+    EXPECT_FALSE(program->ui().isChecked(Control::HeadWind));
     EXPECT_EQ(results(), (QStringList{"77", "62", "32", "70", "69", "59", "57", "60"}));
-    EXPECT_TRUE(gameViewHasFocus());
+    testing_support::xKey("Tab");
+    ASSERT_TRUE(waitFor([&] { return gameViewHasFocus(); }));
     testing_support::xKey("2");  // goes to the game, not the box
     ASSERT_TRUE(pageSawKey("2"));
     EXPECT_EQ(wind->text(), QStringLiteral("1"));
+}
+
+class AimingWithAShortPause : public Aiming {
+protected:
+    std::chrono::milliseconds typingPause() const override {
+        return std::chrono::milliseconds(300);
+    }
+};
+
+// Without Return or Tab, a pause after the last key gives the keys back, so SPACE
+// reaches the game without a click.
+TEST_F(AimingWithAShortPause, ThePauseAfterTypingHandsTheKeysToTheGame) {
+    aimAtDistance150();
+    ASSERT_NO_FATAL_FAILURE(typeIntoEmptyWindBox({{"3", "3"}}));
+    ASSERT_TRUE(waitFor([&] { return gameViewHasFocus(); }));
+    testing_support::xKey("space");
+    ASSERT_TRUE(pageSawKey(" "));
+    EXPECT_EQ(control<QLineEdit>(Control::WindBox)->text(), QStringLiteral("3"));
 }
 
 }  // namespace

@@ -95,8 +95,15 @@ const char* const kFocus = "focus GameView";
 const char* const kToPositionMode[] = {"checked FrameWidthMode=0", "checked PositionMode=1",
                                        "clear after 500", kFocus};
 
-std::vector<std::string> frameRightLog(const std::string& edge, const std::string& label) {
+// A right press in frame-width mode; with player and target marked, the results
+// follow the new width.
+enum class Aimed { No, Yes };
+std::vector<std::string> frameRightLog(const std::string& edge, const std::string& label,
+                                       Aimed aimed = Aimed::No) {
     std::vector<std::string> log = {edge, "text FrameWidthLabel=框宽:" + label};
+    if (aimed == Aimed::Yes) {
+        log.push_back(kRefresh);
+    }
     log.insert(log.end(), std::begin(kToPositionMode), std::end(kToPositionMode));
     return log;
 }
@@ -167,7 +174,7 @@ const std::vector<Sequence>& sequences() {
          {
              // No left edge marked: the width is measured from column 0.
              {Button::Right, Mode::Frame, 37, 8, aim(37, 0, 10, 11, 12, 13, 2),
-              frameRightLog("draw edge@34,3", "37")},
+              frameRightLog("draw edge@34,3", "37", Aimed::Yes)},
              {Button::Left,
               Mode::Frame,
               200,
@@ -175,12 +182,12 @@ const std::vector<Sequence>& sequences() {
               aim(37, 200, 10, 11, 12, 13, 2),
               {"clear", "draw edge@197,0"}},
              {Button::Right, Mode::Frame, 150, 5, aim(50, 200, 10, 11, 12, 13, 2),
-              frameRightLog("draw edge@147,0", "50")},
+              frameRightLog("draw edge@147,0", "50", Aimed::Yes)},
              // The left edge stays stored for later right presses.
              {Button::Right, Mode::Frame, 200, 0, aim(0, 200, 10, 11, 12, 13, 2),
-              frameRightLog("draw edge@197,-5", "0")},
+              frameRightLog("draw edge@197,-5", "0", Aimed::Yes)},
              {Button::Right, Mode::Frame, 260, 119, aim(60, 200, 10, 11, 12, 13, 2),
-              frameRightLog("draw edge@257,114", "60")},
+              frameRightLog("draw edge@257,114", "60", Aimed::Yes)},
          }},
         {"TargetInColumnZeroCountsAsNone",
          aim(50, 0, 40, 30, 0, 0, 0),
@@ -223,7 +230,7 @@ const std::vector<Sequence>& sequences() {
               aim(50, -7, -20, -3, -50, 400, 30),
               {"clear", "draw edge@-10,-3"}},
              {Button::Right, Mode::Keep, -1, 2, aim(6, -7, -20, -3, -50, 400, 30),
-              frameRightLog("draw edge@-4,-3", "6")},
+              frameRightLog("draw edge@-4,-3", "6", Aimed::Yes)},
          }},
     };
     return all;
