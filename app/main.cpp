@@ -16,6 +16,7 @@
 #include "platform/quit_signals.h"
 #include "platform/single_instance.h"
 #include "ui/rendering.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
     // Before anything is read: a password typed or taken from the keyring must not
@@ -108,6 +109,11 @@ int main(int argc, char** argv) {
         application.setApplicationVersion(build.version);
         application.setDesktopFileName(QStringLiteral("morvath-aid"));
         application.setWindowIcon(QIcon::fromTheme(QStringLiteral("morvath-aid")));
+        if (!ui::useChineseTexts(application)) {
+            app::reportProblem(
+                QStringLiteral("找不到 Qt 的中文翻译（软件包 qt6-translations-l10n），Qt "
+                               "自带的按钮和菜单将显示英文。"));
+        }
 
         // One copy per user and display: a later start only brings the running one to
         // the front, and ends before any window or web engine process exists. A folder of

@@ -19,6 +19,7 @@
 
 #include "net/untrusted_page.h"
 #include "portal/server_groups.h"
+#include "ui/game_view.h"
 #include "ui/ui.h"
 
 namespace app {
@@ -217,7 +218,7 @@ MainWindow::MainWindow(bool openGlWindow, QWidget* parent) : QWidget(parent, Qt:
     }
     // Without a page the view does not start the web engine. Hidden, nothing asks
     // it for one (a shown view makes a default page for itself).
-    gameView_ = new QWebEngineView(this);
+    gameView_ = new ui::GameView(this);
     gameView_->setObjectName(ui::controlName(Control::GameView));
     gameView_->setGeometry(kGameViewGeometry);
     gameView_->hide();

@@ -23,7 +23,8 @@ struct HttpClient::Request {
 struct HttpClient::Answer {
     HttpAnswerReader::State state = HttpAnswerReader::State::Refused;
     bool broken = false;  // the connection failed, broke off or ran out of time
-    QUrl url;             // where it came from
+    RequestFailure failure = RequestFailure::None;
+    QUrl url;  // where it came from
     bool leftOrigin = false;
     int status = 0;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -111,6 +112,7 @@ HttpClient::~HttpClient() = default;
 QByteArray HttpClient::postForm(const QByteArray& url, const QByteArray& body) {
     Request request{"POST", toUrl(url), body, {{"Content-Type", "application/octet-stream"}}};
     const Answer answer = run(std::move(request), Redirects::NoLessSafe);
+    lastFailure_ = answer.failure;
     return answer.state == HttpAnswerReader::State::Done && !answer.broken ? answer.body
                                                                            : QByteArray();
 }
@@ -122,9 +124,11 @@ FetchedPage HttpClient::fetch(const QByteArray& url) {
         {},
         {{"User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"}, {"Accept", "*/*"}}};
     const Answer answer = run(std::move(request), Redirects::SameOrigin);
+    lastFailure_ = answer.failure;
     FetchedPage page;
     page.url = answer.url;
     page.leftOrigin = answer.leftOrigin;
+    page.failure = answer.failure;
     bool typed = false;
     const QByteArray type = answer.header("Content-Type", &typed);
     if (typed) {
@@ -155,12 +159,16 @@ HttpClient::Answer HttpClient::run(Request request, Redirects rule) {
         Answer failed;
         failed.url = request.url;
         failed.broken = true;
+        failed.failure = cancelled_            ? RequestFailure::Cancelled
+                         : hop > kMaxRedirects ? RequestFailure::BadAnswer
+                                               : RequestFailure::Unreachable;
         if (cancelled_ || !QCoreApplication::instance() || !isWeb(request.url) ||
             request.url.host().isEmpty() || hop > kMaxRedirects) {
             return failed;
         }
         const auto left = std::chrono::ceil<milliseconds>(deadline - time_->now());
         if (left <= milliseconds(0)) {
+            failed.failure = RequestFailure::NoAnswer;
             return failed;
         }
         Answer answer = exchange(request, left);
@@ -193,6 +201,7 @@ HttpClient::Answer HttpClient::run(Request request, Redirects rule) {
                                  : isWeb(next) && !(isHttps(request.url) && !isHttps(next));
         if (!allowed) {
             failed.leftOrigin = rule == Redirects::SameOrigin;
+            failed.failure = RequestFailure::BadAnswer;
             return failed;
         }
         // As browsers do: a POST answered with 301, 302 or 303 goes on as a GET.
@@ -259,6 +268,9 @@ HttpClient::Answer HttpClient::exchange(const Request& request, std::chrono::mil
     QEventLoop loop;
     bool done = false;
     bool broken = false;
+    bool connected = false;
+    bool timedOut = false;
+    bool untrusted = false;
     const auto finish = [&](bool brokenOff) {
         if (!done) {
             done = true;
@@ -274,15 +286,23 @@ HttpClient::Answer HttpClient::exchange(const Request& request, std::chrono::mil
     };
     // Idle: restarted by every bit of progress. Overall: what is left of the deadline.
     const std::chrono::milliseconds idleLimit(options_.transferTimeoutMs);
-    const std::unique_ptr<platform::OneShotTimer> idle = time_->makeTimer([&] { finish(true); });
-    const std::unique_ptr<platform::OneShotTimer> overall = time_->makeTimer([&] { finish(true); });
+    const auto outOfTime = [&] {
+        // Both limits may go off in one turn: the first one ended it.
+        timedOut = timedOut || !done;
+        finish(true);
+    };
+    const std::unique_ptr<platform::OneShotTimer> idle = time_->makeTimer(outOfTime);
+    const std::unique_ptr<platform::OneShotTimer> overall = time_->makeTimer(outOfTime);
     const auto send = [&] {
+        connected = true;
         idle->start(idleLimit);
         socket->write(head + request.body);
     };
     if (tls) {
         QObject::connect(static_cast<QSslSocket*>(socket.get()), &QSslSocket::encrypted, &loop,
                          send);
+        QObject::connect(static_cast<QSslSocket*>(socket.get()), &QSslSocket::sslErrors, &loop,
+                         [&] { untrusted = true; });
     } else {
         QObject::connect(socket.get(), &QTcpSocket::connected, &loop, send);
     }
@@ -298,7 +318,11 @@ HttpClient::Answer HttpClient::exchange(const Request& request, std::chrono::mil
                reader.state() != HttpAnswerReader::State::Refused);
     };
     QObject::connect(socket.get(), &QTcpSocket::disconnected, &loop, ended);
-    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &loop, ended);
+    QObject::connect(socket.get(), &QTcpSocket::errorOccurred, &loop,
+                     [&](QAbstractSocket::SocketError error) {
+                         untrusted = untrusted || error == QAbstractSocket::SslHandshakeFailedError;
+                         ended();
+                     });
 
     abortInFlight_ = [&] { finish(true); };
     idle->start(idleLimit);
@@ -321,6 +345,17 @@ HttpClient::Answer HttpClient::exchange(const Request& request, std::chrono::mil
     Answer answer;
     answer.state = reader.state();
     answer.broken = broken || cancelled_;
+    if (cancelled_) {
+        answer.failure = RequestFailure::Cancelled;
+    } else if (timedOut) {
+        answer.failure = RequestFailure::NoAnswer;
+    } else if (untrusted) {
+        answer.failure = RequestFailure::Untrusted;
+    } else if (!connected) {
+        answer.failure = RequestFailure::Unreachable;
+    } else if (broken || answer.state != HttpAnswerReader::State::Done) {
+        answer.failure = RequestFailure::BadAnswer;
+    }
     answer.url = url;
     answer.headers = reader.headers();
     answer.status = reader.status();

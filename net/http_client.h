@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "net/http_answer.h"
+#include "net/request_failure.h"
 #include "platform/time_source.h"
 
 namespace net {
@@ -46,6 +47,7 @@ struct FetchedPage {
     // A redirect pointed to another scheme, host or port. It was not followed and
     // the body is empty.
     bool leftOrigin = false;
+    RequestFailure failure = RequestFailure::None;
 };
 
 // The program's HTTP requests, HTTP/1.x over one connection each, read by the
@@ -67,7 +69,14 @@ public:
     // own, following redirects that do not leave HTTPS. Returns the final response
     // body whatever the status; empty on any failure (no connection, TLS error,
     // time-out, deadline, broken read, oversized or encoded answer, cancel).
+    // lastFailure() tells why it gave no answer.
     QByteArray postForm(const QByteArray& url, const QByteArray& body);
+    // Why the latest request (of either kind) gave no whole answer.
+    RequestFailure lastFailure() const { return lastFailure_; }
+    // How long a request may take at the most, its redirects included.
+    std::chrono::milliseconds deadline() const {
+        return std::chrono::milliseconds(options_.deadlineMs);
+    }
 
     // GETs `url` as an old desktop browser would (an HTTP/1.0 request), and follows
     // redirects only while they stay on the origin (scheme, host, port) of `url`.
@@ -99,6 +108,7 @@ private:
     std::unique_ptr<SharedCookieJar> jar_;
     std::function<void()> abortInFlight_;
     bool cancelled_ = false;
+    RequestFailure lastFailure_ = RequestFailure::None;
 };
 
 }  // namespace net

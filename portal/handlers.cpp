@@ -8,6 +8,7 @@
 #include "platform/gbk.h"
 #include "platform/private_files.h"
 #include "portal/entry_page.h"
+#include "portal/failure_text.h"
 #include "portal/gbk_search.h"
 #include "portal/login_form.h"
 #include "portal/portal_answer.h"
@@ -34,6 +35,23 @@ bool writeToFolder(const PortalServices& services, const QString& path, const QB
     return platform::ensurePrivateFolder(services.folder) && platform::writePrivateFile(path, data);
 }
 
+// The first line of a failed login; the second says why.
+const QString kLoginFailed = QStringLiteral("登录失败.");
+// The first line of a game page entry that reached no portal.
+const QString kEntryFailed = QStringLiteral("进入游戏失败。");
+
+QString twoLines(const QString& what, const QString& why) {
+    return why.isEmpty() ? what : what + QLatin1Char('\n') + why;
+}
+
+// An entry request that got nothing from the portal: nothing can be shown. (An
+// answer that broke off keeps what arrived; one refused shows as an empty page.)
+bool reachedNoPortal(const net::FetchedPage& page) {
+    using F = net::RequestFailure;
+    return page.body.isEmpty() && (page.failure == F::Unreachable || page.failure == F::Untrusted ||
+                                   page.failure == F::NoAnswer);
+}
+
 // Shown when the game page could not be saved: nothing else is shown in its place.
 const QString kPageNotSaved = QStringLiteral("游戏页面保存失败.");
 // Shown when an entry request was sent away from the game portal: nothing is shown.
@@ -52,6 +70,12 @@ QString loginDumpPath(const PortalServices& services) {
 }
 
 void startLogin(ui::Ui& ui, PortalState& state, PortalServices& services) {
+    // The built-in address is a placeholder: nothing to try until the user sets it.
+    if (isPlaceholderHost(services.accountServiceHost)) {
+        state.loggedIn = false;
+        ui.messageBox(twoLines(kLoginFailed, accountServiceNotSetReason()));
+        return;
+    }
     const std::string name = trimSpaces(platform::toGbk(ui.text(Control::UserNameBox)));
     const std::string password = trimSpaces(platform::toGbk(ui.text(Control::PasswordBox)));
     state.loggedIn =
@@ -61,9 +85,14 @@ void startLogin(ui::Ui& ui, PortalState& state, PortalServices& services) {
     }
     if (state.loggedIn) {
         enterGamePage(ui, state, services);
-    } else {
-        ui.messageBox(QStringLiteral("登录失败."));
+        return;
     }
+    const net::RequestFailure failure = services.http.lastFailure();
+    ui.messageBox(twoLines(
+        kLoginFailed, failure == net::RequestFailure::None
+                          ? refusedLoginReason()
+                          : failureReason(failure, Peer::AccountService,
+                                          services.accountServiceHost, services.http.deadline())));
 }
 
 bool submitLogin(const PortalState& state, PortalServices& services, std::string_view encodedName,
@@ -90,10 +119,23 @@ void enterGamePage(ui::Ui& ui, const PortalState& state, PortalServices& service
         ui.messageBox(kLeftPortal);
         return;
     }
+    const auto failedEntry = [&](const net::FetchedPage& page) {
+        return twoLines(kEntryFailed,
+                        failureReason(page.failure, Peer::GamePortal, services.gamePortalHost,
+                                      services.http.deadline()));
+    };
+    if (reachedNoPortal(first)) {
+        ui.messageBox(failedEntry(first));
+        return;
+    }
     const std::string token = cutEntryToken(view(first.body));
     const net::FetchedPage game =
         services.http.fetch(bytes(secondEntryUrl(portal, token, state.serverNumber)));
     if (services.http.isCancelled()) {
+        return;
+    }
+    if (reachedNoPortal(game)) {
+        ui.messageBox(failedEntry(game));
         return;
     }
     if (game.leftOrigin || !isPortalAddress(game.url, services.gamePortalHost)) {

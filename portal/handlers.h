@@ -36,8 +36,9 @@ QString gamePagePath(const PortalServices& services);
 QString loginDumpPath(const PortalServices& services);
 
 // Reads and trims name and password, encodes both, logs in; on success enters the
-// game page, otherwise shows "登录失败.". Once the HTTP client is cancelled (the
-// window is closing) it ends quietly.
+// game page, otherwise shows "登录失败." with the reason in a second line. With no
+// account service set (a placeholder address) it says so and sends nothing. Once
+// the HTTP client is cancelled (the window is closing) it ends quietly.
 void startLogin(ui::Ui& ui, PortalState& state, PortalServices& services);
 
 // Posts the login form, writes the answer to the dump and tests it for the marker.
@@ -49,7 +50,8 @@ bool submitLogin(const PortalState& state, PortalServices& services, std::string
 // without "game_frame" and shows the saved page in the web view, with the address
 // it came from as its origin. Both pages must come from the portal's own origin and
 // the game page must be HTML; a page that breaks either rule, or that cannot be
-// saved, is not shown: the entry fails with a message.
+// saved, is not shown: the entry fails with a message. A step that reaches no
+// portal (no connection, no answer in time) ends the entry with the reason.
 void enterGamePage(ui::Ui& ui, const PortalState& state, PortalServices& services);
 
 // The server list's selection: the item's value becomes the server number (-1

@@ -8,6 +8,8 @@ packages=(
     cmake ninja-build g++ pkg-config ccache mold
     qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev zlib1g-dev
     qt6-wayland
+    # Qt's own texts (message box buttons, edit menus) in Chinese.
+    qt6-translations-l10n
     # Qt's window-system event queue, where the close request for a window behind a
     # modal one is seen on every platform; the picture the game view's render
     # widget keeps, which the scan reads.

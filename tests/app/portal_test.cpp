@@ -3,6 +3,7 @@
 // message, the server list and the clean-up when the window closes.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -122,7 +123,7 @@ TEST_F(PortalInWindow, EnterInThePasswordBoxLogsInAndShowsTheGamePage) {
 
 TEST_F(PortalInWindow, AFailedLoginSaysSoAndLeavesTheViewAlone) {
     server.loginAnswer = QByteArray("<html><head><title>welcome</title></head></html>");
-    QString message, title;
+    QString message, title, okText;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -130,6 +131,9 @@ TEST_F(PortalInWindow, AFailedLoginSaysSoAndLeavesTheViewAlone) {
             poll.stop();
             message = box->text();
             title = box->windowTitle();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                okText = ok->text();
+            }
             box->accept();
         }
     });
@@ -139,8 +143,11 @@ TEST_F(PortalInWindow, AFailedLoginSaysSoAndLeavesTheViewAlone) {
     const QPoint c = button->mapToGlobal(button->rect().center());
     testing_support::xClick(c.x(), c.y());
     ASSERT_TRUE(waitFor([&] { return !message.isEmpty(); }));
-    EXPECT_EQ(message, QStringLiteral("登录失败."));
+    EXPECT_EQ(message,
+              QStringLiteral("登录失败.\n账号服务没有接受这个用户名或密码，请检查后再试。"));
     EXPECT_EQ(title, QStringLiteral("信息："));
+    // Qt's own button, in the program's language.
+    EXPECT_EQ(okText, QStringLiteral("确定"));
     EXPECT_FALSE(program->state().portal.loggedIn);
     EXPECT_TRUE(server.portalRequests.isEmpty());
     EXPECT_EQ(main->gameView()->url(), QUrl(QStringLiteral("about:blank")));

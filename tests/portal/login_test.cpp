@@ -20,6 +20,7 @@
 #include "support/manual_clock.h"
 #include "support/portal_double.h"
 #include "support/print_bytes.h"
+#include "support/qstring_print.h"
 #include "support/recording_ui.h"
 #include "support/wait.h"
 
@@ -31,7 +32,10 @@ using testing_support::ManualClock;
 using ui::Control;
 
 const QByteArray kSubmit = "\xB5\xC7\xC2\xBC";  // 登录 in GBK
-const QString kFailure = QStringLiteral("message 登录失败.");
+// A failed login's message: its first line, then the reason.
+QString loginFailure(const QString& reason) {
+    return QStringLiteral("message 登录失败.\n") + reason;
+}
 
 QByteArray contents(const QString& path) {
     QFile f(path);
@@ -149,7 +153,8 @@ TEST_F(Portal, AnswerWithoutMarkerShowsFailureAndLeavesTheViewAlone) {
     portal::startLogin(ui, state, *services);
 
     EXPECT_FALSE(state.loggedIn);
-    EXPECT_EQ(ui.entries("message"), QStringList{kFailure});
+    EXPECT_EQ(ui.entries("message"), QStringList{loginFailure(QStringLiteral(
+                                         "账号服务没有接受这个用户名或密码，请检查后再试。"))});
     EXPECT_TRUE(ui.entries("address").isEmpty());
     EXPECT_TRUE(server.portalRequests.isEmpty());
     EXPECT_EQ(contents(dumpPath()), server.loginAnswer);
@@ -168,9 +173,17 @@ TEST_F(Portal, LoginAfterAFailureSucceedsAndOverwritesTheDump) {
     EXPECT_EQ(ui.entries("message").size(), 1);
 }
 
+// The reasons, with %1 for the service's address.
+const char* const kUnreachable =
+    "无法连接账号服务（%1），请检查网络，或在“设置 → 地址”中改正地址。";
+const char* const kNoAnswer = "账号服务（%1）在 30 秒内没有给出完整的应答，请稍后再试。";
+const char* const kUntrusted = "账号服务（%1）的证书不受信任，连接已中止，用户名和密码都没有发出。";
+const char* const kBadAnswer = "账号服务（%1）的应答不完整或无法读取，请稍后再试。";
+
 struct BrokenService {
     const char* label;
     enum { Refused, Hang, Untrusted, Hostile } kind;
+    const char* reason;
     PortalDouble::Hostile hostile = PortalDouble::Hostile::None;
     friend void PrintTo(const BrokenService& c, std::ostream* os) { *os << c.label; }
 };
@@ -219,7 +232,9 @@ TEST_P(PortalBroken, IsAFailureWithAnEmptyDump) {
 
     EXPECT_EQ(clock->elapsed(), hang || drip ? 30s : 0s);
     EXPECT_FALSE(state.loggedIn);
-    EXPECT_EQ(ui.entries("message"), QStringList{kFailure});
+    EXPECT_EQ(ui.entries("message"),
+              QStringList{loginFailure(
+                  QString::fromUtf8(GetParam().reason).arg(services->accountServiceHost))});
     EXPECT_TRUE(QFile::exists(dumpPath()));
     EXPECT_EQ(contents(dumpPath()), QByteArray());
     EXPECT_TRUE(server.portalRequests.isEmpty());
@@ -235,15 +250,19 @@ TEST_P(PortalBroken, IsAFailureWithAnEmptyDump) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PortalBroken,
-    testing::Values(
-        BrokenService{"Refused", BrokenService::Refused},
-        BrokenService{"Hang", BrokenService::Hang},
-        BrokenService{"Untrusted", BrokenService::Untrusted},
-        BrokenService{"Dripping", BrokenService::Hostile, PortalDouble::Hostile::Drip},
-        BrokenService{"Oversized", BrokenService::Hostile, PortalDouble::Hostile::Oversized},
-        BrokenService{"HugeLength", BrokenService::Hostile, PortalDouble::Hostile::HugeLength},
-        BrokenService{"GzipBomb", BrokenService::Hostile, PortalDouble::Hostile::GzipBomb},
-        BrokenService{"BadGzip", BrokenService::Hostile, PortalDouble::Hostile::BadGzip}),
+    testing::Values(BrokenService{"Refused", BrokenService::Refused, kUnreachable},
+                    BrokenService{"Hang", BrokenService::Hang, kNoAnswer},
+                    BrokenService{"Untrusted", BrokenService::Untrusted, kUntrusted},
+                    BrokenService{"Dripping", BrokenService::Hostile, kNoAnswer,
+                                  PortalDouble::Hostile::Drip},
+                    BrokenService{"Oversized", BrokenService::Hostile, kBadAnswer,
+                                  PortalDouble::Hostile::Oversized},
+                    BrokenService{"HugeLength", BrokenService::Hostile, kBadAnswer,
+                                  PortalDouble::Hostile::HugeLength},
+                    BrokenService{"GzipBomb", BrokenService::Hostile, kBadAnswer,
+                                  PortalDouble::Hostile::GzipBomb},
+                    BrokenService{"BadGzip", BrokenService::Hostile, kBadAnswer,
+                                  PortalDouble::Hostile::BadGzip}),
     [](const auto& i) { return std::string(i.param.label); });
 
 TEST_F(Portal, RedirectedLoginIsFollowedAndItsCookieKept) {
@@ -273,8 +292,48 @@ TEST_F(Portal, ALoginSentOnFromHttpsToHttpIsNotFollowed) {
     EXPECT_FALSE(state.loggedIn);
     EXPECT_EQ(server.accountRequests.size(), 1);
     EXPECT_TRUE(server.portalRequestsTo("/welcome").isEmpty());
-    EXPECT_TRUE(ui.log.contains(QStringLiteral("message 登录失败.")))
-        << ui.log.join(u'|').toStdString();
+    EXPECT_EQ(ui.entries("message"),
+              QStringList{loginFailure(QString::fromUtf8(kBadAnswer).arg(server.accountHost()))});
+}
+
+// The built-in address names no service: the login says so, and nothing is sent.
+TEST_F(Portal, APlaceholderAccountServiceIsNotTried) {
+    for (const char* placeholder : {"passport.example.com", "", "example.org:443"}) {
+        ui.log.clear();
+        services->accountServiceHost = QString::fromLatin1(placeholder);
+        typeCredentials("u", "p");
+
+        portal::startLogin(ui, state, *services);
+
+        EXPECT_FALSE(state.loggedIn);
+        EXPECT_EQ(ui.entries("message"),
+                  QStringList{loginFailure(QStringLiteral(
+                      "还没有设置账号服务的地址，请在“设置 → 地址”中填写后再登录。"))})
+            << placeholder;
+    }
+    EXPECT_TRUE(server.accountRequests.isEmpty());
+    // Set to the real service, the same login goes through.
+    services->accountServiceHost = server.accountHost();
+    portal::startLogin(ui, state, *services);
+    EXPECT_TRUE(state.loggedIn);
+}
+
+// Logged in, but the portal cannot be reached: the entry says so, and shows nothing.
+TEST_F(Portal, AnEntryThatReachesNoPortalSaysWhy) {
+    const QString refused = PortalDouble::refusedHost();
+    services->gamePortalHost = refused;
+    typeCredentials("u", "p");
+
+    portal::startLogin(ui, state, *services);
+
+    EXPECT_TRUE(state.loggedIn);
+    EXPECT_EQ(
+        ui.entries("message"),
+        QStringList{QStringLiteral("message 进入游戏失败。\n无法连接游戏门户（%1），请检查网络，"
+                                   "或在“设置 → 地址”中改正地址。")
+                        .arg(refused)});
+    EXPECT_TRUE(ui.address.isEmpty());
+    EXPECT_FALSE(QFile::exists(pagePath()));
 }
 
 TEST_F(Portal, SelectingFortyGoesIntoFormAndBothUrlsAndFocusesTheName) {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "ui/rendering.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
     // The tests draw as the program does.
     const ui::RenderingPlan rendering = ui::applyChosenRendering();
     QApplication app(argc, argv);
+    // Qt's own texts as the program shows them.
+    ui::useChineseTexts(app);
     // Quiet as the program: the engine's description of its set-up is no news.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // As the program, the web engine starts before any web view, so that pages get
