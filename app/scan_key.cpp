@@ -3,8 +3,35 @@
 namespace app {
 
 QString scanKeyName(QKeyCombination key) {
-    return QKeySequence(key).toString(QKeySequence::NativeText);
+    // The names on the keys, whatever language Qt's own texts are in.
+    return QKeySequence(key).toString(QKeySequence::PortableText);
 }
+
+namespace {
+
+// A key of the game in a player's words, with its modifiers: "空格键", "Shift+方向键".
+QString gameKeyWord(QKeyCombination key) {
+    QString word;
+    switch (key.key()) {
+        case Qt::Key_Space:
+            word = QStringLiteral("空格键");
+            break;
+        case Qt::Key_N:
+            word = QStringLiteral("N 键");
+            break;
+        case Qt::Key_Escape:
+            word = QStringLiteral("Esc 键");
+            break;
+        default:
+            word = QStringLiteral("方向键");
+            break;
+    }
+    const QString name = scanKeyName(key);
+    const qsizetype plus = name.lastIndexOf(u'+', name.size() - 2);
+    return plus < 0 ? word : name.left(plus + 1) + word;
+}
+
+}  // namespace
 
 QString scanKeyText(QKeyCombination key) {
     return QKeySequence(key).toString(QKeySequence::PortableText);
@@ -38,7 +65,7 @@ Checked<QKeyCombination> checkScanKey(const QKeySequence& sequence) {
             return {std::nullopt,
                     QStringLiteral(
                         "%1是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位")
-                        .arg(scanKeyName(key))};
+                        .arg(gameKeyWord(key))};
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Tab:

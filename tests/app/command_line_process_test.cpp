@@ -39,7 +39,7 @@ QString helpFor(const QString& settingsFile) {
                "设置文件：%1\n"
                "  [portal] 组中的 start-page、account-host、portal-host 与上面三个选项相同。\n"
                "  命令行优先于设置文件，设置文件优先于内置值；无效的值会被报告并忽略。\n"
-               "  登录成功后，[login] 组记住所选区组和用户名；密码从不保存。\n"
+               "  登录成功后，[login] 组记住所选区组和用户名；勾选“记住密码”时，密码存入桌面的密钥环，从不写入文件。\n"
                "  [view] 组中 drawing=software 让游戏区全用软件绘制（没有 WebGL），\n"
                "  默认的 drawing=webgl 给网页 WebGL。\n"
                "  [keys] 组中 scan= 是自动定位键（默认 F3）。\n"

@@ -192,10 +192,10 @@ TEST_F(Settings, AGameKeyIsRefusedWithItsReason) {
         const char* keysym;
         const char* note;
     } rows[] = {
-        {"space", "无效：Space是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
-        {"Left", "无效：Left是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
-        {"Down", "无效：Down是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
-        {"n", "无效：N是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        {"space", "无效：空格键是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        {"Left", "无效：方向键是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        {"Down", "无效：方向键是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
+        {"n", "无效：N 键是游戏或自动定位要用的键（空格、方向键、N、Esc），不能用来自动定位"},
     };
     for (const auto& row : rows) {
         EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
