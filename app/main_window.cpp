@@ -35,7 +35,14 @@ struct ControlSpec {
     std::optional<Control> parent;  // kWindow: the window itself
     int x, y, w, h;
     const char* text;
+    // A line of help where the label alone does not say what the control does.
+    const char* toolTip = nullptr;
 };
+
+constexpr const char* kThrowAttackTip =
+    "在游戏里把角度调到上面显示的值，再点这里：按这种抛法的固定力度自动按住空格发射。";
+constexpr const char* kPowerAttackTip =
+    "在游戏里把角度调到这一格的定角，再点这里：按显示的力度自动按住空格发射。";
 
 constexpr std::optional<Control> kWindow;
 constexpr std::optional<Control> kPanel = Control::AimingPanel;
@@ -55,23 +62,28 @@ constexpr ControlSpec kControls[] = {
     // "使用帮助" is the one free place on the top row.
     {Control::RememberPassword, Kind::Check, kWindow, 868, 7, 70, 20, "记住密码"},
     {Control::PositionMode, Kind::Radio, Control::MarkingModeGroup, 8, 12, 96, 16, "定位敌我位置"},
-    {Control::FrameWidthMode, Kind::Radio, Control::MarkingModeGroup, 114, 12, 72, 16, "定位框宽"},
+    {Control::FrameWidthMode, Kind::Radio, Control::MarkingModeGroup, 114, 12, 72, 16, "定位框宽",
+     "选中后在定位层上左键点小地图框的左边、右键点右边，量出框宽。"},
     {Control::FrameWidthLabel, Kind::Label, kWindow, 743, 10, 65, 16, "框宽:未获取"},
-    {Control::OverlayToggleButton, Kind::Button, kWindow, 824, 7, 40, 20, "隐"},
+    {Control::OverlayToggleButton, Kind::Button, kWindow, 824, 7, 40, 20, "隐",
+     "显示或隐藏小地图上的半透明定位层。"},
     {Control::HelpButton, Kind::Button, kWindow, 940, 7, 56, 20, "使用帮助"},
     // Aiming panel.
     {Control::AimingPanel, Kind::Group, kWindow, 6, 28, 992, 61, "辅助瞄准参数 请按F3自动定位"},
     {Control::HighThrowCaption, Kind::Label, Control::AimingPanel, 5, 18, 67, 15, "高抛角度="},
     {Control::HighThrowAngleLabel, Kind::Label, Control::AimingPanel, 75, 17, 39, 15, ""},
-    {Control::HighThrowAttack, Kind::Button, Control::AimingPanel, 30, 34, 80, 22, "自动攻击"},
+    {Control::HighThrowAttack, Kind::Button, Control::AimingPanel, 30, 34, 80, 22, "自动攻击",
+     kThrowAttackTip},
     {Control::HighThrowSeparator, Kind::Separator, Control::AimingPanel, 126, 12, 2, 40, ""},
     {Control::HalfThrowCaption, Kind::Label, Control::AimingPanel, 134, 18, 67, 15, "半抛角度="},
     {Control::HalfThrowAngleLabel, Kind::Label, Control::AimingPanel, 204, 17, 39, 15, ""},
-    {Control::HalfThrowAttack, Kind::Button, Control::AimingPanel, 147, 34, 80, 22, "自动攻击"},
+    {Control::HalfThrowAttack, Kind::Button, Control::AimingPanel, 147, 34, 80, 22, "自动攻击",
+     kThrowAttackTip},
     {Control::HalfThrowSeparator, Kind::Separator, Control::AimingPanel, 260, 12, 2, 40, ""},
     {Control::SmallThrowCaption, Kind::Label, Control::AimingPanel, 268, 18, 67, 15, "小抛角度="},
     {Control::SmallThrowAngleLabel, Kind::Label, Control::AimingPanel, 332, 17, 39, 15, ""},
-    {Control::SmallThrowAttack, Kind::Button, Control::AimingPanel, 280, 34, 80, 22, "自动攻击"},
+    {Control::SmallThrowAttack, Kind::Button, Control::AimingPanel, 280, 34, 80, 22, "自动攻击",
+     kThrowAttackTip},
     {Control::SmallThrowSeparator, Kind::Separator, Control::AimingPanel, 385, 12, 2, 40, ""},
 // clang-format off
     // The fixed-angle shots from their one list; the 45° button belongs to the
@@ -80,15 +92,18 @@ constexpr ControlSpec kControls[] = {
                           cx, cy, cw, ch, lx, ly, lw, lh, ax, ay, aw, ah)                      \
     {Control::Power##angle##Caption, Kind::Label, kPanel, cx, cy, cw, ch, #angle "定角力度="}, \
     {Control::Power##angle##Label, Kind::Label, kPanel, lx, ly, lw, lh, ""},                   \
-    {Control::Power##angle##Attack, Kind::Button, k##attackParent, ax, ay, aw, ah, "攻击"},
+    {Control::Power##angle##Attack, Kind::Button, k##attackParent, ax, ay, aw, ah, "攻击",      \
+     kPowerAttackTip},
     MORVATH_FIXED_ANGLE_SHOTS(MORVATH_SHOT_ROWS)
 #undef MORVATH_SHOT_ROWS
     // clang-format on
     {Control::LowAnglesSeparator, Kind::Separator, Control::AimingPanel, 573, 12, 2, 40, ""},
     {Control::HighAnglesSeparator, Kind::Separator, Control::AimingPanel, 764, 12, 2, 40, ""},
     {Control::WindCaption, Kind::Label, Control::AimingPanel, 773, 18, 26, 28, "风力"},
-    {Control::WindSlider, Kind::Slider, Control::AimingPanel, 799, 10, 182, 19, ""},
-    {Control::WindBox, Kind::Edit, Control::AimingPanel, 810, 34, 48, 16, "0"},
+    {Control::WindSlider, Kind::Slider, Control::AimingPanel, 799, 10, 182, 19, "",
+     "拖动选择风力（0～3.9），方向按下面选中的顺风或逆风。"},
+    {Control::WindBox, Kind::Edit, Control::AimingPanel, 810, 34, 48, 16, "0",
+     "本回合的风力：顺风为正，逆风前面加“-”。输入完按回车，按键回到游戏。"},
     {Control::TailWind, Kind::Radio, Control::AimingPanel, 871, 37, 47, 16, "顺风"},
     {Control::HeadWind, Kind::Radio, Control::AimingPanel, 933, 37, 47, 16, "逆风"},
 };
@@ -179,6 +194,9 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent) {
             w = slider;
             break;
         }
+    }
+    if (spec.toolTip) {
+        w->setToolTip(QString::fromUtf8(spec.toolTip));
     }
     w->setObjectName(ui::controlName(spec.control));
     w->setGeometry(spec.x, spec.y, spec.w, spec.h);

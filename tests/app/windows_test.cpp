@@ -150,6 +150,37 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     }
 }
 
+// The controls whose label does not say what they do carry one line of help.
+TEST_F(Windows, ControlsThatNeedItExplainThemselves) {
+    const QString throwTip = QStringLiteral(
+        "在游戏里把角度调到上面显示的值，再点这里：按这种抛法的固定力度自动按住空格发射。");
+    const QString powerTip =
+        QStringLiteral("在游戏里把角度调到这一格的定角，再点这里：按显示的力度自动按住空格发射。");
+    const std::pair<Control, QString> tips[] = {
+        {Control::FrameWidthMode,
+         QStringLiteral("选中后在定位层上左键点小地图框的左边、右键点右边，量出框宽。")},
+        {Control::OverlayToggleButton, QStringLiteral("显示或隐藏小地图上的半透明定位层。")},
+        {Control::HighThrowAttack, throwTip},
+        {Control::HalfThrowAttack, throwTip},
+        {Control::SmallThrowAttack, throwTip},
+        {Control::Power60Attack, powerTip},
+        {Control::Power65Attack, powerTip},
+        {Control::Power30Attack, powerTip},
+        {Control::Power45Attack, powerTip},
+        {Control::Power50Attack, powerTip},
+        {Control::WindSlider,
+         QStringLiteral("拖动选择风力（0～3.9），方向按下面选中的顺风或逆风。")},
+        {Control::WindBox,
+         QStringLiteral("本回合的风力：顺风为正，逆风前面加“-”。输入完按回车，按键回到游戏。")},
+    };
+    for (const auto& [c, tip] : tips) {
+        ASSERT_TRUE(control(c)) << ui::roleName(c).toStdString();
+        EXPECT_EQ(control(c)->toolTip(), tip) << ui::roleName(c).toStdString();
+    }
+    // A plain label needs none.
+    EXPECT_TRUE(control(Control::LoginButton)->toolTip().isEmpty());
+}
+
 // What the X server shows at a screen point.
 QColor onScreen(QPoint p) {
     return QGuiApplication::primaryScreen()
