@@ -12,8 +12,7 @@ namespace {
 using platform::SecretAnswer;
 using ui::Control;
 
-const QString kNoKeyring =
-    QStringLiteral("没有可用的系统钥匙环（Secret Service）：密码不会被保存。");
+const QString kNoKeyring = QStringLiteral("没有可用的密钥环（Secret Service），密码不会被保存。");
 
 }  // namespace
 
@@ -34,7 +33,7 @@ void AccountMemory::start(int serverNumber) {
         accounts_ = read.accounts;
     }
     ui_.setEnabled(Control::RememberPassword, true,
-                   QStringLiteral("登录成功后把密码保存在系统钥匙环中"));
+                   QStringLiteral("登录成功后把密码保存在桌面的密钥环中"));
     const std::weak_ptr<AccountMemory*> alive = self_;
     store_.probe([alive](const SecretAnswer& answer) {
         if (alive.expired() || answer.status == SecretAnswer::Status::Done) {
@@ -43,9 +42,12 @@ void AccountMemory::start(int serverNumber) {
         AccountMemory& self = **alive.lock();
         self.available_ = false;
         self.ui_.setChecked(Control::RememberPassword, false);
-        self.ui_.setEnabled(
-            Control::RememberPassword, false,
-            answer.message.isEmpty() ? kNoKeyring : kNoKeyring + u'\n' + answer.message);
+        // The keyring's own words (a D-Bus error, in English) are for the log, not
+        // for the player.
+        self.ui_.setEnabled(Control::RememberPassword, false, kNoKeyring);
+        if (!answer.message.isEmpty()) {
+            reportProblem(QStringLiteral("密钥环不可用：") + answer.message);
+        }
     });
     offerAccounts(serverNumber);
     const Account shown{serverNumber, trimmedSpaces(ui_.text(Control::UserNameBox))};
@@ -83,7 +85,7 @@ void AccountMemory::forget(const QList<Account>& gone, int shownServerNumber) {
         store_.remove(accountKey(account), [alive](const SecretAnswer& answer) {
             if (!alive.expired() && answer.status != SecretAnswer::Status::Done) {
                 (*alive.lock())
-                    ->report(QStringLiteral("钥匙环中的密码未能删除：") + answer.message);
+                    ->report(QStringLiteral("密钥环中的密码未能删除：") + answer.message);
             }
         });
     }
@@ -102,7 +104,7 @@ void AccountMemory::afterLogin(int serverNumber, const QString& userName, const 
         store_.remove(accountKey(account), [alive, wasRemembered](const SecretAnswer& answer) {
             if (!alive.expired() && wasRemembered && answer.status != SecretAnswer::Status::Done) {
                 (*alive.lock())
-                    ->report(QStringLiteral("钥匙环中的密码未能删除：") + answer.message);
+                    ->report(QStringLiteral("密钥环中的密码未能删除：") + answer.message);
             }
         });
         return;
@@ -118,7 +120,7 @@ void AccountMemory::afterLogin(int serverNumber, const QString& userName, const 
         AccountMemory& self = **alive.lock();
         self.keep(withoutAccount(self.accounts_, account));
         self.offerAccounts(account.serverNumber);
-        self.report(QStringLiteral("密码未能保存到钥匙环：") + answer.message);
+        self.report(QStringLiteral("密码未能保存到密钥环：") + answer.message);
     });
 }
 
@@ -139,13 +141,13 @@ void AccountMemory::fetchPassword(const Account& account) {
                 self.ui_.setText(Control::PasswordBox, answer.secret);
                 break;
             case SecretAnswer::Status::NotFound:
-                self.report(QStringLiteral("钥匙环中没有账号“%1”的密码。")
+                self.report(QStringLiteral("密钥环中没有账号“%1”的密码。")
                                 .arg(shownValue(account.userName)));
                 break;
             case SecretAnswer::Status::Unavailable:
             case SecretAnswer::Status::Failed:
                 if (self.available_) {  // else the box already says why
-                    self.report(QStringLiteral("未能从钥匙环读取密码：") + answer.message);
+                    self.report(QStringLiteral("未能从密钥环读取密码：") + answer.message);
                 }
                 break;
         }

@@ -74,7 +74,15 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowTitle(QStringLiteral("设置"));
     setWindowModality(Qt::ApplicationModal);
+    // Two columns, so that the window fits a small screen (1366 × 768 with a panel,
+    // and 1920 × 1080 at scale 1.5) with its buttons.
     auto* layout = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    layout->addLayout(columns);
     auto add = [this](Control c, QWidget* w) {
         w->setObjectName(ui::controlName(c));
         controls_[c] = w;
@@ -97,7 +105,7 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     // The field records for a moment after the last key, then says what it took.
     connect(keyEdit, &QKeySequenceEdit::keySequenceChanged, this, [this] { shownValues(); });
     connect(keyEdit, &QKeySequenceEdit::editingFinished, this, [this] { shownValues(); });
-    layout->addWidget(scan);
+    left->addWidget(scan);
 
     // The addresses.
     auto* addresses = new QGroupBox(QStringLiteral("地址"), this);
@@ -112,7 +120,8 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
         addressForm->addRow(QString(), add(field.note, noteLabel(addresses)));
         connect(edit, &QLineEdit::textChanged, this, [this] { shownValues(); });
     }
-    layout->addWidget(addresses);
+    left->addWidget(addresses);
+    left->addStretch();
 
     // The game view.
     auto* view = new QGroupBox(QStringLiteral("游戏画面"), this);
@@ -141,7 +150,7 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
         clear->setEnabled(false);
         setNote(Control::GameDataNote, QStringLiteral("应用后，将在程序退出时清除。"), false);
     });
-    layout->addWidget(view);
+    right->addWidget(view);
 
     // The remembered accounts.
     auto* accounts = new QGroupBox(QStringLiteral("记住的账号"), this);
@@ -160,12 +169,12 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     buttons->addStretch();
     accountsLayout->addLayout(buttons);
     accountsLayout->addWidget(add(Control::AccountsNote, noteLabel(accounts)));
-    setNote(Control::AccountsNote,
-            offer_.keyringAvailable
-                ? QStringLiteral("忘记的账号，其密码也从系统钥匙环中删除。")
-                : QStringLiteral(
-                      "没有可用的系统钥匙环：只能从列表中忘记账号，钥匙环中的密码无法删除。"),
-            false);
+    setNote(
+        Control::AccountsNote,
+        offer_.keyringAvailable
+            ? QStringLiteral("忘记的账号，其密码也从密钥环中删除。")
+            : QStringLiteral("没有可用的密钥环：只能从列表中忘记账号，密钥环中的密码无法删除。"),
+        false);
     connect(forget, &QPushButton::clicked, this, [this, list] {
         const int row = list->currentRow();
         if (row >= 0 && row < accounts_.size()) {
@@ -178,7 +187,8 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
         showAccounts();
     });
     showAccounts();
-    layout->addWidget(accounts);
+    right->addWidget(accounts);
+    right->addStretch();
 
     // A problem of the whole (the file could not be written), then the buttons.
     layout->addWidget(add(Control::SettingsNote, noteLabel(this)));

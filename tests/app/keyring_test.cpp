@@ -301,7 +301,7 @@ TEST_F(Keyring, ForgetAllInTheSettingsEmptiesTheKeyring) {
         auto* list = qobject_cast<QListWidget*>(w.controls().at(Control::AccountList));
         EXPECT_EQ(list->count(), 2);
         EXPECT_EQ(qobject_cast<QLabel*>(w.controls().at(Control::AccountsNote))->text(),
-                  QStringLiteral("忘记的账号，其密码也从系统钥匙环中删除。"));
+                  QStringLiteral("忘记的账号，其密码也从密钥环中删除。"));
         qobject_cast<QPushButton*>(w.controls().at(Control::ForgetAllAccountsButton))->click();
         EXPECT_EQ(list->count(), 0);
         qobject_cast<QDialogButtonBox*>(w.controls().at(Control::SettingsButtons))
@@ -330,7 +330,7 @@ TEST_F(NoKeyring, TheSettingsSayForgettingReachesTheListOnly) {
     EXPECT_TRUE(inSettings([](app::SettingsWindow& w) {
         EXPECT_EQ(
             qobject_cast<QLabel*>(w.controls().at(Control::AccountsNote))->text(),
-            QStringLiteral("没有可用的系统钥匙环：只能从列表中忘记账号，钥匙环中的密码无法删除。"));
+            QStringLiteral("没有可用的密钥环：只能从列表中忘记账号，密钥环中的密码无法删除。"));
         qobject_cast<QPushButton*>(w.controls().at(Control::ForgetAllAccountsButton))->click();
         qobject_cast<QDialogButtonBox*>(w.controls().at(Control::SettingsButtons))
             ->button(QDialogButtonBox::Ok)
@@ -343,9 +343,9 @@ TEST_F(NoKeyring, TheBoxIsOffAndSaysWhyAndTheLoginWorks) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(waitFor([&] { return !rememberBox()->isEnabled(); }, 15000));
     EXPECT_FALSE(program->accounts().keyringAvailable());
-    // Its first line, whole; the keyring's own words may follow.
-    EXPECT_EQ(testing_support::shownToolTipText(rememberBox()->toolTip()).section(u'\n', 0, 0),
-              QStringLiteral("没有可用的系统钥匙环（Secret Service）：密码不会被保存。"));
+    // Whole: the keyring's own words (English, from D-Bus) go to the log only.
+    EXPECT_EQ(testing_support::shownToolTipText(rememberBox()->toolTip()),
+              QStringLiteral("没有可用的密钥环（Secret Service），密码不会被保存。"));
     EXPECT_FALSE(rememberBox()->isChecked());
 
     ASSERT_NO_FATAL_FAILURE(typeInto(Control::UserNameBox, "ab"));

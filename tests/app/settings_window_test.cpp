@@ -185,6 +185,22 @@ TEST_F(Settings, OpensWithCtrlCommaAndFromTheHelpWindow) {
     EXPECT_EQ(fileBytes(), QByteArray(kFile));
 }
 
+// The window fits the smallest screens players have, with its buttons: 1366 × 768,
+// and 1920 × 1080 at scale 1.5, which leaves 1280 × 720 of Qt's pixels (a window's
+// size in them is the same at every scale), each less a panel of 48 and a title bar
+// of 40.
+TEST_F(Settings, FitsASmallScreenWithItsButtons) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        const QRect outer = w.frameGeometry();
+        EXPECT_LE(outer.width(), 1280);
+        EXPECT_LE(outer.height(), 720 - 48 - 40);
+        QWidget* buttons = in(w, Control::SettingsButtons);
+        EXPECT_LE(buttons->mapTo(&w, QPoint(0, buttons->height())).y(), w.height());
+        w.reject();
+    }));
+}
+
 // The keys the game needs are refused beside the field, and nothing is kept.
 TEST_F(Settings, AGameKeyIsRefusedWithItsReason) {
     ASSERT_NO_FATAL_FAILURE(startWith(kFile));

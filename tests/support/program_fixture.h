@@ -221,13 +221,15 @@ protected:
     // Opens the settings window with `open` (a call that returns once it closed;
     // the program's own openSettings unless given) and runs `act` on it from inside
     // its event loop, once it is on the screen. `act` closes it; one left open after
-    // `ms` is cancelled. True when `act` ran and the window closed.
+    // `ms` is cancelled so that the test can go on, and counts as a failure. True
+    // when `act` ran and the window closed by itself.
     bool inSettings(const std::function<void(app::SettingsWindow&)>& act,
                     std::function<void()> open = {}, int ms = 30000) {
         if (!open) {
             open = [this] { program->openSettings(); };
         }
         bool ran = false;
+        bool cancelled = false;
         QTimer poll;
         poll.setInterval(20);
         QElapsedTimer since;
@@ -235,6 +237,7 @@ protected:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* window = qobject_cast<app::SettingsWindow*>(QApplication::activeModalWidget());
             if (window && ran && since.elapsed() > ms) {
+                cancelled = true;
                 window->reject();
             }
             if (!window || ran || !window->windowHandle() || !window->windowHandle()->isExposed()) {
@@ -251,7 +254,7 @@ protected:
                                          QApplication::activeModalWidget());
                    },
                    ms + 5000) &&
-               ran;
+               ran && !cancelled;
     }
 
     std::unique_ptr<app::Program> program;
