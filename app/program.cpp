@@ -128,6 +128,7 @@ void Program::start() {
     hooks.registerHotKey = [this] { return registerHotKey(); };
     hooks.scanKeyName = scanKeyName(settings_.scanKey);
     initMainWindow(*ui_, hooks, state_.portal.serverNumber);
+    keepTitleBarOnScreen();
     restoreLoginRow();
     accounts_->start(state_.portal.serverNumber);
 
@@ -155,6 +156,22 @@ void Program::start() {
             }
         }
     });
+}
+
+void Program::keepTitleBarOnScreen() {
+    // A screen shorter than the window (1920 × 1080 at scale 1.5) would put the
+    // title bar above it, where the window can no longer be moved: its top and
+    // left stay inside the screen's free area, and the bottom goes off it instead.
+    QScreen* screen = main_->screen();
+    if (!screen) {
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const QPoint at = main_->pos();
+    const QPoint kept(std::max(at.x(), free.left()), std::max(at.y(), free.top()));
+    if (kept != at) {
+        main_->move(kept);
+    }
 }
 
 void Program::startWebEngine() {

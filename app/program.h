@@ -149,6 +149,9 @@ private:
     void openOverlay();
     // The web engine's own start, as the drawing says; once.
     void startEngineOnce();
+    // Moves the main window down or right as far as its title bar needs to be on
+    // the screen.
+    void keepTitleBarOnScreen();
     void wireCanvas();
     void createPortalServices();
     void restoreLoginRow();

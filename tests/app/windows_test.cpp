@@ -75,6 +75,15 @@ TEST_F(Windows, MainWindowOpensCentredRaisedAndFixed) {
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Morvath辅助登陆器(Vanzo)"));
 }
 
+// On a screen shorter than the window the title bar stays on it, so that the window
+// can be moved: 1920 × 1080 at scale 1.5 leaves 720 of Qt's pixels for a window
+// 730 tall. Run again at scale 1.5 on the gui job's 1280 × 1024 (683 left).
+TEST_F(Windows, TheTitleBarStaysOnTheScreen) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(main->frameGeometry().top(), free.top());
+    EXPECT_GE(main->frameGeometry().left(), free.left());
+}
+
 // A maximise that reaches the window anyway (a title bar or a compositor that
 // offers it) leaves it as it was: normal, in its place, at its size.
 TEST_F(Windows, MaximiseIsUndone) {
