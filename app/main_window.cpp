@@ -56,7 +56,7 @@ constexpr ControlSpec kControls[] = {
     {Control::UserNameBox, Kind::Edit, kWindow, 200, 6, 96, 20, ""},
     {Control::PasswordCaption, Kind::Label, kWindow, 310, 6, 39, 20, "密  码"},
     {Control::PasswordBox, Kind::Password, kWindow, 353, 6, 96, 20, ""},
-    {Control::LoginButton, Kind::Button, kWindow, 461, 6, 69, 20, "登陆"},
+    {Control::LoginButton, Kind::Button, kWindow, 461, 6, 69, 20, kLoginButtonText},
     {Control::MarkingModeGroup, Kind::Group, kWindow, 544, 0, 194, 32, "手动定位操作模式"},
     // Beside the login row every place is taken; the gap between "隐" and
     // "使用帮助" is the one free place on the top row.

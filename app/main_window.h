@@ -14,6 +14,9 @@ class UntrustedPage;
 
 namespace app {
 
+// The login button's caption; while a login runs it says 取消.
+inline constexpr char kLoginButtonText[] = "登陆";
+
 // The main window: login row, aiming panel and the game view. It only builds the
 // controls (each also named by its design name as object name) and reports
 // window-level events; the program hands its controls to ui::QtUi, which

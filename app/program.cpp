@@ -239,7 +239,7 @@ bool Program::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         // Meant for the scan, not for the game or a dialog: its release goes
         // nowhere either.
-        if (type == QEvent::KeyPress && locator::stopScan(state_.scan)) {
+        if (type == QEvent::KeyPress && (locator::stopScan(state_.scan) || stopLogin())) {
             swallowEscapeRelease_ = true;
             return true;
         }
@@ -376,6 +376,8 @@ void Program::wireCanvas() {
 void Program::createPortalServices() {
     net::HttpClientOptions options;
     options.tls = config_.testTls;
+    // A login never freezes the window; login() keeps a second one from starting.
+    options.inputDuringRequests = true;
     http_ = std::make_unique<net::HttpClient>(options);
     const QString folder =
         config_.dataFolder.isEmpty() ? platform::privateFolderPath() : config_.dataFolder;
@@ -391,20 +393,66 @@ void Program::createPortalServices() {
 }
 
 void Program::login() {
-    // The requests block: during a hold the login waits for the key-up.
+    // During a hold the login waits for the key-up.
     holdGate_.runOrDefer(executor::Deferred::Login, [this] {
+        if (loginRunning_ || state_.closing) {
+            return;
+        }
         // The page the login ends on is shown in the game view.
         startGameView();
         const QString userName = ui_->text(Control::UserNameBox);
         // As the login sends it; kept only for the keyring, if the box is ticked.
         const QString password = trimmedSpaces(ui_->text(Control::PasswordBox));
         const int serverNumber = state_.portal.serverNumber;
+        showLoginRunning(true);
+        // The window keeps answering meanwhile: the login's button and Escape stop it.
         portal::startLogin(*ui_, state_.portal, *portal_);
-        if (state_.portal.loggedIn && !state_.closing) {
+        const bool stopped = http_->isCancelled();
+        loginRunning_ = false;
+        if (state_.closing) {
+            return;
+        }
+        http_->allowRequests();
+        showLoginRunning(false);
+        if (stopped) {
+            ui_->showNote(Control::LoginButton, QStringLiteral("已取消登录。"));
+        } else if (state_.portal.loggedIn) {
             rememberLoginRow(userName);
             accounts_->afterLogin(serverNumber, trimmedSpaces(userName), password);
         }
     });
+}
+
+void Program::onLoginAsked(Control from) {
+    if (!loginRunning_) {
+        login();
+    } else if (from == Control::LoginButton) {
+        stopLogin();  // the button says 取消 meanwhile
+    } else {
+        ui_->showNote(from, QStringLiteral("正在登录，请稍候；按 Esc 或点“取消”可以中止。"));
+    }
+}
+
+bool Program::stopLogin() {
+    if (!loginRunning_) {
+        return false;
+    }
+    http_->stopRequests();
+    return true;
+}
+
+void Program::showLoginRunning(bool running) {
+    loginRunning_ = running;
+    ui_->setText(Control::LoginButton,
+                 running ? QStringLiteral("取消") : QString::fromUtf8(kLoginButtonText));
+    // What the login sends stays as it is until it ends.
+    const QString why = running ? QStringLiteral("正在登录…") : QString();
+    for (const Control c : {Control::ServerGroupList, Control::UserNameBox, Control::PasswordBox}) {
+        ui_->setEnabled(c, !running, why);
+    }
+    if (running) {
+        ui_->showNote(Control::LoginButton, QStringLiteral("正在登录…（按 Esc 或点“取消”中止）"));
+    }
 }
 
 void Program::restoreLoginRow() {
@@ -457,8 +505,8 @@ void Program::routeControlEvents() {
          [this] { accounts_->onAccountPicked(state_.portal.serverNumber); }},
         {E::SuggestionForgotten, Control::UserNameBox,
          [this] { accounts_->onAccountForgotten(state_.portal.serverNumber); }},
-        {E::Clicked, Control::LoginButton, [this] { login(); }},
-        {E::ReturnPressed, Control::PasswordBox, [this] { login(); }},
+        {E::Clicked, Control::LoginButton, [this] { onLoginAsked(Control::LoginButton); }},
+        {E::ReturnPressed, Control::PasswordBox, [this] { onLoginAsked(Control::PasswordBox); }},
         {E::Clicked, Control::OverlayToggleButton, [ui] { toggleOverlay(*ui); }},
         {E::Clicked, Control::HelpButton,
          [this] { holdGate_.runOrDefer(executor::Deferred::Help, [this] { openHelp(); }); }},

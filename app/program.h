@@ -169,6 +169,13 @@ private:
     // Every control event of the windows to its handler, in one table.
     void routeControlEvents();
     void login();
+    // The login's button and Return in the password box: a login, or while one
+    // runs, its stop (the button) or a note that it runs.
+    void onLoginAsked(ui::Control from);
+    // Stops a login that runs; false when none does.
+    bool stopLogin();
+    // The login row while a login runs: its button says 取消, the fields wait.
+    void showLoginRunning(bool running);
     void openHelp();
     // Shows `window` modal until it closes, then deletes it; its exec() result.
     int runModal(QDialog* window);
@@ -201,7 +208,8 @@ private:
     std::unique_ptr<AccountMemory> accounts_;
     executor::HoldGate holdGate_;
     ControlRoutes routes_;
-    bool swallowEscapeRelease_ = false;  // its press stopped a scan
+    bool swallowEscapeRelease_ = false;  // its press stopped a scan or a login
+    bool loginRunning_ = false;
     // What the settings file holds for the next start (the scan key applies now).
     SettingsValues settings_;
     bool clearGameDataAtExit_ = false;

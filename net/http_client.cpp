@@ -150,6 +150,13 @@ void HttpClient::cancel() {
     }
 }
 
+void HttpClient::stopRequests() {
+    stopped_ = true;
+    if (abortInFlight_) {
+        abortInFlight_();
+    }
+}
+
 HttpClient::Answer HttpClient::run(Request request, Redirects rule) {
     using std::chrono::milliseconds;
     // One deadline for the request and all its redirects.
@@ -159,10 +166,10 @@ HttpClient::Answer HttpClient::run(Request request, Redirects rule) {
         Answer failed;
         failed.url = request.url;
         failed.broken = true;
-        failed.failure = cancelled_            ? RequestFailure::Cancelled
+        failed.failure = isCancelled()         ? RequestFailure::Cancelled
                          : hop > kMaxRedirects ? RequestFailure::BadAnswer
                                                : RequestFailure::Unreachable;
-        if (cancelled_ || !QCoreApplication::instance() || !isWeb(request.url) ||
+        if (isCancelled() || !QCoreApplication::instance() || !isWeb(request.url) ||
             request.url.host().isEmpty() || hop > kMaxRedirects) {
             return failed;
         }
@@ -192,7 +199,7 @@ HttpClient::Answer HttpClient::run(Request request, Redirects rule) {
         const int status = answer.status;
         const bool redirect = located && (status == 301 || status == 302 || status == 303 ||
                                           status == 307 || status == 308);
-        if (!redirect || cancelled_) {
+        if (!redirect || isCancelled()) {
             return answer;
         }
         const QUrl next = request.url.resolved(QUrl::fromEncoded(location, QUrl::TolerantMode));
@@ -336,7 +343,11 @@ HttpClient::Answer HttpClient::exchange(const Request& request, std::chrono::mil
         socket->connectToHost(connectHost, static_cast<quint16>(connectPort));
     }
     if (!done) {
-        execWithoutInput(loop);
+        if (options_.inputDuringRequests) {
+            loop.exec();
+        } else {
+            execWithoutInput(loop);
+        }
     }
     abortInFlight_ = nullptr;
     socket->disconnect(&loop);
@@ -344,8 +355,8 @@ HttpClient::Answer HttpClient::exchange(const Request& request, std::chrono::mil
 
     Answer answer;
     answer.state = reader.state();
-    answer.broken = broken || cancelled_;
-    if (cancelled_) {
+    answer.broken = broken || isCancelled();
+    if (isCancelled()) {
         answer.failure = RequestFailure::Cancelled;
     } else if (timedOut) {
         answer.failure = RequestFailure::NoAnswer;

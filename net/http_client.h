@@ -30,6 +30,9 @@ struct HttpClientOptions {
     // cookies than this, is refused as soon as it does: the request fails.
     qsizetype maxHeaderBytes = 256 * 1024;
     int maxSetCookieLines = 200;
+    // The window takes input while a request runs (the caller keeps its handlers
+    // from starting another one); unset, input that arrives meanwhile is dropped.
+    bool inputDuringRequests = false;
     // TLS trust for the account service. Unset: the system's trusted certificates.
     // Only tests set it, to add the certificate authority of their own server.
     std::optional<QSslConfiguration> tls;
@@ -90,7 +93,10 @@ public:
     // Ends the request in flight, if any, and makes every later one fail at once:
     // the program is closing.
     void cancel();
-    bool isCancelled() const { return cancelled_; }
+    // The same until allowRequests(): the user stopped what the requests were for.
+    void stopRequests();
+    void allowRequests() { stopped_ = false; }
+    bool isCancelled() const { return cancelled_ || stopped_; }
 
     // The shared jar; owned by the client.
     SharedCookieJar* cookieJar() const { return jar_.get(); }
@@ -108,6 +114,7 @@ private:
     std::unique_ptr<SharedCookieJar> jar_;
     std::function<void()> abortInFlight_;
     bool cancelled_ = false;
+    bool stopped_ = false;
     RequestFailure lastFailure_ = RequestFailure::None;
 };
 

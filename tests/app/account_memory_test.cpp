@@ -137,8 +137,9 @@ TEST_F(AccountMemoryTest, WithoutAKeyringTheBoxIsOffSaysWhyAndNothingIsStored) {
         "probe", {Status::Unavailable, {}, QStringLiteral("org.freedesktop.secrets unknown")}));
     EXPECT_FALSE(ui.enabled[Control::RememberPassword]);
     EXPECT_FALSE(ui.isChecked(Control::RememberPassword));
-    EXPECT_TRUE(ui.toolTips[Control::RememberPassword].contains(QStringLiteral("密码不会被保存")));
-    EXPECT_TRUE(ui.toolTips[Control::RememberPassword].contains(QStringLiteral("secrets unknown")));
+    // Whole: the keyring's own words ("secrets unknown", in English) go to the log only.
+    EXPECT_EQ(ui.toolTips[Control::RememberPassword],
+              QStringLiteral("没有可用的密钥环（Secret Service），密码不会被保存。"));
     // The read queued before the probe answered fails quietly: the box says it all.
     ASSERT_NO_FATAL_FAILURE(keyring.answer("read 30/ab", {Status::Unavailable, {}, {}}));
     EXPECT_TRUE(ui.entries(QStringLiteral("note")).isEmpty());

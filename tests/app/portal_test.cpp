@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
@@ -151,6 +152,74 @@ TEST_F(PortalInWindow, AFailedLoginSaysSoAndLeavesTheViewAlone) {
     EXPECT_FALSE(program->state().portal.loggedIn);
     EXPECT_TRUE(server.portalRequests.isEmpty());
     EXPECT_EQ(main->gameView()->url(), QUrl(QStringLiteral("about:blank")));
+}
+
+}  // namespace
+
+namespace {
+
+// A service that takes the login and never answers: the window keeps answering
+// meanwhile, and Escape, or the login's button (which says 取消 then), ends the
+// login at once, with no message. The login's own wait runs the test's timer, from
+// which the test acts; the waits' limit is well below the client's own 30 s.
+TEST_F(PortalInWindow, ALoginToASilentServiceKeepsTheWindowAndStopsAtOnce) {
+    server.loginMode = portal_testing::PortalDouble::LoginMode::Hang;
+    auto* button = control<QPushButton>(Control::LoginButton);
+    auto clickOn = [&](Control c) {
+        QWidget* w = control(c);
+        const QPoint p = w->mapToGlobal(w->rect().center());
+        testing_support::xClick(p.x(), p.y());
+    };
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "取消");
+        const qsizetype before = server.accountRequests.size();
+        const bool overlayShown = program->ui().isVisible(ui::Window::OverlayWindow);
+        enum class Step { Sent, OverlayAsked, StopAsked } step = Step::Sent;
+        bool rowWaited = false;
+        QString message;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->text();
+                box->accept();
+            }
+            switch (step) {
+                case Step::Sent:
+                    if (server.accountRequests.size() == before + 1 &&
+                        button->text() == QStringLiteral("取消")) {
+                        rowWaited = !control(Control::PasswordBox)->isEnabled() &&
+                                    !control(Control::ServerGroupList)->isEnabled();
+                        clickOn(Control::OverlayToggleButton);
+                        step = Step::OverlayAsked;
+                    }
+                    break;
+                case Step::OverlayAsked:
+                    if (program->ui().isVisible(ui::Window::OverlayWindow) != overlayShown) {
+                        if (byEscape) {
+                            testing_support::xKey("Escape");
+                        } else {
+                            clickOn(Control::LoginButton);
+                        }
+                        step = Step::StopAsked;
+                    }
+                    break;
+                case Step::StopAsked:
+                    break;
+            }
+        });
+        poll.start();
+        clickOn(Control::LoginButton);
+        ASSERT_TRUE(waitFor(
+            [&] { return step == Step::StopAsked && button->text() == QStringLiteral("登陆"); },
+            10000));
+        EXPECT_TRUE(rowWaited);
+        EXPECT_TRUE(control(Control::PasswordBox)->isEnabled());
+        EXPECT_TRUE(control(Control::ServerGroupList)->isEnabled());
+        EXPECT_FALSE(program->state().portal.loggedIn);
+        EXPECT_EQ(message, QString());
+    }
+    EXPECT_TRUE(server.portalRequests.isEmpty());
 }
 
 }  // namespace
