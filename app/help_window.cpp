@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/normal_state.h"
 #include "ui/outer_size.h"
 #include "ui/ui.h"
 
@@ -52,6 +53,7 @@ HelpWindow::HelpWindow(QWidget* owner)
     setWindowTitle(QStringLiteral("使用帮助"));
     setWindowModality(Qt::ApplicationModal);
     ui::fixOuterSize(this, kOuterSize, kMinimumClient);
+    ui::keepNormalState(this);
 
     auto* text = new QPlainTextEdit(this);
     text->setObjectName(ui::controlName(ui::Control::HelpText));

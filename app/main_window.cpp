@@ -20,6 +20,7 @@
 #include "net/untrusted_page.h"
 #include "portal/server_groups.h"
 #include "ui/game_view.h"
+#include "ui/normal_state.h"
 #include "ui/ui.h"
 
 namespace app {
@@ -213,6 +214,10 @@ MainWindow::MainWindow(bool openGlWindow, QWidget* parent) : QWidget(parent, Qt:
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientSize);
+    // The window cannot grow, and offers no maximise; a title bar that offers it
+    // anyway (Qt's own on a Wayland compositor) or a compositor's shortcut would
+    // throw it into a corner at its fixed size. It goes back to normal.
+    ui::keepNormalState(this);
 
     ui::ControlWidgets& made = controls_;
     for (const ControlSpec& spec : kControls) {
@@ -255,18 +260,6 @@ net::UntrustedPage* MainWindow::startGameView(QWebEngineProfile* profile) {
         gameView_->show();
     }
     return gamePage_;
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    // The window cannot grow, and offers no maximise; a title bar that offers it
-    // anyway (Qt's own on a Wayland compositor) or a compositor's shortcut would
-    // throw it into a corner at its fixed size. It goes back to normal.
-    const Qt::WindowStates grown = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (event->type() == QEvent::WindowStateChange && (windowState() & grown)) {
-        QMetaObject::invokeMethod(
-            this, [this, grown] { setWindowState(windowState() & ~grown); }, Qt::QueuedConnection);
-    }
-    QWidget::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -54,7 +54,6 @@ signals:
     void settingsAsked();  // Ctrl+, in the window: the user wants the settings
 
 protected:
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -15,6 +15,7 @@
 
 #include "app/command_line.h"
 #include "portal/server_groups.h"
+#include "ui/normal_state.h"
 
 namespace app {
 namespace {
@@ -207,6 +208,7 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     shownValues();
     // As big as its fields need, no bigger: no maximise on a window that cannot grow.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    ui::keepNormalState(this);
     // Keys typed at once go to no field: the key field takes whatever it is given,
     // Return included, so it takes the keyboard only when clicked or tabbed to.
     box->button(QDialogButtonBox::Ok)->setDefault(true);

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/program.h"
@@ -81,6 +83,58 @@ TEST_F(TitleBar, TheMainWindowHelpAndSettingsHaveOne) {
         w.reject();
     }));
     EXPECT_TRUE(settingsChecked);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `seen` after each event of `type` that `watched` gets, while it lives.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : type_(type), seen_(std::move(seen)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type_) {
+            seen_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
+
+// The maximise button of Qt's own title bar (on weston and mutter) asks the window
+// for the maximised state, as this does. A window that cannot grow must answer the
+// compositor with the size it gives, or the compositor ends the program (weston
+// does): it stays alive and goes back to normal at its own size. The way there is
+// seen: the compositor's maximised size, then its answer to the way back (which it
+// would not send to a client it had ended). Wayland only (see CMakeLists.txt).
+class QtTitleBar : public TitleBar {};
+
+TEST_F(QtTitleBar, ItsMaximiseButtonNeverEndsTheProgram) {
+    app::Config config;
+    config.startPage = QUrl(QStringLiteral("about:blank"));
+    launch(config);
+    ASSERT_NO_FATAL_FAILURE(waitUntilShown());
+    for (int round = 0; round < 2; ++round) {
+        QSize largest;
+        EventWatch sizes(main, QEvent::Resize, [&] { largest = largest.expandedTo(main->size()); });
+        main->windowHandle()->setWindowStates(Qt::WindowMaximized);
+        ASSERT_TRUE(waitFor([&] {
+            return largest.height() > 700 &&
+                   main->windowHandle()->windowStates() == Qt::WindowNoState &&
+                   main->size() == QSize(1005, 700) && main->minimumSize() == main->maximumSize();
+        })) << round
+            << " largest " << largest.width() << "x" << largest.height();
+    }
+    EXPECT_TRUE(main->windowHandle()->isExposed());
 }
 
 }  // namespace
