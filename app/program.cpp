@@ -211,7 +211,7 @@ void Program::startGameView() {
     }
     // A page that kept the view busy was ended: the user learns why it went.
     connect(page, &net::UntrustedPage::unresponsivePageEnded, this, [this] {
-        ui_->showNote(Control::GameView, QStringLiteral("上一个页面没有响应,已将其结束."));
+        ui_->showNote(Control::GameView, QStringLiteral("上一个页面没有响应，已将其结束。"));
     });
     // The view's cookies from the login's, and back: the bridge copies what the
     // client holds by now.

@@ -29,10 +29,10 @@ QString scanKeyCaption(ScanKeyReach reach, const QString& keyName) {
             break;
         case ScanKeyReach::XWindowsOnly:
             return QStringLiteral(
-                       "辅助瞄准参数 %1只在本程序等X11窗口活动时有效,请在本程序窗口内按%1自动定位")
+                       "辅助瞄准参数 %1只在本程序等X11窗口活动时有效，请在本程序窗口内按%1自动定位")
                 .arg(keyName);
         case ScanKeyReach::InProgram:
-            return QStringLiteral("辅助瞄准参数 %1全局热键不可用,请在本程序窗口内按%1自动定位")
+            return QStringLiteral("辅助瞄准参数 %1全局热键不可用，请在本程序窗口内按%1自动定位")
                 .arg(keyName);
     }
     return QStringLiteral("辅助瞄准参数 请按%1自动定位").arg(keyName);

@@ -51,12 +51,12 @@ std::optional<Attack> readAttack(Control button, const ui::Ui& ui) {
     const QString text = ui.text(ui::kShotControls[*shot].label).trimmed();
     const auto noShot = [](QString why) { return Attack{std::chrono::milliseconds(0), why}; };
     if (text.isEmpty()) {
-        return noShot(QStringLiteral("还没有%1,请先自动定位或手动定位.未攻击.").arg(what));
+        return noShot(QStringLiteral("还没有%1，请先自动定位或手动定位。未攻击。").arg(what));
     }
     bool number = false;
     const double value = text.toDouble(&number);
     if (!number || !std::isfinite(value)) {
-        return noShot(QStringLiteral("%1\"%2\"不是数字,未攻击.").arg(what, text));
+        return noShot(QStringLiteral("%1“%2”不是数字，未攻击。").arg(what, text));
     }
     if (throwAngle) {
         // The throw's power is fixed, so its hold would fire whatever the angle;
@@ -64,7 +64,7 @@ std::optional<Attack> readAttack(Control button, const ui::Ui& ui) {
         // that range for a target beyond the throw's reach or in a strong wind.
         if (value < 0.0 || value > 90.0) {
             return noShot(
-                QStringLiteral("角度%1不在0到90度之间,游戏无法以此角度发射,未攻击.").arg(text));
+                QStringLiteral("角度%1不在0到90度之间，游戏无法以此角度发射，未攻击。").arg(text));
         }
         return Attack{throwHold(row.throwKind), {}};
     }
@@ -74,18 +74,18 @@ std::optional<Attack> readAttack(Control button, const ui::Ui& ui) {
         return noShot(outOfReachNote());
     }
     if (std::signbit(value)) {
-        return noShot(QStringLiteral("力度%1为负,未攻击.").arg(text));
+        return noShot(QStringLiteral("力度%1为负，未攻击。").arg(text));
     }
     // The hold follows the text as shown, by the game's rule for its bytes.
     return Attack{powerTextToHoldTime(text), {}};
 }
 
 QString outOfReachNote() {
-    return QStringLiteral("目标超出射程(力度为0),未攻击.");
+    return QStringLiteral("目标超出射程（力度为0），未攻击。");
 }
 
 QString busyNote() {
-    return QStringLiteral("正在攻击,这次点击未执行.");
+    return QStringLiteral("正在攻击，这次点击未执行。");
 }
 
 void onAttackClicked(Control button, ui::Ui& ui, ui::KeySender& keys,

@@ -53,11 +53,11 @@ bool reachedNoPortal(const net::FetchedPage& page) {
 }
 
 // Shown when the game page could not be saved: nothing else is shown in its place.
-const QString kPageNotSaved = QStringLiteral("游戏页面保存失败.");
+const QString kPageNotSaved = QStringLiteral("游戏页面保存失败。");
 // Shown when an entry request was sent away from the game portal: nothing is shown.
-const QString kLeftPortal = QStringLiteral("游戏页面被转到游戏门户以外的地址,已拒绝.");
+const QString kLeftPortal = QStringLiteral("游戏页面被转到游戏门户以外的地址，已拒绝。");
 // Shown when the game page is not an HTML page: nothing is shown.
-const QString kNotHtml = QStringLiteral("游戏页面不是网页,已拒绝显示.");
+const QString kNotHtml = QStringLiteral("游戏页面不是网页，已拒绝显示。");
 
 }  // namespace
 

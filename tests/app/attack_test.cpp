@@ -168,14 +168,14 @@ TEST_F(Attack, NoShotSendsNoKeyAndShowsWhy) {
         const char* note;
     } rows[] = {
         {Control::Power65Attack, Control::Power65Label, "",
-         "还没有力度,请先自动定位或手动定位.未攻击."},
-        {Control::Power65Attack, Control::Power65Label, "abc", "力度\"abc\"不是数字,未攻击."},
-        {Control::Power65Attack, Control::Power65Label, "-3", "力度-3为负,未攻击."},
+         "还没有力度，请先自动定位或手动定位。未攻击。"},
+        {Control::Power65Attack, Control::Power65Label, "abc", "力度“abc”不是数字，未攻击。"},
+        {Control::Power65Attack, Control::Power65Label, "-3", "力度-3为负，未攻击。"},
         // A target beyond the throws' reach: the solver's angles for it.
         {Control::SmallThrowAttack, Control::SmallThrowAngleLabel, "-95",
-         "角度-95不在0到90度之间,游戏无法以此角度发射,未攻击."},
+         "角度-95不在0到90度之间，游戏无法以此角度发射，未攻击。"},
         {Control::HalfThrowAttack, Control::HalfThrowAngleLabel, "-3",
-         "角度-3不在0到90度之间,游戏无法以此角度发射,未攻击."},
+         "角度-3不在0到90度之间，游戏无法以此角度发射，未攻击。"},
     };
     for (const auto& r : rows) {
         setLabel(r.label, QString::fromUtf8(r.value));

@@ -205,7 +205,7 @@ TEST_F(Keys, F3WorksInsideTheProgramWhileAnotherClientHoldsTheGlobalKey) {
 
     // The user is told where F3 works, in the panel's caption; no box opened.
     EXPECT_EQ(program->ui().text(Control::AimingPanel),
-              QStringLiteral("辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"));
+              QStringLiteral("辅助瞄准参数 F3全局热键不可用，请在本程序窗口内按F3自动定位"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(w->isVisible() && w->isModal()) << w->objectName().toStdString();
@@ -227,7 +227,7 @@ TEST_F(Keys, F3WorksInsideTheProgramWhileAnotherClientHoldsTheGlobalKey) {
     EXPECT_FALSE(pageSawF3());
     // The caption still says it: it was written once, at the start.
     EXPECT_EQ(program->ui().text(Control::AimingPanel),
-              QStringLiteral("辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"));
+              QStringLiteral("辅助瞄准参数 F3全局热键不可用，请在本程序窗口内按F3自动定位"));
 }
 
 // A key chosen in the settings is taken from every window at once; F3 is the
@@ -284,11 +284,11 @@ TEST_F(Keys, AChosenKeyHeldElsewhereWorksInsideTheProgram) {
                   QStringLiteral("无法把F6设为全局热键（可能已被其他程序占用），"
                                  "只能在本程序窗口内按F6自动定位。"));
         EXPECT_EQ(program->ui().text(Control::AimingPanel),
-                  QStringLiteral("辅助瞄准参数 F6全局热键不可用,请在本程序窗口内按F6自动定位"));
+                  QStringLiteral("辅助瞄准参数 F6全局热键不可用，请在本程序窗口内按F6自动定位"));
         box->button(QDialogButtonBox::Ok)->click();
     }));
     EXPECT_EQ(program->ui().text(Control::AimingPanel),
-              QStringLiteral("辅助瞄准参数 F6全局热键不可用,请在本程序窗口内按F6自动定位"));
+              QStringLiteral("辅助瞄准参数 F6全局热键不可用，请在本程序窗口内按F6自动定位"));
     ASSERT_NO_FATAL_FAILURE(activate());
     ASSERT_NO_FATAL_FAILURE(focusTheGame());
     // Through the X server F6 goes to the other program.

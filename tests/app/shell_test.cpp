@@ -59,14 +59,14 @@ TEST(InitMainWindow, CaptionSaysWhereTheScanKeyWorks) {
     } rows[] = {
         {app::ScanKeyReach::Global, "F3", "辅助瞄准参数 请按F3自动定位"},
         {app::ScanKeyReach::XWindowsOnly, "F3",
-         "辅助瞄准参数 F3只在本程序等X11窗口活动时有效,请在本程序窗口内按F3自动定位"},
+         "辅助瞄准参数 F3只在本程序等X11窗口活动时有效，请在本程序窗口内按F3自动定位"},
         {app::ScanKeyReach::InProgram, "F3",
-         "辅助瞄准参数 F3全局热键不可用,请在本程序窗口内按F3自动定位"},
+         "辅助瞄准参数 F3全局热键不可用，请在本程序窗口内按F3自动定位"},
         {app::ScanKeyReach::Global, "Ctrl+F5", "辅助瞄准参数 请按Ctrl+F5自动定位"},
         {app::ScanKeyReach::XWindowsOnly, "F6",
-         "辅助瞄准参数 F6只在本程序等X11窗口活动时有效,请在本程序窗口内按F6自动定位"},
+         "辅助瞄准参数 F6只在本程序等X11窗口活动时有效，请在本程序窗口内按F6自动定位"},
         {app::ScanKeyReach::InProgram, "Alt+K",
-         "辅助瞄准参数 Alt+K全局热键不可用,请在本程序窗口内按Alt+K自动定位"},
+         "辅助瞄准参数 Alt+K全局热键不可用，请在本程序窗口内按Alt+K自动定位"},
     };
     for (const auto& row : rows) {
         const bool designed = QByteArray(row.caption) == "辅助瞄准参数 请按F3自动定位";

@@ -549,7 +549,7 @@ TEST_F(Portal, PlantedGamePageIsNeverShown) {
         ASSERT_TRUE(state.loggedIn);
         EXPECT_EQ(contents(other), planted);
         if (kind == Folder) {
-            EXPECT_EQ(ui.entries("message"), QStringList{"message 游戏页面保存失败."});
+            EXPECT_EQ(ui.entries("message"), QStringList{"message 游戏页面保存失败。"});
             EXPECT_TRUE(ui.entries("page").isEmpty());
             EXPECT_TRUE(ui.address.isEmpty());
         } else {
@@ -570,8 +570,8 @@ TEST_F(Portal, PlantedGamePageIsNeverShown) {
 // and the entry fails with a message; so does a game page that is not HTML. Nothing
 // is saved or shown then.
 TEST_F(Portal, EntryPagesComeOnlyFromThePortalAndTheGamePageIsHtml) {
-    const QString leftPortal = QStringLiteral("message 游戏页面被转到游戏门户以外的地址,已拒绝.");
-    const QString notHtml = QStringLiteral("message 游戏页面不是网页,已拒绝显示.");
+    const QString leftPortal = QStringLiteral("message 游戏页面被转到游戏门户以外的地址，已拒绝。");
+    const QString notHtml = QStringLiteral("message 游戏页面不是网页，已拒绝显示。");
     const QByteArray account = "https://" + server.accountHost().toLatin1();
     const QByteArray portalHost = server.portalHost().toLatin1();
     const QByteArray accountPort =
@@ -707,7 +707,7 @@ TEST_F(Portal, AnEntryPageSentToAnotherPortOfThePortalsHostIsNotFollowed) {
         portal::startLogin(ui, state, *services);
 
         EXPECT_EQ(ui.entries("message"),
-                  QStringList{QStringLiteral("message 游戏页面被转到游戏门户以外的地址,已拒绝.")});
+                  QStringList{QStringLiteral("message 游戏页面被转到游戏门户以外的地址，已拒绝。")});
         EXPECT_TRUE(ui.entries("page").isEmpty());
         EXPECT_EQ(asked, 0);
     }

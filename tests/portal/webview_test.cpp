@@ -812,7 +812,7 @@ TEST_F(GameView, AGamePageRedirectedToTheAccountServiceNeverRuns) {
 
     ASSERT_TRUE(state.loggedIn);
     EXPECT_EQ(ui->entries("message"),
-              QStringList{QStringLiteral("message 游戏页面被转到游戏门户以外的地址,已拒绝.")});
+              QStringList{QStringLiteral("message 游戏页面被转到游戏门户以外的地址，已拒绝。")});
     EXPECT_TRUE(ui->entries("page").isEmpty());
     // The double sent the redirect; the client never asked for the page behind it.
     EXPECT_EQ(server.redirectsServed, 1);
