@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -24,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -480,6 +483,65 @@ TEST(Program, ClosingTheMainWindowExitsWithCodeZero) {
     ASSERT_TRUE(aid.waitForFinished(15000));
     EXPECT_EQ(aid.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(aid.exitCode(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The game view's right-click menu offers only what works on the page (copying,
+// pasting, selecting), in Chinese; saving the page, its source and the navigation
+// are not offered. Tried on a link, where the engine's own menu offers to open it
+// elsewhere and save it, and in an edit box.
+TEST_F(Windows, TheGameViewsMenuOffersOnlyWhatWorks) {
+    QWebEngineView* view = main->gameView();
+    QWebEnginePage* page = view->page();
+    ASSERT_TRUE(pageValue(QStringLiteral(
+        "document.body.innerHTML = '<a href=\"http://link.invalid/\" style=\"position:absolute;"
+        "left:100px;top:200px;font-size:30px\">一个链接</a><input style=\"position:absolute;"
+        "left:100px;top:100px;width:200px;height:30px\" value=\"ab\">'; true")));
+    const struct {
+        QPoint at;
+        QWebEnginePage::WebAction expected;
+    } places[] = {{{150, 215}, QWebEnginePage::CopyLinkToClipboard},
+                  {{150, 115}, QWebEnginePage::SelectAll}};
+    for (const auto& place : places) {
+        QStringList texts;
+        QList<QAction*> shown;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions()) {
+                    if (!a->isSeparator() && a->isVisible()) {
+                        shown << a;
+                        texts << a->text();
+                    }
+                }
+                menu->close();
+                poll.stop();
+            }
+        });
+        poll.start();
+        const QPoint p = view->mapToGlobal(place.at);
+        testing_support::xClick(p.x(), p.y(), 3);
+        ASSERT_TRUE(waitFor([&] { return !shown.isEmpty(); }, 10000)) << place.at.y();
+        const std::string all = texts.join(u'|').toStdString();
+        for (const QWebEnginePage::WebAction refused :
+             {QWebEnginePage::Back, QWebEnginePage::Forward, QWebEnginePage::Reload,
+              QWebEnginePage::SavePage, QWebEnginePage::ViewSource,
+              QWebEnginePage::OpenLinkInNewWindow, QWebEnginePage::OpenLinkInNewTab,
+              QWebEnginePage::OpenLinkInThisWindow, QWebEnginePage::DownloadLinkToDisk,
+              QWebEnginePage::InspectElement}) {
+            EXPECT_FALSE(shown.contains(page->action(refused))) << int(refused) << " " << all;
+        }
+        EXPECT_TRUE(shown.contains(page->action(place.expected))) << all;
+        for (const QString& text : texts) {
+            EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](QChar c) {
+                return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+            })) << text.toStdString();
+        }
+    }
 }
 
 }  // namespace
