@@ -11,7 +11,7 @@
 
 namespace app {
 
-QString helpText() {
+QString helpText(const QString& scanKey) {
     static const char* const kLines[] = {
         "进入游戏后点击F3自动定位敌我位置,"
         "按提供的参数手动调整觉得合适的角度点击攻击即可自动准确攻击."
@@ -41,12 +41,12 @@ QString helpText() {
     };
     QStringList lines;
     for (const char* line : kLines) {
-        lines << QString::fromUtf8(line);
+        lines << QString::fromUtf8(line).replace(QLatin1String("F3"), scanKey);
     }
     return lines.join(QStringLiteral("\r\n"));
 }
 
-HelpWindow::HelpWindow(QWidget* owner)
+HelpWindow::HelpWindow(QWidget* owner, const QString& scanKey)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("HelpWindow"));
@@ -61,7 +61,7 @@ HelpWindow::HelpWindow(QWidget* owner)
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The text is longer than the box: a scroll bar appears when it does not fit.
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    text->setPlainText(helpText());
+    text->setPlainText(helpText(scanKey));
     text->setGeometry(6, 12, 484, 251);
 
     auto* ok = new QPushButton(QStringLiteral("我知道了"), this);

@@ -573,7 +573,7 @@ void Program::backToTheGame() {
 
 void Program::openHelp() {
     // A fresh window each time.
-    const int result = runModal(new HelpWindow(main_.get()));
+    const int result = runModal(new HelpWindow(main_.get(), scanKeyName(settings_.scanKey)));
     if (!state_.closing) {
         backToTheGame();
     }

@@ -459,6 +459,18 @@ TEST(HelpText, LinesJoinedByCrLfWithSingleBytePunctuation) {
                                         "点击本窗口的[设置…],或在主窗口按Ctrl+,."));
     EXPECT_FALSE(app::helpText().endsWith(QStringLiteral("\r\n")));
     EXPECT_FALSE(app::helpText().contains(QChar(0xFF0C)));  // no full-width comma
+    EXPECT_EQ(lines[0].left(11), QStringLiteral("进入游戏后点击F3自动"));
+}
+
+// The help names the scan key the player chose, wherever it names the key.
+TEST(HelpText, NamesTheChosenScanKey) {
+    const QString text = app::helpText(QStringLiteral("Ctrl+F6"));
+    EXPECT_FALSE(text.contains(QStringLiteral("F3")));
+    EXPECT_EQ(text.count(QStringLiteral("Ctrl+F6")), 5);
+    EXPECT_EQ(
+        text.split(QStringLiteral("\r\n"))[13],
+        QStringLiteral("按Ctrl+F6后如果一直显示\"正在获取...\"(小地图不在屏幕上),按Esc键可停止定位,"
+                       "再按Ctrl+F6重新定位."));
 }
 
 TEST(Program, ClosingTheMainWindowExitsWithCodeZero) {
