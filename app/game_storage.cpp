@@ -1,6 +1,7 @@
 #include "app/game_storage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "platform/private_files.h"
@@ -26,10 +27,12 @@ bool preparePrivate(const QString& web) {
 GameStorage gameStorageFolders(const QString& xdgDataHome, const QString& xdgCacheHome,
                                const QString& home) {
     const QString web = QStringLiteral("web");
-    return {folderUnder(xdgDataHome, home, QStringLiteral(".local/share"), web),
-            folderUnder(xdgCacheHome, home, QStringLiteral(".cache"), web),
-            folderUnder(xdgDataHome, home, QStringLiteral(".local/share"),
-                        QStringLiteral("QtWebEngine"))};
+    const QString data = QStringLiteral(".local/share");
+    const QString cache = QStringLiteral(".cache");
+    return {folderUnder(xdgDataHome, home, data, web), folderUnder(xdgCacheHome, home, cache, web),
+            folderUnder(xdgDataHome, home, data, QStringLiteral("QtWebEngine")),
+            folderUnder(xdgCacheHome, home, cache, QStringLiteral("shaders")),
+            folderUnder(xdgDataHome, home, data, QStringLiteral("clear-game-data"))};
 }
 
 QString prepareGameStorage(const GameStorage& storage) {
@@ -41,11 +44,50 @@ QString prepareGameStorage(const GameStorage& storage) {
                 .arg(folder);
         }
     }
+    // Emptied, not removed: the folders themselves were just checked.
+    QDir cache(storage.cache);
+    for (const QString& entry :
+         cache.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QString path = cache.filePath(entry);
+        const QFileInfo info(path);
+        const bool gone = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively()
+                                                            : QFile::remove(path);
+        if (!gone) {
+            return QStringLiteral("无法清空文件夹 %1，游戏网页本次不保存数据。").arg(storage.cache);
+        }
+    }
+    const QString workers = QDir(storage.data).filePath(QStringLiteral("Service Worker"));
+    if (QFileInfo(workers).isSymLink() ? !QFile::remove(workers)
+                                       : !QDir(workers).removeRecursively()) {
+        return QStringLiteral("无法删除文件夹 %1，游戏网页本次不保存数据。").arg(workers);
+    }
     return {};
 }
 
+void keepShaderCacheInStorage(const GameStorage& storage) {
+    if (!storage.shaders.isEmpty() && preparePrivate(storage.shaders)) {
+        qputenv("MESA_SHADER_CACHE_DIR", QFile::encodeName(storage.shaders));
+        qunsetenv("MESA_SHADER_CACHE_DISABLE");
+    } else {
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    }
+}
+
+bool requestClearing(const GameStorage& storage) {
+    return platform::ensurePrivateFolder(QFileInfo(storage.clearRequest).path()) &&
+           platform::writePrivateFile(storage.clearRequest, QByteArrayLiteral("clear\n"));
+}
+
+bool clearRequestWaits(const GameStorage& storage) {
+    const QFileInfo request(storage.clearRequest);
+    return request.exists() || request.isSymLink();
+}
+
 QString forgetGameStorage(const GameStorage& storage) {
-    for (const QString& folder : {storage.data, storage.cache, storage.engine}) {
+    for (const QString& folder : {storage.data, storage.cache, storage.engine, storage.shaders}) {
+        if (folder.isEmpty()) {
+            continue;
+        }
         if (!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink()) {
             continue;
         }
@@ -53,6 +95,11 @@ QString forgetGameStorage(const GameStorage& storage) {
         if (!preparePrivate(folder) || !QDir(folder).removeRecursively()) {
             return QStringLiteral("无法清除文件夹 %1 中游戏网页保存的数据。").arg(folder);
         }
+    }
+    // Carried out: the request goes last, so that one that failed half-way stays.
+    if (!storage.clearRequest.isEmpty() && clearRequestWaits(storage) &&
+        !platform::removePrivateFile(storage.clearRequest)) {
+        return QStringLiteral("无法删除文件 %1。").arg(storage.clearRequest);
     }
     return {};
 }

@@ -65,6 +65,17 @@ int main(int argc, char** argv) {
         return startup.exitCode;
     }
 
+    // What the user asked to clear in a run that did not end normally goes now,
+    // before any page could use it.
+    if (app::clearRequestWaits(storage)) {
+        const QString problem = app::forgetGameStorage(storage);
+        if (!problem.isEmpty()) {
+            app::reportProblem(problem);
+        }
+    }
+    // Before anything draws: the pages' compiled shaders stay in the program's folder.
+    app::keepShaderCacheInStorage(storage);
+
     // Before Qt reads the environment: a relative XDG_RUNTIME_DIR would make Qt create
     // folders in the working folder, and without one the shared fallback under /tmp is
     // a name another user could take first. This run then has a folder of its own,

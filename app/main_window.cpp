@@ -262,6 +262,35 @@ net::UntrustedPage* MainWindow::startGameView(QWebEngineProfile* profile) {
     return gamePage_;
 }
 
+void MainWindow::showGameViewNote(const QString& text) {
+    if (!viewNote_) {
+        viewNote_ = new QLabel(this);
+        viewNote_->setTextFormat(Qt::PlainText);
+        viewNote_->setWordWrap(true);
+        viewNote_->setStyleSheet(QStringLiteral(
+            "background: #fff8dc; color: #222; border: 1px solid #b8a070; padding: 8px;"));
+        const QRect view = kGameViewGeometry;
+        viewNote_->setGeometry(view.left() + 20, view.top() + 20, view.width() - 40, 48);
+    }
+    viewNote_->setText(text);
+    viewNote_->raise();
+    viewNote_->show();
+}
+
+void MainWindow::hideGameViewNote() {
+    if (viewNote_) {
+        viewNote_->hide();
+    }
+}
+
+bool MainWindow::gameViewNoteShown() const {
+    return viewNote_ && viewNote_->isVisible();
+}
+
+QString MainWindow::gameViewNote() const {
+    return viewNote_ ? viewNote_->text() : QString();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     emit closing();
     QWidget::closeEvent(event);

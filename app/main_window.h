@@ -5,6 +5,7 @@
 
 #include "ui/qt_ui.h"
 
+class QLabel;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -45,6 +46,12 @@ public:
     // shows it. Once only; later calls return the same page. The profile outlives
     // the window.
     net::UntrustedPage* startGameView(QWebEngineProfile* profile);
+    // A note that stays over the top of the game view until hideGameViewNote: for a
+    // view that shows nothing, where a passing note would go unseen. Plain text.
+    void showGameViewNote(const QString& text);
+    void hideGameViewNote();
+    bool gameViewNoteShown() const;
+    QString gameViewNote() const;
     // Every control's widget, the game view included.
     const ui::ControlWidgets& controls() const { return controls_; }
 
@@ -61,6 +68,7 @@ private:
     ui::ControlWidgets controls_;
     QWebEngineView* gameView_ = nullptr;
     net::UntrustedPage* gamePage_ = nullptr;
+    QLabel* viewNote_ = nullptr;
     bool painted_ = false;
 };
 

@@ -40,6 +40,9 @@ namespace app {
 using ui::Control;
 using ui::Window;
 
+const QString kRendererEndedNote = QStringLiteral(
+    "游戏页面意外结束了（它可能用尽了内存），程序仍在运行。重新登录即可载入新的游戏页面。");
+
 // The keyring's service name for the passwords of remembered accounts.
 const QString kKeyringService = QStringLiteral("morvath-aid");
 
@@ -213,6 +216,11 @@ void Program::startGameView() {
     connect(page, &net::UntrustedPage::unresponsivePageEnded, this, [this] {
         ui_->showNote(Control::GameView, QStringLiteral("上一个页面没有响应，已将其结束。"));
     });
+    // One that crashed, or took so much memory that the system ended it, leaves a
+    // grey view: the player learns why, and what brings a page back.
+    connect(page, &net::UntrustedPage::rendererEnded, this,
+            [this] { main_->showGameViewNote(kRendererEndedNote); });
+    connect(page, &QWebEnginePage::loadStarted, main_.get(), &MainWindow::hideGameViewNote);
     // The view's cookies from the login's, and back: the bridge copies what the
     // client holds by now.
     cookies_ =
@@ -329,6 +337,12 @@ SettingsApplied Program::applySettings(const SettingsValues& before, const Setti
     const QList<Account> forgotten = forgottenAccounts(before, after);
     if (!forgotten.isEmpty()) {
         accounts_->forget(forgotten, state_.portal.serverNumber);
+    }
+    if (clearGameData && !config_.gameStorage.clearRequest.isEmpty() &&
+        !requestClearing(config_.gameStorage)) {
+        // Still carried out at a normal end; only a crash before it would keep the data.
+        reportProblem(
+            QStringLiteral("无法记下清除游戏数据的请求：%1").arg(config_.gameStorage.clearRequest));
     }
     clearGameDataAtExit_ = clearGameDataAtExit_ || clearGameData;
     const bool newKey = after.scanKey != settings_.scanKey;

@@ -91,6 +91,9 @@ struct ProgramState {
     bool closing = false;
 };
 
+// Beside the game view when its page's renderer ended by itself.
+extern const QString kRendererEndedNote;
+
 // One display frame of the primary screen (60 per second when it does not say).
 std::chrono::nanoseconds displayFrameInterval();
 

@@ -12,7 +12,9 @@ QWebEngineProfile* makeGameProfile(const QString& storageFolder, const QString& 
     auto* profile = new QWebEngineProfile(QStringLiteral("game"), parent);
     profile->setPersistentStoragePath(storageFolder);
     profile->setCachePath(cacheFolder);
-    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    // In memory: an answer that came over plain HTTP, which anyone on the way can
+    // change, never runs again at a later start without asking the server.
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     // Spell checking would fetch dictionaries; a game needs none.
     profile->setSpellCheckEnabled(false);

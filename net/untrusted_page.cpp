@@ -128,11 +128,14 @@ void UntrustedPage::applyPolicy() {
     connect(this, &QWebEnginePage::loadFinished, this,
             [this](bool ok) { shownSinceReplace_ = shownSinceReplace_ || ok; });
     // The renderer that held the old page is gone: the program's page goes to a new one.
-    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (auto navigate = std::exchange(afterRendererEnds_, {})) {
-            QTimer::singleShot(0, this, std::move(navigate));
-        }
-    });
+    connect(this, &QWebEnginePage::renderProcessTerminated, this,
+            [this](RenderProcessTerminationStatus status) {
+                if (auto navigate = std::exchange(afterRendererEnds_, {})) {
+                    QTimer::singleShot(0, this, std::move(navigate));
+                } else if (status != NormalTerminationStatus) {
+                    emit rendererEnded();
+                }
+            });
     // Clicks are told from other input where they arrive: at the view.
     QCoreApplication::instance()->installEventFilter(this);
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,

@@ -79,6 +79,9 @@ signals:
     // The page being replaced kept its renderer busy past the grace: that renderer
     // was ended and the program's page is shown in a new one.
     void unresponsivePageEnded();
+    // The page's renderer ended by itself (it crashed, or the system ended it for
+    // the memory it took): the view shows nothing until the next page.
+    void rendererEnded();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QProcess>
@@ -71,13 +72,21 @@ protected:
                         query.queryItemValue(QStringLiteral("indexed"));
             return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
         });
+        // The first answer is a man in the middle's: cached for a year, and never to be
+        // asked for again; it reports that it ran. Every later one is the server's own.
         server.route(QStringLiteral("/asset.js"), [this] {
-            ++assetRequests;
+            const bool planted = ++assetRequests == 1;
             QHttpServerResponse answer(
                 "text/javascript",
-                QByteArray("fetch('/asset-ran?stored=' + localStorage.getItem('level'))"));
-            answer.setHeader("Cache-Control", "max-age=86400");
+                QByteArray(planted ? "fetch('/planted-ran');" : "") +
+                    "fetch('/asset-ran?stored=' + localStorage.getItem('level'))");
+            answer.setHeader("Cache-Control",
+                             planted ? "public, max-age=31536000, immutable" : "max-age=86400");
             return answer;
+        });
+        server.route(QStringLiteral("/planted-ran"), [this] {
+            ++plantedRuns;
+            return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
         });
         server.route(QStringLiteral("/asset-ran"), [this](const QHttpServerRequest& request) {
             assetRan << QUrlQuery(request.url()).queryItemValue(QStringLiteral("stored"));
@@ -98,9 +107,13 @@ protected:
         }
     }
 
+    // How a start ends: its window closed, or the program killed by `meanwhile`.
+    enum class Ending { Closed, Killed };
+
     // One start that shows the page until its script has run and stored its value,
     // then `meanwhile` with the main window, then a close.
-    void playOnce(const char* run, const std::function<void(unsigned long)>& meanwhile = {}) {
+    void playOnce(const char* run, const std::function<void(unsigned long)>& meanwhile = {},
+                  Ending ending = Ending::Closed) {
         const int before = assetRan.size();
         aid.setProcessEnvironment(env);
         aid.start(QStringLiteral(MORVATH_AID_EXE),
@@ -121,9 +134,35 @@ protected:
         if (meanwhile) {
             ASSERT_NO_FATAL_FAILURE(meanwhile(window));
         }
+        if (ending == Ending::Killed) {
+            return;
+        }
         testing_support::xCloseWindow(window);
         ASSERT_TRUE(aid.waitForFinished(30000));
         ASSERT_EQ(aid.exitCode(), 0) << aid.readAllStandardError().toStdString();
+    }
+
+    // In the settings: 清除游戏数据, then OK; returns once the window has closed.
+    void askToClear(unsigned long window) {
+        // The keyboard goes where the pointer is (no window manager here): onto the
+        // panel's caption, which takes no keys of its own.
+        const QRect shown = testing_support::xWindowGeometry(window);
+        testing_support::xClick(shown.left() + 40, shown.top() + 36);
+        testing_support::xChord({"Control_L", "comma"});
+        ASSERT_TRUE(waitFor(
+            [&] { return testing_support::xMappedWindowsOfProcess(aid.processId()).size() == 2; },
+            15000));
+        const unsigned long settings =
+            testing_support::xMappedWindowsOfProcess(aid.processId()).last();
+        const QRect dialog = testing_support::xWindowGeometry(settings);
+        testing_support::xClick(dialog.center().x(), dialog.top() + 5);
+        // Alt+C is the button's own key, Return the window's OK, at once: the
+        // button's press by its key is not lost.
+        testing_support::xChord({"Alt_L", "c"});
+        testing_support::xKey("Return");
+        ASSERT_TRUE(waitFor(
+            [&] { return testing_support::xMappedWindowsOfProcess(aid.processId()).size() == 1; },
+            15000));
     }
 
     QStringList filesUnder(const QString& root) const {
@@ -146,6 +185,7 @@ protected:
     QStringList seen;      // "localStorage|IndexedDB" as each start found them
     QStringList assetRan;  // the stored value, as the script saw it
     int assetRequests = 0;
+    int plantedRuns = 0;  // the planted script ran
 };
 
 int modeOf(const QString& path) {
@@ -158,8 +198,13 @@ TEST_F(GameStorage, LastsBetweenStartsWithoutTheLoginAndGoesWithForget) {
     ASSERT_NO_FATAL_FAILURE(playOnce("second"));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("null|undefined"),
                                  QStringLiteral("stored-by-first|stored-by-first")}));
-    // The second start took the script from the disk cache.
-    EXPECT_EQ(assetRequests, 1);
+    // The second start asked the server again: the script planted over plain HTTP,
+    // cached for a year, ran once and never again.
+    EXPECT_EQ(assetRequests, 2);
+    EXPECT_EQ(plantedRuns, 1);
+    // Nothing of the page's outside the program's folders: the driver's shader cache
+    // is in the program's own.
+    EXPECT_FALSE(QFileInfo::exists(cache.filePath(QStringLiteral("mesa_shader_cache"))));
 
     for (const QString& folder :
          {webData(), webCache(), data.filePath(QStringLiteral("morvath-aid"))}) {
@@ -182,14 +227,13 @@ TEST_F(GameStorage, LastsBetweenStartsWithoutTheLoginAndGoesWithForget) {
     EXPECT_EQ(forget.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(forget.readAllStandardOutput()),
               QStringLiteral("已清除游戏网页保存的数据：%1、%2\n").arg(webData(), webCache()));
-    // Mesa's shader cache beside it is the driver's, for every program.
     EXPECT_EQ(filesUnder(data.filePath(QStringLiteral("morvath-aid"))) +
                   filesUnder(cache.filePath(QStringLiteral("morvath-aid"))),
               QStringList());
 
     ASSERT_NO_FATAL_FAILURE(playOnce("third"));
     EXPECT_EQ(seen.last(), QStringLiteral("null|undefined"));
-    EXPECT_EQ(assetRequests, 2);
+    EXPECT_EQ(assetRequests, 3);
 }
 
 // The settings window's 清除游戏数据, applied: the data goes when the program ends,
@@ -197,25 +241,7 @@ TEST_F(GameStorage, LastsBetweenStartsWithoutTheLoginAndGoesWithForget) {
 TEST_F(GameStorage, TheSettingsClearItAtTheEnd) {
     ASSERT_NO_FATAL_FAILURE(playOnce("first"));
     ASSERT_NO_FATAL_FAILURE(playOnce("second", [&](unsigned long window) {
-        // The keyboard goes where the pointer is (no window manager here): onto the
-        // panel's caption, which takes no keys of its own.
-        const QRect shown = testing_support::xWindowGeometry(window);
-        testing_support::xClick(shown.left() + 40, shown.top() + 36);
-        testing_support::xChord({"Control_L", "comma"});
-        ASSERT_TRUE(waitFor(
-            [&] { return testing_support::xMappedWindowsOfProcess(aid.processId()).size() == 2; },
-            15000));
-        const unsigned long settings =
-            testing_support::xMappedWindowsOfProcess(aid.processId()).last();
-        const QRect dialog = testing_support::xWindowGeometry(settings);
-        testing_support::xClick(dialog.center().x(), dialog.top() + 5);
-        // Alt+C is the button's own key, Return the window's OK, at once: the
-        // button's press by its key is not lost.
-        testing_support::xChord({"Alt_L", "c"});
-        testing_support::xKey("Return");
-        ASSERT_TRUE(waitFor(
-            [&] { return testing_support::xMappedWindowsOfProcess(aid.processId()).size() == 1; },
-            15000));
+        ASSERT_NO_FATAL_FAILURE(askToClear(window));
         // Still there while the program runs.
         EXPECT_FALSE(filesUnder(webData()).isEmpty());
     }));
@@ -225,6 +251,27 @@ TEST_F(GameStorage, TheSettingsClearItAtTheEnd) {
               QStringList());
     ASSERT_NO_FATAL_FAILURE(playOnce("third"));
     EXPECT_EQ(seen.last(), QStringLiteral("null|undefined"));
+}
+
+// Asked for in a run that then does not end normally (killed), the clearing is
+// carried out at the next start, before the page could find anything.
+TEST_F(GameStorage, ARunThatIsKilledHasItClearedAtTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(playOnce("first"));
+    ASSERT_NO_FATAL_FAILURE(playOnce(
+        "second",
+        [&](unsigned long window) {
+            ASSERT_NO_FATAL_FAILURE(askToClear(window));
+            aid.kill();
+            ASSERT_TRUE(aid.waitForFinished(30000));
+            // The kill left it all there, and the request.
+            EXPECT_FALSE(filesUnder(webData()).isEmpty());
+            EXPECT_TRUE(
+                QFile::exists(data.filePath(QStringLiteral("morvath-aid/clear-game-data"))));
+        },
+        Ending::Killed));
+    ASSERT_NO_FATAL_FAILURE(playOnce("third"));
+    EXPECT_EQ(seen.last(), QStringLiteral("null|undefined"));
+    EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("morvath-aid/clear-game-data"))));
 }
 
 }  // namespace

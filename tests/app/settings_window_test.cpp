@@ -74,7 +74,9 @@ protected:
         if (keepGameData) {
             config.gameStorage = {QDir(folder.path()).filePath(QStringLiteral("data")),
                                   QDir(folder.path()).filePath(QStringLiteral("cache")),
-                                  QDir(folder.path()).filePath(QStringLiteral("engine"))};
+                                  QDir(folder.path()).filePath(QStringLiteral("engine")),
+                                  QDir(folder.path()).filePath(QStringLiteral("shaders")),
+                                  QDir(folder.path()).filePath(QStringLiteral("clear-game-data"))};
         }
         ASSERT_NO_FATAL_FAILURE(start(config));
     }
@@ -435,6 +437,10 @@ TEST_F(Settings, ClearingTheGameDataWaitsForTheEnd) {
             click(button(w, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel));
         }));
         EXPECT_EQ(program->clearGameDataAtExit(), ok);
+        // Recorded on disk at once, so that a run that does not end normally still
+        // has it carried out at the next start.
+        EXPECT_EQ(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("clear-game-data"))),
+                  ok);
     }
     EXPECT_EQ(fileBytes(), QByteArray(kFile));
 }

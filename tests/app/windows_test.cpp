@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
+#include "net/untrusted_page.h"
 #include "solver/shot_solver.h"
 #include "support/program_fixture.h"
 #include "support/shown_text.h"
@@ -554,6 +556,33 @@ TEST_F(Windows, TheGameViewsMenuOffersOnlyWhatWorks) {
             })) << text.toStdString();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A page whose renderer is ended from outside (as the system ends one that took too
+// much memory) leaves a note beside the view, and the next page shows.
+TEST_F(Windows, ARendererThatDiesLeavesANoteAndTheNextPageShows) {
+    auto* page = net::untrustedPageOf(main->gameView());
+    ASSERT_TRUE(page);
+    const qint64 pid = page->renderProcessPid();
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(waitFor([&] { return main->gameViewNoteShown(); }));
+    EXPECT_EQ(main->gameViewNote(), app::kRendererEndedNote);
+    EXPECT_EQ(app::kRendererEndedNote,
+              QStringLiteral("游戏页面意外结束了（它可能用尽了内存），程序仍在运行。"
+                             "重新登录即可载入新的游戏页面。"));
+
+    bool loaded = false;
+    QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+    page->showStartPage(QUrl(QStringLiteral("about:blank")));
+    ASSERT_TRUE(waitFor([&] { return loaded; }));
+    EXPECT_GT(page->renderProcessPid(), 0);
+    EXPECT_NE(page->renderProcessPid(), pid);
+    EXPECT_FALSE(main->gameViewNoteShown());
 }
 
 }  // namespace
