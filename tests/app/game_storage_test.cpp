@@ -34,6 +34,19 @@ constexpr char kAddressToken[] = "address-beacon-9a7d21";
 
 // Reads the stored value and reports it (/seen), stores the run's own value and
 // reports that too (/stored), then loads the cacheable script.
+// A service worker that answers every later navigation itself, with a page that
+// reports it (/worker-answered): the server would never see them.
+constexpr char kWorker[] = R"(
+self.addEventListener('install', () => self.skipWaiting());
+self.addEventListener('activate', event => event.waitUntil(self.clients.claim()));
+self.addEventListener('fetch', event => {
+  if (event.request.mode === 'navigate') {
+    event.respondWith(new Response('<script>fetch("/worker-answered")</script>',
+                                   {headers: {'Content-Type': 'text/html'}}));
+  }
+});
+)";
+
 constexpr char kPage[] = R"(<!doctype html><html><body><script>
 const run = new URLSearchParams(location.search).get('run');
 const open = indexedDB.open('game', 1);
@@ -46,7 +59,12 @@ open.onsuccess = () => {
     localStorage.setItem('level', 'stored-by-' + run);
     const tx = db.transaction('kv', 'readwrite');
     tx.objectStore('kv').put('stored-by-' + run, 'level');
-    tx.oncomplete = () => {
+    tx.oncomplete = async () => {
+      // A page on a secure origin (127.0.0.1 is one) may plant a service worker.
+      if (run === 'plant') {
+        await navigator.serviceWorker.register('/worker.js');
+        await navigator.serviceWorker.ready;
+      }
       const script = document.createElement('script');
       script.src = '/asset.js';
       document.body.appendChild(script);
@@ -59,7 +77,14 @@ class GameStorage : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(runtime.isValid() && config.isValid() && data.isValid() && cache.isValid());
-        server.route(QStringLiteral("/game"), [] {
+        server.route(QStringLiteral("/worker.js"),
+                     [] { return QHttpServerResponse("text/javascript", QByteArray(kWorker)); });
+        server.route(QStringLiteral("/worker-answered"), [this] {
+            ++workerAnswers;
+            return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
+        });
+        server.route(QStringLiteral("/game"), [this] {
+            ++gameRequests;
             QHttpServerResponse answer("text/html", QByteArray(kPage));
             answer.setHeader("Set-Cookie",
                              QByteArray("login=") + kCookieToken + "; Max-Age=86400; Path=/");
@@ -186,6 +211,8 @@ protected:
     QStringList assetRan;  // the stored value, as the script saw it
     int assetRequests = 0;
     int plantedRuns = 0;  // the planted script ran
+    int gameRequests = 0;
+    int workerAnswers = 0;  // a planted service worker answered a navigation
 };
 
 int modeOf(const QString& path) {
@@ -251,6 +278,18 @@ TEST_F(GameStorage, TheSettingsClearItAtTheEnd) {
               QStringList());
     ASSERT_NO_FATAL_FAILURE(playOnce("third"));
     EXPECT_EQ(seen.last(), QStringLiteral("null|undefined"));
+}
+
+// A service worker that a page planted answers nothing at the next start: the
+// server sees the navigation, and the worker's page never runs.
+TEST_F(GameStorage, AServiceWorkerAPagePlantedIsGoneAtTheNextStart) {
+    ASSERT_NO_FATAL_FAILURE(playOnce("plant"));
+    ASSERT_TRUE(QFileInfo::exists(webData() + QStringLiteral("/Service Worker")))
+        << "the worker was not planted";
+    ASSERT_NO_FATAL_FAILURE(playOnce("second"));
+    EXPECT_EQ(gameRequests, 2);
+    EXPECT_EQ(workerAnswers, 0);
+    EXPECT_EQ(seen.last(), QStringLiteral("stored-by-plant|stored-by-plant"));
 }
 
 // Asked for in a run that then does not end normally (killed), the clearing is
