@@ -224,6 +224,12 @@ MainWindow::MainWindow(bool openGlWindow, QWidget* parent) : QWidget(parent, Qt:
         QWidget* parentWidget = spec.parent ? made.at(*spec.parent) : this;
         made[spec.control] = makeControl(spec, parentWidget);
     }
+    // The marking mode's box is as tall as its caption and one row of buttons: a
+    // frame would run through the buttons. The caption alone names the group.
+    made.at(Control::MarkingModeGroup)
+        ->setStyleSheet(QStringLiteral("QGroupBox { border: 0; margin: 0; padding: 0; }"
+                                       "QGroupBox::title { subcontrol-origin: padding;"
+                                       " subcontrol-position: top left; padding: 0; left: 2px; }"));
     static_cast<QRadioButton*>(made.at(Control::PositionMode))->setChecked(true);
     static_cast<QRadioButton*>(made.at(Control::TailWind))->setChecked(true);
     auto* wind = static_cast<QLineEdit*>(made.at(Control::WindBox));

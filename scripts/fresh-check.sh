@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Runs the test command the way a fresh machine meets it: in a throw-away Debian 12
+# Runs the test command the way a fresh machine meets it: in a throw-away Debian
 # root made with debootstrap, from a clean copy of the committed tree, with an
 # empty environment (no LANG, no LC_ALL: the C locale). By hand, as root; not part
 # of the test command. Needs network access for debootstrap and apt-get.
 #
-#   scripts/fresh-check.sh [mirror (default http://deb.debian.org/debian)]
+#   scripts/fresh-check.sh [release (bookworm, trixie; default bookworm)]
+#                          [mirror (default http://deb.debian.org/debian)]
 #
 # The root lives in a temporary folder and is removed at the end; the test
 # command's output goes to the terminal and its exit code is passed on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mirror=${1:-http://deb.debian.org/debian}
+release=${1:-bookworm}
+mirror=${2:-http://deb.debian.org/debian}
+case $release in
+    bookworm | trixie) ;;
+    *)
+        echo "unknown release: $release (bookworm or trixie)" >&2
+        exit 2
+        ;;
+esac
 [ "$(id -u)" -eq 0 ] || { echo "run as root" >&2; exit 1; }
 command -v debootstrap >/dev/null || {
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends debootstrap
@@ -28,9 +37,14 @@ trap finish EXIT
 trap 'exit 130' INT TERM
 
 start=$SECONDS
-debootstrap --variant=minbase bookworm "$root" "$mirror"
-echo "deb $mirror bookworm main" >"$root/etc/apt/sources.list"
+debootstrap --variant=minbase "$release" "$root" "$mirror"
+echo "deb $mirror $release main" >"$root/etc/apt/sources.list"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# Where the machine's network path presents a certificate only its own bundle
+# trusts, npm inside the root needs that bundle (the root's own comes later).
+if [ -f /etc/ssl/certs/ca-certificates.crt ]; then
+    cp /etc/ssl/certs/ca-certificates.crt "$root/host-ca.crt"
+fi
 # The root is made a mount point of its own, as a machine's root is: the GNOME
 # job's private mount namespace (unshare --propagation private) needs one.
 mount --bind "$root" "$root"
@@ -44,7 +58,9 @@ git archive HEAD | tar -x -C "$root/work"
 echo "== root ready after $((SECONDS - start)) s; running the test command"
 
 status=0
-chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+extra=()
+[ -f "$root/host-ca.crt" ] && extra=(NODE_EXTRA_CA_CERTS=/host-ca.crt)
+chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "${extra[@]}" \
     bash -c 'cd /work && time scripts/test.sh' || status=$?
-echo "== fresh check: exit code $status after $((SECONDS - start)) s"
+echo "== fresh check ($release): exit code $status after $((SECONDS - start)) s"
 exit "$status"

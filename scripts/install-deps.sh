@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the program, its tests and benchmarks need.
-# Installs only what is missing; needs root (or sudo).
+# Installs the Debian packages the program, its tests and benchmarks need, on
+# Debian 12 and Debian 13 alike: every name below is in both releases. Installs
+# only what is missing; needs root (or sudo).
 set -euo pipefail
 
 packages=(
@@ -31,7 +32,8 @@ packages=(
     rtkit
     mutter xwayland iproute2 util-linux
     librsvg2-bin desktop-file-utils appstream dpkg-dev file
-    clang libclang-rt-14-dev
+    # The clang runtime of the release's own clang (14 on Debian 12, 19 on 13).
+    clang libclang-rt-dev
     # The practice page's script rules (node --test).
     nodejs
 )

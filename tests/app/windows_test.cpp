@@ -164,6 +164,25 @@ TEST_F(Windows, ControlsStartAsDesigned) {
     }
 }
 
+// The marking mode's box draws no line through its buttons: between the two, the
+// rows the buttons take are the window's background only.
+TEST_F(Windows, TheMarkingModesBoxDrawsNoLineThroughItsButtons) {
+    QWidget* group = control(Control::MarkingModeGroup);
+    const QRect first = control(Control::PositionMode)->geometry();
+    const QRect second = control(Control::FrameWidthMode)->geometry();
+    ASSERT_LT(first.right() + 2, second.left() - 1);
+    const QImage shown = group->grab().toImage();
+    const QColor background = shown.pixelColor(first.right() + 2, first.top());
+    for (int y = first.top(); y <= first.bottom(); ++y) {
+        for (int x = first.right() + 2; x < second.left() - 1; ++x) {
+            ASSERT_EQ(shown.pixelColor(x, y), background) << x << "," << y;
+        }
+    }
+    // The caption stays above the buttons.
+    EXPECT_EQ(control<QGroupBox>(Control::MarkingModeGroup)->title(),
+              QStringLiteral("手动定位操作模式"));
+}
+
 // The controls whose label does not say what they do carry one line of help.
 TEST_F(Windows, ControlsThatNeedItExplainThemselves) {
     const QString throwTip = QStringLiteral(
