@@ -20,6 +20,7 @@
 
 #include <functional>
 
+#include "support/http_server_compat.h"
 #include "support/qstring_print.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -86,9 +87,10 @@ protected:
         server.route(QStringLiteral("/game"), [this] {
             ++gameRequests;
             QHttpServerResponse answer("text/html", QByteArray(kPage));
-            answer.setHeader("Set-Cookie",
-                             QByteArray("login=") + kCookieToken + "; Max-Age=86400; Path=/");
-            answer.setHeader("Cache-Control", "no-store");
+            testing_support::setHeader(
+                answer, "Set-Cookie",
+                QByteArray("login=") + kCookieToken + "; Max-Age=86400; Path=/");
+            testing_support::setHeader(answer, "Cache-Control", "no-store");
             return answer;
         });
         server.route(QStringLiteral("/seen"), [this](const QHttpServerRequest& request) {
@@ -105,8 +107,9 @@ protected:
                 "text/javascript",
                 QByteArray(planted ? "fetch('/planted-ran');" : "") +
                     "fetch('/asset-ran?stored=' + localStorage.getItem('level'))");
-            answer.setHeader("Cache-Control",
-                             planted ? "public, max-age=31536000, immutable" : "max-age=86400");
+            testing_support::setHeader(
+                answer, "Cache-Control",
+                planted ? "public, max-age=31536000, immutable" : "max-age=86400");
             return answer;
         });
         server.route(QStringLiteral("/planted-ran"), [this] {
@@ -117,7 +120,7 @@ protected:
             assetRan << QUrlQuery(request.url()).queryItemValue(QStringLiteral("stored"));
             return QHttpServerResponse(QHttpServerResponse::StatusCode::NoContent);
         });
-        port = server.listen(QHostAddress::LocalHost);
+        port = testing_support::listenOnLoopback(server);
         ASSERT_GT(port, 0);
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());

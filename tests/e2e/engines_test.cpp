@@ -18,6 +18,7 @@
 #include <map>
 
 #include "executor/hold_time.h"
+#include "support/http_server_compat.h"
 #include "support/program_fixture.h"
 #include "support/wait.h"
 #include "support/x_input.h"
@@ -57,7 +58,7 @@ protected:
             }
             return QHttpServerResponse(found->second.second, file.readAll());
         });
-        port = server.listen(QHostAddress::LocalHost);
+        port = testing_support::listenOnLoopback(server);
         ASSERT_GT(port, 0);
     }
 

@@ -1,10 +1,6 @@
 #include "support/portal_double.h"
 
-#include <QAbstractHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponse>
 #include <QTcpSocket>
-
 #include <QTimer>
 
 #include <zlib.h>
@@ -12,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/raw_http_server.h"
 #include "support/test_certificates.h"
 
 namespace portal_testing {
@@ -35,46 +32,10 @@ QList<QByteArray> Received::cookies() const {
     return out;
 }
 
-// Remembers the request line of every request before the HTTP server parses it:
-// the parsed URL is normalised, the line is what the client really sent.
-class PortalDouble::PeekingTcpServer : public QTcpServer {
+// The double's servers: each request with its connection, answered by hand.
+class PortalDouble::Server : public testing_support::RawHttpServer {
 public:
-    QByteArray lastRequestLine;
-
-protected:
-    void incomingConnection(qintptr descriptor) override {
-        auto* socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(descriptor);
-        // Connected before the HTTP server's own slot, so it sees the bytes first.
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            const QByteArray data = socket->peek(socket->bytesAvailable());
-            for (const char* method : {"GET ", "POST ", "HEAD "}) {
-                if (data.startsWith(method)) {
-                    lastRequestLine = data.left(data.indexOf("\r\n"));
-                }
-            }
-        });
-        addPendingConnection(socket);
-    }
-};
-
-class PortalDouble::Server : public QAbstractHttpServer {
-public:
-    using Handler = std::function<void(const QHttpServerRequest&, QHttpServerResponder&&)>;
-    Handler handler;
-    // Responders of requests left unanswered (hang, stall) or answered by hand on the
-    // socket (hostile answers), kept open until the end.
-    std::vector<QHttpServerResponder> held;
-    // The connection of the request being handled.
-    QTcpSocket* socket = nullptr;
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* s) override {
-        socket = s;
-        handler(request, makeResponder(request, s));
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+    using RawHttpServer::RawHttpServer;
 };
 
 namespace {
@@ -84,31 +45,26 @@ const QByteArray kMarkerPage =
     "<html><head><title>\xD3\xC3\xBB\xA7\xB5\xC7\xC2\xBC      </title></head>"
     "<body>\xBB\xB6\xD3\xAD</body></html>";
 
-Received record(const QHttpServerRequest& request, const QByteArray& requestLine) {
+Received record(const testing_support::RawRequest& request) {
     Received r;
-    r.requestLine = requestLine;
-    r.path = request.url().path().toUtf8();
-    r.headers = request.headers();
-    r.body = request.body();
+    r.requestLine = request.requestLine;
+    r.path = request.path;
+    r.headers = request.headers;
+    r.body = request.body;
     return r;
 }
 
-void answer(QHttpServerResponder&& responder, const QByteArray& body,
+void answer(QTcpSocket* socket, const QByteArray& body,
             const QList<QPair<QByteArray, QByteArray>>& headers = {},
             QHttpServerResponder::StatusCode status = QHttpServerResponder::StatusCode::Ok) {
-    QHttpServerResponse response("text/html; charset=gbk", body, status);
-    for (const auto& h : headers) {
-        response.addHeader(h.first, h.second);
-    }
-    response.write(std::move(responder));
+    QList<QPair<QByteArray, QByteArray>> all{{"Content-Type", "text/html; charset=gbk"}};
+    all += headers;
+    testing_support::RawHttpServer::answer(socket, int(status), all, body);
 }
 
-// Writes the whole answer by hand, so that any header may be missing or odd; the
-// responder is kept unused.
-void answerRaw(std::vector<QHttpServerResponder>& held, QTcpSocket* socket,
-               QHttpServerResponder&& responder, const QByteArray& statusLine,
+// Writes the whole answer as given, so that any header may be missing or odd.
+void answerRaw(QTcpSocket* socket, const QByteArray& statusLine,
                const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body) {
-    held.push_back(std::move(responder));
     QByteArray head = "HTTP/1.1 " + statusLine + "\r\n";
     for (const auto& h : headers) {
         head += h.first + ": " + h.second + "\r\n";
@@ -157,11 +113,8 @@ QByteArray nextParameter(const QByteArray& requestLine) {
 }  // namespace
 
 // Answers by hand on the connection, so that a body can drip, or lie about its
-// encoding; the responder is kept unused.
-void PortalDouble::answerHostile(Server& server, QHttpServerResponder&& responder, Hostile kind,
-                                 const QByteArray& page) {
-    QTcpSocket* socket = server.socket;
-    server.held.push_back(std::move(responder));
+// encoding.
+void PortalDouble::answerHostile(QTcpSocket* socket, Hostile kind, const QByteArray& page) {
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n";
     QByteArray body;
     switch (kind) {
@@ -216,17 +169,16 @@ PortalDouble::PortalDouble()
     : sessionCookie("SID=s3ss10n-7f3a"), token("Tk9zQ8xLm2"), lobbyCookie("lobby=seen-in-view") {
     loginAnswer = kMarkerPage;
 
-    auto accountHandler = [this](const QHttpServerRequest& request,
-                                 QHttpServerResponder&& responder) {
-        accountRequests << record(request, {});
+    auto accountHandler = [this](const testing_support::RawRequest& request, QTcpSocket* socket) {
+        accountRequests << record(request);
         const QByteArray setCookie = sessionCookie + "; Path=/; HttpOnly";
-        if (request.url().path() == QLatin1String("/welcome")) {
-            answer(std::move(responder), loginAnswer);
+        if (request.path == "/welcome") {
+            answer(socket, loginAnswer);
             return;
         }
-        if (request.url().path() == QLatin1String("/echo")) {
+        if (request.path == "/echo") {
             ++echoesServed;
-            answer(std::move(responder),
+            answer(socket,
                    "<html><head><title>echo</title></head><body><script>"
                    "document.title = 'echo ran';"
                    "new Image().src = 'http://" +
@@ -236,45 +188,36 @@ PortalDouble::PortalDouble()
             return;
         }
         if (loginHostile != Hostile::None) {
-            answerHostile(*account_, std::move(responder), loginHostile, loginAnswer);
+            answerHostile(socket, loginHostile, loginAnswer);
             return;
         }
         switch (loginMode) {
             case LoginMode::Answer:
-                answer(std::move(responder), loginAnswer, {{"Set-Cookie", setCookie}}, loginStatus);
+                answer(socket, loginAnswer, {{"Set-Cookie", setCookie}}, loginStatus);
                 break;
             case LoginMode::Redirect:
-                answer(std::move(responder), "moved",
-                       {{"Set-Cookie", setCookie}, {"Location", loginRedirectTo}},
+                answer(socket, "moved", {{"Set-Cookie", setCookie}, {"Location", loginRedirectTo}},
                        QHttpServerResponder::StatusCode::Found);
                 break;
             case LoginMode::Hang:
-                account_->held.push_back(std::move(responder));
-                break;
+                break;  // the connection stays open, unanswered, until the end
         }
     };
 
     const ServerCredentials& trusted = trustedServer();
-    account_ = std::make_unique<Server>();
+    account_ = std::make_unique<Server>(Server::Tls{trusted.certificate, trusted.key});
     account_->handler = accountHandler;
-    account_->sslSetup(trusted.certificate, trusted.key);
-    accountPort_ = account_->listen(QHostAddress::LocalHost, 0);
+    accountPort_ = account_->listen();
 
     const ServerCredentials& untrusted = untrustedServer();
-    untrusted_ = std::make_unique<Server>();
+    untrusted_ = std::make_unique<Server>(Server::Tls{untrusted.certificate, untrusted.key});
     untrusted_->handler = accountHandler;
-    untrusted_->sslSetup(untrusted.certificate, untrusted.key);
-    untrustedPort_ = untrusted_->listen(QHostAddress::LocalHost, 0);
+    untrustedPort_ = untrusted_->listen();
 
     portal_ = std::make_unique<Server>();
-    auto* peeking = new PeekingTcpServer;
-    peeking->setParent(portal_.get());
-    peeking->listen(QHostAddress::LocalHost, 0);
-    portalPort_ = peeking->serverPort();
-    portal_->bind(peeking);
-    portal_->handler = [this, peeking](const QHttpServerRequest& request,
-                                       QHttpServerResponder&& responder) {
-        const Received r = record(request, peeking->lastRequestLine);
+    portalPort_ = portal_->listen();
+    portal_->handler = [this](const testing_support::RawRequest& request, QTcpSocket* socket) {
+        const Received r = record(request);
         portalRequests << r;
         const bool session = r.cookies().contains(sessionCookie);
         const QByteArray base = "http://" + portalHost().toLatin1();
@@ -282,15 +225,14 @@ PortalDouble::PortalDouble()
             const QByteArray next = nextParameter(r.requestLine);
             if (next == "enter" && session && !firstPageRedirect.isEmpty()) {
                 ++redirectsServed;
-                answerRaw(portal_->held, portal_->socket, std::move(responder), "302 Found",
-                          {{"Location", firstPageRedirect}}, "moved");
+                answerRaw(socket, "302 Found", {{"Location", firstPageRedirect}}, "moved");
             } else if (next == "enter" && session) {
                 const QByteArray page =
                     !firstPage.isEmpty()
                         ? firstPage
                         : "<html><body><script>location.href='go.xhtml?id=108&next=" + token +
                               "&serverName=30&code=gbk&enterCode=false';</script></body></html>";
-                answer(std::move(responder), page);
+                answer(socket, page);
             } else if (next == token && !token.isEmpty() && session) {
                 const QByteArray page =
                     !gamePage.isEmpty()
@@ -304,37 +246,34 @@ PortalDouble::PortalDouble()
                 }
                 if (!gamePageRedirect.isEmpty()) {
                     ++redirectsServed;
-                    answerRaw(portal_->held, portal_->socket, std::move(responder), "302 Found",
-                              {{"Location", gamePageRedirect}}, "moved");
+                    answerRaw(socket, "302 Found", {{"Location", gamePageRedirect}}, "moved");
                 } else if (gamePageHostile != Hostile::None) {
-                    answerHostile(*portal_, std::move(responder), gamePageHostile, page);
+                    answerHostile(socket, gamePageHostile, page);
                 } else if (stallGamePageAfter > 0) {
-                    responder.writeStatusLine();
-                    responder.writeHeader("Content-Type", "text/html");
-                    responder.writeHeader("Content-Length", QByteArray::number(page.size()));
-                    responder.writeBody(page.left(stallGamePageAfter));
-                    portal_->held.push_back(std::move(responder));
+                    // The connection stays open with the rest unsent.
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                  QByteArray::number(page.size()) + "\r\n\r\n" +
+                                  page.left(stallGamePageAfter));
                 } else {
-                    answerRaw(portal_->held, portal_->socket, std::move(responder), "200 OK",
-                              headers, page);
+                    answerRaw(socket, "200 OK", headers, page);
                 }
             } else {
-                answer(std::move(responder), "<html><body>entry refused</body></html>");
+                answer(socket, "<html><body>entry refused</body></html>");
             }
         } else if (r.path == "/game/forget") {
             const QByteArray name = lobbyCookie.left(lobbyCookie.indexOf('='));
-            answer(std::move(responder), "<html><body>forgotten</body></html>",
+            answer(socket, "<html><body>forgotten</body></html>",
                    {{"Set-Cookie", name + "=; Path=/; Max-Age=0"}});
         } else if (pages.contains(r.path)) {
-            answer(std::move(responder), pages.value(r.path));
+            answer(socket, pages.value(r.path));
         } else if (r.path == "/game/download") {
-            answer(std::move(responder), "saved to disk?",
+            answer(socket, "saved to disk?",
                    {{"Content-Disposition", "attachment; filename=\"game.exe\""}});
         } else if (r.path == "/game/lobby") {
-            answer(std::move(responder), "<html><body>lobby</body></html>",
+            answer(socket, "<html><body>lobby</body></html>",
                    {{"Set-Cookie", lobbyCookie + "; Path=/"}});
         } else {
-            answer(std::move(responder), "<html><body>" + r.path + "</body></html>");
+            answer(socket, "<html><body>" + r.path + "</body></html>");
         }
     };
 }

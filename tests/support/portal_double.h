@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTcpServer>
 
+class QTcpSocket;
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,7 +19,7 @@ namespace portal_testing {
 
 // One request as the double received it.
 struct Received {
-    QByteArray requestLine;  // raw, e.g. "GET /go.xhtml?id=108&... HTTP/1.1" (portal only)
+    QByteArray requestLine;  // raw, e.g. "GET /go.xhtml?id=108&... HTTP/1.1"
     QByteArray path;         // path of the parsed URL
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -110,9 +112,7 @@ public:
 
 private:
     class Server;
-    void answerHostile(Server& server, QHttpServerResponder&& responder, Hostile kind,
-                       const QByteArray& page);
-    class PeekingTcpServer;
+    void answerHostile(QTcpSocket* socket, Hostile kind, const QByteArray& page);
     std::unique_ptr<Server> account_;
     std::unique_ptr<Server> untrusted_;
     std::unique_ptr<Server> portal_;

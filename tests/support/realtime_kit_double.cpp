@@ -1,8 +1,8 @@
 // A stand-in for RealtimeKit on the bus that DBUS_SYSTEM_BUS_ADDRESS names. (Qt
 // answers Properties.GetAll for it, which the real service does not: the program
-// reads the properties one by one.) It states limits and grants MakeThreadRealtime as the real service does (SCHED_RR
-// with reset-on-fork on the asker's thread, which needs root here), but can be
-// slow or refuse:
+// reads the properties one by one.) It states limits and grants MakeThreadRealtime as the real
+// service does (SCHED_RR with reset-on-fork on the asker's thread, which needs root here), but can
+// be slow or refuse:
 //
 //   realtime_kit_double [--hold] [--refuse N]
 //
