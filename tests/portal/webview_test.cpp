@@ -894,9 +894,12 @@ INSTANTIATE_TEST_SUITE_P(
                     HangCase{"Unload",
                              "onmousedown = () => { document.title = 'clicked'; };"
                              "addEventListener('unload', () => { for (;;) {} });"},
+                    // The title comes from the timer itself, right before the loop: seen,
+                    // the page is truly busy (a title set at the click could be seen
+                    // before the timer ran, and the page replaced before it ever hung).
                     HangCase{"Timer",
-                             "onmousedown = () => { document.title = 'clicked';"
-                             " setTimeout(() => { for (;;) {} }, 0); };"}),
+                             "onmousedown = () => setTimeout(() => {"
+                             " document.title = 'clicked'; for (;;) {} }, 0);"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
