@@ -49,6 +49,9 @@ function r(e) {
 }
 addEventListener('keydown', r, true);
 addEventListener('keyup', r, true);
+// Two frames on: the page has painted.
+window.painted = false;
+requestAnimationFrame(() => requestAnimationFrame(() => { painted = true; }));
 </script></body></html>)";
         bool loaded = false;
         bool ok = false;
@@ -65,8 +68,12 @@ addEventListener('keyup', r, true);
         view.activateWindow();
         view.setFocus();
         // The page takes the focus asynchronously; a key sent before it has it can
-        // be lost, so start only once the document says it is focused.
-        return waitFor([&] { return eval(QStringLiteral("document.hasFocus()")).toBool(); }, 5000);
+        // be lost, so start only once the document says it is focused. The newer web
+        // engine (Qt 6.8's, Chromium 122) also drops input until the page's first
+        // paint, as a user could not have aimed at it yet.
+        return waitFor([&] { return eval(QStringLiteral("document.hasFocus()")).toBool(); },
+                       5000) &&
+               waitFor([&] { return eval(QStringLiteral("window.painted")).toBool(); }, 5000);
     }
 
     void clear() { eval(QStringLiteral("rec = []; 0")); }
