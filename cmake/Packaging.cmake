@@ -1,14 +1,12 @@
 # The Debian package: `cpack -G DEB` in the build folder makes
 # morvath-aid_<version>_amd64.deb from the install rules, with the shared-library
 # dependencies computed by dpkg-shlibdeps.
-set(PACKAGE_MAINTAINER "Morvath aid maintainers <maintainers@example.com>" CACHE STRING
-    "Maintainer named in the Debian package")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvath-aid)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "网页炮弹游戏的登录与瞄准助手")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "网页炮弹游戏的登录与瞄准助手，带 WebGL 游戏窗口")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "登录游戏平台并在窗口下方的网页中游戏；按 F3 自动在小地图上定位敌我位置，\n"
     "根据距离、框宽和风力算出三种抛射角度和五个定角力度，攻击按钮自动按住空格键。")
@@ -17,7 +15,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# A companion to a game, not a game: the Games menu entry comes from its desktop file.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${METAINFO_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The game view's reader uses a private interface of Qt's Quick widgets (the

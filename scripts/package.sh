@@ -8,6 +8,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF "$@" >/dev/null
-cmake --build build-package --target morvath-aid morvath-aid-icons
+cmake --build build-package --target morvath-aid morvath-aid-icons morvath-aid-docs
 (cd build-package && cpack -G DEB >/dev/null)
 ls -1 "$PWD"/build-package/morvath-aid_*_amd64.deb

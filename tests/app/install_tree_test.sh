@@ -20,11 +20,14 @@ fail() {
 
 expected="bin/morvath-aid
 share/applications/morvath-aid.desktop
+share/doc/morvath-aid/changelog.gz
+share/doc/morvath-aid/copyright
 share/icons/hicolor/128x128/apps/morvath-aid.png
 share/icons/hicolor/256x256/apps/morvath-aid.png
 share/icons/hicolor/48x48/apps/morvath-aid.png
 share/icons/hicolor/64x64/apps/morvath-aid.png
 share/icons/hicolor/scalable/apps/morvath-aid.svg
+share/man/man6/morvath-aid.6.gz
 share/metainfo/morvath-aid.metainfo.xml"
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:$(diff <(echo "$expected") <(echo "$actual"))"
@@ -58,6 +61,16 @@ grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" ||
 grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "no content rating"
 [ "$(grep -c '<image>https://.*/docs/.*\.png</image>' "$metainfo")" -ge 2 ] ||
     fail "screenshots do not name the docs pictures"
+
+# The man page carries the --help text whole, with the reader's settings path,
+# and the changelog this version.
+man=$(gzip -dc "$prefix/share/man/man6/morvath-aid.6.gz")
+help=$(env -u XDG_CONFIG_HOME HOME='~' QT_QPA_PLATFORM=offscreen "$prefix/bin/morvath-aid" --help)
+[[ "$man" == *"$help"* ]] || fail "the man page lacks the --help text"
+[[ "$man" == *"~/.config/morvath-aid/morvath-aid.conf"* ]] || fail "the man page names another settings file"
+gzip -dc "$prefix/share/doc/morvath-aid/changelog.gz" | head -n 1 | grep -q "^morvath-aid ($version) " ||
+    fail "the changelog does not start with $version"
+grep -q '^Files: \*' "$prefix/share/doc/morvath-aid/copyright" || fail "copyright has no Files: *"
 
 # No display at all: a program that opened a window here would fail instead.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$prefix/bin/morvath-aid" --version)
