@@ -77,4 +77,15 @@ Checked<QString> checkHostAndPort(const QString& text) {
     return {text, {}};
 }
 
+QUrl startPageNamingScanKey(const QUrl& startPage, const QString& scanKeyName) {
+    if (startPage.scheme() != QLatin1String("qrc")) {
+        return startPage;
+    }
+    QUrl named = startPage;
+    named.setFragment(
+        QStringLiteral("scan-key=") + QString::fromLatin1(QUrl::toPercentEncoding(scanKeyName)),
+        QUrl::StrictMode);
+    return named;
+}
+
 }  // namespace app

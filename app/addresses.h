@@ -46,4 +46,9 @@ Checked<QUrl> checkStartPage(const QString& text);
 // 1..65535; no scheme, user, path, query or white space.
 Checked<QString> checkHostAndPort(const QString& text);
 
+// The start page as the game view opens it: the program's own practice page (a qrc
+// address) learns the scan key's name from the fragment, for its help line; any
+// other page is opened as given.
+QUrl startPageNamingScanKey(const QUrl& startPage, const QString& scanKeyName);
+
 }  // namespace app

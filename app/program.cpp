@@ -11,6 +11,7 @@
 
 #include "aiming/wind.h"
 #include "app/account_memory.h"
+#include "app/addresses.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
@@ -225,7 +226,7 @@ void Program::startGameView() {
     // client holds by now.
     cookies_ =
         net::shareCookiesWithView(main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
-    page->showStartPage(config_.startPage);
+    page->showStartPage(startPageNamingScanKey(config_.startPage, scanKeyName(settings_.scanKey)));
     ui_->focusGameView();
 }
 

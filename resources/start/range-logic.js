@@ -195,7 +195,21 @@ function frameRows(frame) {
     return {top: 82 - height, bottom: 82};
 }
 
+// The scan key the program names in the address's fragment ("#scan-key=Ctrl%2BF6"),
+// for the page's help line; F3 when there is none, or it is no plain key name.
+function scanKeyFromHash(hash) {
+    const match = /(?:^#|&)scan-key=([^&]*)/.exec(hash || '');
+    let name = '';
+    try {
+        name = match ? decodeURIComponent(match[1]) : '';
+    } catch (e) {
+        name = '';
+    }
+    return /^[A-Za-z0-9+]{1,24}$/.test(name) ? name : 'F3';
+}
+
 const api = {
+    scanKeyFromHash,
     MINIMAP_W,
     MINIMAP_H,
     VIEW_W,

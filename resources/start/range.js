@@ -457,6 +457,12 @@ $('newRound').addEventListener('click', (e) => {
 // ---- start ----------------------------------------------------------------------
 
 buildTicks();
+// The help line names the scan key the player chose (the program says it in the
+// fragment); written as text.
+document.getElementById('help').textContent =
+    '按住空格蓄力，松开发射 · N 新一局 · 在程序中按 ' + L.scanKeyFromHash(location.hash) +
+    ' 自动定位小地图';
+
 const fromQuery = L.roundFromQuery(location.search);
 if (fromQuery) {
     startRound(fromQuery, fromQuery.number);

@@ -831,4 +831,27 @@ TEST_F(SettingsFolder, AFreshFolderIsTheUsersAlone) {
     EXPECT_EQ(modeOf(path), mode_t(0600));
 }
 
+// The practice page learns the chosen scan key's name; another page opens as given.
+TEST(StartPage, OnlyTheProgramsOwnPageIsToldTheScanKey) {
+    const struct {
+        const char* page;
+        const char* key;
+        const char* opened;
+    } rows[] = {
+        {"qrc:/start/index.html", "F3", "qrc:/start/index.html#scan-key=F3"},
+        {"qrc:/start/index.html?round=2", "Ctrl+F6",
+         "qrc:/start/index.html?round=2#scan-key=Ctrl%2BF6"},
+        {"qrc:/start/index.html#old", "F6", "qrc:/start/index.html#scan-key=F6"},
+        {"http://game.example/play", "F6", "http://game.example/play"},
+        {"about:blank", "F6", "about:blank"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(app::startPageNamingScanKey(QUrl(QString::fromLatin1(r.page)),
+                                              QString::fromLatin1(r.key))
+                      .toString(QUrl::FullyEncoded),
+                  QString::fromLatin1(r.opened))
+            << r.page;
+    }
+}
+
 }  // namespace

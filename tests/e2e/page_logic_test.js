@@ -136,3 +136,20 @@ test('wind texts: positive is 顺风, negative 逆风 with the sign the program 
 });
 
 function pick(obj, ...keys) { return Object.fromEntries(keys.map((k) => [k, obj[k]])); }
+
+test('the help line names the scan key from the fragment, or F3', () => {
+    const rows = [
+        ['#scan-key=F6', 'F6'],
+        ['#scan-key=Ctrl%2BF6', 'Ctrl+F6'],
+        ['#round=2&scan-key=Ctrl%2BShift%2BF5', 'Ctrl+Shift+F5'],
+        ['', 'F3'],
+        ['#scan-key=', 'F3'],
+        ['#scan-key=%3Cb%3Ex%3C%2Fb%3E', 'F3'],  // markup is no key name
+        ['#scan-key=%E0%A4%A', 'F3'],            // broken escape
+        ['#scan-key=' + 'A'.repeat(24), 'A'.repeat(24)],
+        ['#scan-key=' + 'A'.repeat(25), 'F3'],
+        ['#other-scan-key=F6', 'F3'],
+    ];
+    for (const [hash, want] of rows)
+        assert.equal(R.scanKeyFromHash(hash), want, hash);
+});
