@@ -11,7 +11,9 @@
 #include <QWebEngineView>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -233,10 +235,35 @@ bool WebViewCapture::holdsCopyOf(const QRect& area) {
     return copyOf_ == deviceRect(widget, area, &ratio);
 }
 
+QImage WebViewCapture::drawView(const QRect& area) {
+    if (!view_ || !view_->isVisible() || !view_->focusProxy() || area.isEmpty()) {
+        return {};
+    }
+    static bool told = false;
+    if (!std::exchange(told, true)) {
+        std::fputs(
+            "游戏区的绘制组件与本程序所知的不同（Qt 的内部实现变了），"
+            "自动定位改为每次重新绘制游戏区，会慢一些。\n",
+            stderr);
+    }
+    const qreal ratio = view_->devicePixelRatioF();
+    const QRect inView(view_->mapFromGlobal(area.topLeft()), area.size());
+    const QRect part = inView & view_->rect();
+    QImage drawn = part.isEmpty() ? QImage() : view_->grab(part).toImage();
+    lastSource_ = Source::ViewDrawn;
+    const QPoint offset = (part.topLeft() - inView.topLeft()) * ratio;
+    return placedInArea(
+        drawn.convertToFormat(QImage::Format_RGB32), offset,
+        QSize(std::lround(area.width() * ratio), std::lround(area.height() * ratio)), ratio);
+}
+
 QImage WebViewCapture::grab(const QRect& area) {
     lastSource_ = Source::None;
     QQuickWidget* widget = renderWidget();
-    if (!widget || area.isEmpty()) {
+    if (!widget) {
+        return drawView(area);
+    }
+    if (area.isEmpty()) {
         return {};
     }
     qreal ratio = 1;

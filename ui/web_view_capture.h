@@ -24,6 +24,8 @@ namespace ui {
 // render widget, and the area is read while the frame is still bound. A read of
 // another area, or before a frame has been copied (e.g. right after the engine
 // replaced the render widget on a navigation), renders the view once and crops it.
+// Where the view's focus proxy is not a Qt Quick widget (another Qt release), the
+// view itself is drawn for every read, and standard error says so once.
 class WebViewCapture : public QObject, public ViewCapture {
     Q_OBJECT
 public:
@@ -36,7 +38,9 @@ public:
     void watch(const QRect& area);
 
     // How the last grab was served; for benchmarks and tests.
-    enum class Source { None, LatestFrame, RenderedAgain };
+    // ViewDrawn: the view's render widget is not the Qt Quick widget this reader
+    // knows (a Qt release that changed it); the view itself was drawn, the public way.
+    enum class Source { None, LatestFrame, RenderedAgain, ViewDrawn };
     Source lastSource() const { return lastSource_; }
     // Whether a grab of `area` now would be served from a kept copy; for tests.
     bool holdsCopyOf(const QRect& area);
@@ -46,6 +50,8 @@ protected:
 
 private:
     QQuickWidget* renderWidget();
+    // The public way, for a render widget of another kind: the view drawn anew.
+    QImage drawView(const QRect& area);
     // The device-pixel rectangle of `area` in the render widget, and its ratio.
     QRect deviceRect(QQuickWidget* widget, const QRect& area, qreal* ratio) const;
     void copyFromFrame(QQuickWidget* widget);

@@ -102,6 +102,36 @@ TEST_F(ViewCapture, PixelsAtTheirPlaceUnderTheWidgetsOverTheView) {
     EXPECT_EQ(at(image, 61, 10), QColor(Qt::white));
 }
 
+// A Qt release whose view renders through another kind of widget (seen here as a
+// focus proxy that is no Qt Quick widget): the view itself is drawn for the read,
+// with the same pixels at their place; back to the known widget, reads come from
+// its frames again.
+TEST_F(ViewCapture, AnUnknownRenderWidgetIsReadByDrawingTheView) {
+    QWidget* known = view->focusProxy();
+    auto* other = new QWidget(view);
+    view->setFocusProxy(other);
+    const QImage image = capture->grab(viewArea(QRect(30, 0, 100, 40)));
+    EXPECT_EQ(capture->lastSource(), Source::ViewDrawn);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(100, 40) * ratio());
+    EXPECT_EQ(at(image, 0, 0), QColor(Qt::white));  // the label over the view is not in it
+    EXPECT_EQ(at(image, 10, 20), kRed);
+    EXPECT_EQ(at(image, 30, 20), kBlue);
+    EXPECT_EQ(at(image, 60, 29), kGrey);
+    // Reaching beyond the view, black there, as from the frames.
+    const QImage beyond = capture->grab(viewArea(QRect(150, -10, 80, 50)));
+    EXPECT_EQ(at(beyond, 10, 5), QColor(Qt::black));
+    EXPECT_EQ(at(beyond, 10, 10), QColor(Qt::white));
+
+    view->setFocusProxy(known);
+    delete other;
+    ASSERT_TRUE(waitFor([&] {
+        const QImage again = capture->grab(viewArea(QRect(45, 25, 1, 1)));
+        return !again.isNull() && again.pixelColor(0, 0) == kRed;
+    }));
+    EXPECT_NE(capture->lastSource(), Source::ViewDrawn);
+}
+
 // The part of an area beyond the view is black; the image keeps the area's
 // coordinates, so the view's pixels stay at their place in it.
 TEST_F(ViewCapture, AreaReachingBeyondTheViewIsBlackThere) {
