@@ -28,13 +28,13 @@ share/icons/hicolor/48x48/apps/morvath-aid.png
 share/icons/hicolor/64x64/apps/morvath-aid.png
 share/icons/hicolor/scalable/apps/morvath-aid.svg
 share/man/man6/morvath-aid.6.gz
-share/metainfo/morvath-aid.metainfo.xml"
+share/metainfo/com.example.morvath_aid.metainfo.xml"
 actual=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:$(diff <(echo "$expected") <(echo "$actual"))"
 [ -x "$prefix/bin/morvath-aid" ] || fail "the program is not executable"
 
 desktop=$prefix/share/applications/morvath-aid.desktop
-metainfo=$prefix/share/metainfo/morvath-aid.metainfo.xml
+metainfo=$prefix/share/metainfo/com.example.morvath_aid.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 
