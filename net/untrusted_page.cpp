@@ -12,10 +12,10 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-#include <signal.h>
-
 #include <memory>
 #include <utility>
+
+#include "platform/processes.h"
 
 namespace net {
 namespace {
@@ -180,7 +180,7 @@ void UntrustedPage::checkReplacement(int generation, const std::function<void()>
             return;
         }
         afterRendererEnds_ = navigate;
-        ::kill(pid_t(pid), SIGKILL);
+        platform::endProcessNow(pid);
         emit unresponsivePageEnded();
     });
 }
