@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QKeySequenceEdit>
 #include <QLabel>
@@ -20,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <map>
 
 #include "app/account_memory.h"
@@ -53,8 +55,11 @@ protected:
 
     // `keepGameData`: the game's pages keep their storage in folders of the test's.
     // `locks`: the addresses the command line gave, "cmd.example" for the hosts.
+    // `adjust` changes the configuration as the program's start would have made it
+    // from the file (its drawing and scan key).
     void startWith(const QByteArray& content, app::SettingsLocks locks = {},
-                   bool keepGameData = false) {
+                   bool keepGameData = false,
+                   const std::function<void(app::Config&)>& adjust = {}) {
         QFile f(file());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
@@ -77,6 +82,9 @@ protected:
                                   QDir(folder.path()).filePath(QStringLiteral("engine")),
                                   QDir(folder.path()).filePath(QStringLiteral("shaders")),
                                   QDir(folder.path()).filePath(QStringLiteral("clear-game-data"))};
+        }
+        if (adjust) {
+            adjust(config);
         }
         ASSERT_NO_FATAL_FAILURE(start(config));
     }
@@ -360,22 +368,60 @@ TEST_F(Settings, CancelSavesNothing) {
               QStringLiteral("辅助瞄准参数 请按F3自动定位"));
 }
 
+// Either row: the first is the one selected when the window opens.
 TEST_F(Settings, ForgettingOneAccountKeepsTheOthers) {
-    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    const app::Account alice{30, "alice"}, bob{40, "bob"};
+    const QString rows[] = {QStringLiteral("30~36合区  alice"), QStringLiteral("40区  bob")};
+    for (const int forgotten : {0, 1}) {
+        SCOPED_TRACE(forgotten);
+        program.reset();
+        ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+        EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+            auto* list = in<QListWidget>(w, Control::AccountList);
+            ASSERT_EQ(list->count(), 2);
+            EXPECT_EQ(list->item(0)->text(), rows[0]);
+            EXPECT_EQ(list->item(1)->text(), rows[1]);
+            list->setCurrentRow(forgotten);
+            click(in(w, Control::ForgetAccountButton));
+            ASSERT_TRUE(waitFor([&] { return list->count() == 1; }));
+            EXPECT_EQ(list->item(0)->text(), rows[1 - forgotten]);
+            click(button(w, QDialogButtonBox::Ok));
+        }));
+        const QList<app::Account> kept{forgotten == 0 ? bob : alice};
+        EXPECT_EQ(program->accounts().accounts(), kept);
+        EXPECT_EQ(app::readRememberedAccounts(file()).accounts, kept);
+    }
+}
+
+// Opened on values other than the defaults, the window shows them, and OK without a
+// change writes nothing: software drawing, another scan key and other addresses stay.
+TEST_F(Settings, OkKeepsValuesOtherThanTheDefaults) {
+    const QByteArray content =
+        "[portal]\nstart-page=http://start.example/\naccount-host=a.example:8443\n"
+        "portal-host=p.example:8080\n[view]\ndrawing=software\n[keys]\nscan=Ctrl+F6\n";
+    ASSERT_NO_FATAL_FAILURE(startWith(content, {}, false, [](app::Config& config) {
+        config.startPage = QUrl(QStringLiteral("http://start.example/"));
+        config.accountServiceHost = QStringLiteral("a.example:8443");
+        config.gamePortalHost = QStringLiteral("p.example:8080");
+        config.softwareDrawing = true;
+        config.scanKey = QKeyCombination(Qt::ControlModifier, Qt::Key_F6);
+    }));
     EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
-        auto* list = in<QListWidget>(w, Control::AccountList);
-        ASSERT_EQ(list->count(), 2);
-        EXPECT_EQ(list->item(0)->text(), QStringLiteral("30~36合区  alice"));
-        EXPECT_EQ(list->item(1)->text(), QStringLiteral("40区  bob"));
-        list->setCurrentRow(1);
-        click(in(w, Control::ForgetAccountButton));
-        ASSERT_TRUE(waitFor([&] { return list->count() == 1; }));
-        EXPECT_EQ(list->item(0)->text(), QStringLiteral("30~36合区  alice"));
+        EXPECT_EQ(in<QComboBox>(w, Control::DrawingList)->currentText(),
+                  QStringLiteral("软件绘制（无WebGL）"));
+        EXPECT_EQ(in<QKeySequenceEdit>(w, Control::ScanKeyEdit)->keySequence(),
+                  QKeySequence(Qt::CTRL | Qt::Key_F6));
+        EXPECT_EQ(in<QLineEdit>(w, Control::StartPageEdit)->text(),
+                  QStringLiteral("http://start.example/"));
+        EXPECT_EQ(in<QLineEdit>(w, Control::AccountHostEdit)->text(),
+                  QStringLiteral("a.example:8443"));
+        EXPECT_EQ(in<QLineEdit>(w, Control::PortalHostEdit)->text(),
+                  QStringLiteral("p.example:8080"));
         click(button(w, QDialogButtonBox::Ok));
     }));
-    EXPECT_EQ(program->accounts().accounts(), (QList<app::Account>{{30, "alice"}}));
-    const app::RememberedAccounts stored = app::readRememberedAccounts(file());
-    EXPECT_EQ(stored.accounts, (QList<app::Account>{{30, "alice"}}));
+    EXPECT_EQ(fileBytes(), content);
+    EXPECT_EQ(control<QGroupBox>(Control::AimingPanel)->title(),
+              QStringLiteral("辅助瞄准参数 请按Ctrl+F6自动定位"));
 }
 
 // An address the command line gave cannot be changed this run, and is not written.
