@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 
 #include "app/account_memory.h"
@@ -120,13 +121,17 @@ protected:
     // Types a key into the key field, as the user does, and waits until the field
     // ends its recording (a moment after the last key).
     static void typeKey(app::SettingsWindow& w, const char* keysym) {
+        ASSERT_NO_FATAL_FAILURE(typeKey(w, {keysym}));
+    }
+    // The same with modifiers: pressed in order, released in reverse.
+    static void typeKey(app::SettingsWindow& w, std::initializer_list<const char*> keysyms) {
         auto* edit = in<QKeySequenceEdit>(w, Control::ScanKeyEdit);
         click(edit);
         ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
         bool finished = false;
         const QMetaObject::Connection once =
             QObject::connect(edit, &QKeySequenceEdit::editingFinished, [&] { finished = true; });
-        testing_support::xKey(keysym);
+        testing_support::xChord(keysyms);
         const bool recorded = waitFor([&] { return finished; });
         QObject::disconnect(once);
         ASSERT_TRUE(recorded);
@@ -233,6 +238,37 @@ TEST_F(Settings, AGameKeyIsRefusedWithItsReason) {
         EXPECT_EQ(fileBytes(), QByteArray(kFile)) << row.keysym;
         EXPECT_EQ(platform::fake::lastRegisteredKey(), QKeyCombination(Qt::Key_F3));
     }
+}
+
+// Return with a modifier is recorded, and refused; a good key typed next takes the
+// refusal's place, and OK keeps it.
+TEST_F(Settings, ARefusedKeyThenAGoodOne) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        ASSERT_NO_FATAL_FAILURE(typeKey(w, {"Control_L", "Return"}));
+        EXPECT_EQ(note(w, Control::ScanKeyNote),
+                  QStringLiteral("无效：Ctrl+Return用于确认输入或切换输入框，不能用来自动定位"));
+        ASSERT_NO_FATAL_FAILURE(okStaysOpen(w));
+        ASSERT_NO_FATAL_FAILURE(typeKey(w, "F7"));
+        EXPECT_FALSE(note(w, Control::ScanKeyNote).startsWith(QStringLiteral("无效")))
+            << note(w, Control::ScanKeyNote).toStdString();
+        click(button(w, QDialogButtonBox::Ok));
+    }));
+    EXPECT_EQ(entries().at("keys/scan"), QStringLiteral("F7"));
+    EXPECT_EQ(platform::fake::lastRegisteredKey(), QKeyCombination(Qt::Key_F7));
+}
+
+// The keypad's Enter is Return too: OK, with nothing changed, writes nothing.
+TEST_F(Settings, TheKeypadsEnterInTheKeyFieldIsOk) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        auto* edit = in<QKeySequenceEdit>(w, Control::ScanKeyEdit);
+        click(edit);
+        ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+        testing_support::xKey("KP_Enter");
+    }));
+    EXPECT_EQ(fileBytes(), QByteArray(kFile));
+    EXPECT_EQ(platform::fake::lastRegisteredKey(), QKeyCombination(Qt::Key_F3));
 }
 
 TEST_F(Settings, ABadAddressIsMarkedAndNotSaved) {
