@@ -7,6 +7,9 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineProfile>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -19,6 +22,22 @@
 
 namespace net {
 namespace {
+
+// Every permission a page asks for (camera, microphone, location, notifications,
+// ...) is denied without a question. Qt 6.8 asks through QWebEnginePermission and
+// keeps the older signal only as deprecated.
+void denyEveryPermission(QWebEnginePage* page) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QObject::connect(page, &QWebEnginePage::permissionRequested, page,
+                     [](QWebEnginePermission permission) { permission.deny(); });
+#else
+    QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
+                     [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                         page->setFeaturePermission(origin, feature,
+                                                    QWebEnginePage::PermissionDeniedByUser);
+                     });
+#endif
+}
 
 bool isWeb(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -51,10 +70,7 @@ public:
         // page (a download nobody accepts is cancelled by the engine).
         settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-        connect(this, &QWebEnginePage::featurePermissionRequested, this,
-                [this](const QUrl& origin, Feature feature) {
-                    setFeaturePermission(origin, feature, PermissionDeniedByUser);
-                });
+        denyEveryPermission(this);
         connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
                 [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     }
@@ -114,10 +130,7 @@ void UntrustedPage::applyPolicy() {
     // The leave prompt comes before the load starts; after that the page's own
     // confirm() is declined again.
     connect(this, &QWebEnginePage::loadStarted, this, [this] { replacing_ = false; });
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl& origin, Feature feature) {
-                setFeaturePermission(origin, feature, PermissionDeniedByUser);
-            });
+    denyEveryPermission(this);
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::newWindowRequested, this,
