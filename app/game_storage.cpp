@@ -22,6 +22,16 @@ bool preparePrivate(const QString& web) {
            platform::ensurePrivateFolder(web);
 }
 
+// Deletes a file, a link (never what it points to) or a folder with what it holds;
+// true when nothing is left there.
+bool removeEntry(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isFile()) {
+        return QFile::remove(path);
+    }
+    return !info.exists() || QDir(path).removeRecursively();
+}
+
 }  // namespace
 
 GameStorage gameStorageFolders(const QString& xdgDataHome, const QString& xdgCacheHome,
@@ -48,17 +58,12 @@ QString prepareGameStorage(const GameStorage& storage) {
     QDir cache(storage.cache);
     for (const QString& entry :
          cache.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-        const QString path = cache.filePath(entry);
-        const QFileInfo info(path);
-        const bool gone = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively()
-                                                            : QFile::remove(path);
-        if (!gone) {
+        if (!removeEntry(cache.filePath(entry))) {
             return QStringLiteral("无法清空文件夹 %1，游戏网页本次不保存数据。").arg(storage.cache);
         }
     }
     const QString workers = QDir(storage.data).filePath(QStringLiteral("Service Worker"));
-    if (QFileInfo(workers).isSymLink() ? !QFile::remove(workers)
-                                       : !QDir(workers).removeRecursively()) {
+    if (!removeEntry(workers)) {
         return QStringLiteral("无法删除文件夹 %1，游戏网页本次不保存数据。").arg(workers);
     }
     return {};
