@@ -28,7 +28,9 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6quickwidgets6 (>= ${Qt6_VERSION}), "
     "libqt6quickwidgets6 (<< ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}.${QT_NEXT_PATCH}~), "
     # Qt's own buttons and menus in Chinese, as the program's texts.
-    "qt6-translations-l10n")
+    "qt6-translations-l10n, "
+    # The model the wind reader's recogniser loads (its library comes through shlibs).
+    "tesseract-ocr-eng")
 # The web engine's helper process (libqt6webenginecore6-bin) comes in through the
 # web engine library's shlibs entry.
 # The Chinese texts need a CJK font; the Wayland plugin lets Qt run natively there.

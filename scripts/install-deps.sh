@@ -15,6 +15,9 @@ packages=(
     # modal one is seen on every platform; the picture the game view's render
     # widget keeps, which the scan reads.
     qt6-base-private-dev qt6-declarative-private-dev
+    # Reading the wind a game shows: Tesseract's line recogniser and its English
+    # model, of which only the digits, the point and the signs are used.
+    libtesseract-dev tesseract-ocr-eng
     # Remembered accounts' passwords in the desktop's keyring.
     qtkeychain-qt6-dev
     libx11-dev libxtst-dev

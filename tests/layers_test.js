@@ -53,7 +53,7 @@ test('the table names every folder of the product', () => {
     const table = readTable();
     const named = table.flatMap((r) => r.folders).sort();
     assert.deepEqual(named, ['aiming', 'app', 'executor', 'locator', 'net', 'platform', 'portal',
-                             'solver', 'ui']);
+                             'solver', 'ui', 'windread']);
 });
 
 test('a folder includes only what the table allows it', () => {

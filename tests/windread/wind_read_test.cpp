@@ -1,0 +1,251 @@
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include "support/wind_looks.h"
+#include "windread/glyph_templates.h"
+#include "windread/tesseract_reader.h"
+#include "windread/wind_read.h"
+
+namespace {
+
+using windread::Glyph;
+using windread::Pointing;
+using windread::TargetSide;
+
+windread::GreyImage greyOf(const QImage& image) {
+    return windread::luminanceOf(image.constBits(), image.width(), image.height(),
+                                 image.bytesPerLine());
+}
+
+windread::TesseractReader& tesseract() {
+    static windread::TesseractReader reader(TESSERACT_DATA_DIR);
+    return reader;
+}
+
+struct LookCase {
+    std::size_t look;
+    int tenths;
+    bool tail;
+    bool targetRight;
+    int scale;
+    unsigned seed;
+    const char* expected;
+};
+
+class CorpusTest : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(CorpusTest, ReadsTheWindAsShown) {
+    const LookCase& c = GetParam();
+    ASSERT_TRUE(tesseract().started());
+    const wind_looks::Look& look = wind_looks::looks().at(c.look);
+    const wind_looks::Display display{c.tenths, c.tail, c.targetRight};
+    const QImage image = wind_looks::draw(look, display, c.scale, c.seed);
+    const windread::WindReading reading = windread::readWind(
+        greyOf(image), tesseract(), c.targetRight ? TargetSide::Right : TargetSide::Left);
+    ASSERT_TRUE(reading.sure) << look.name;
+    EXPECT_EQ(windread::windText(reading), c.expected) << look.name;
+}
+
+// Two displays of every look, at scale 1 and 2: arrows both ways, with the target
+// on either side, signs, whole numbers, the least and the most wind.
+INSTANTIATE_TEST_SUITE_P(
+    Looks, CorpusTest,
+    ::testing::Values(
+        LookCase{0, 25, true, true, 1, 11, "2.5"}, LookCase{0, 99, false, false, 2, 12, "-9.9"},
+        LookCase{1, 52, false, true, 1, 13, "-5.2"}, LookCase{1, 0, true, true, 2, 14, "0.0"},
+        LookCase{2, 61, true, false, 1, 15, "6.1"}, LookCase{2, 48, false, true, 2, 16, "-4.8"},
+        LookCase{3, 72, true, true, 1, 17, "7.2"}, LookCase{3, 9, false, false, 2, 18, "-0.9"},
+        LookCase{4, 13, false, true, 1, 19, "-1.3"}, LookCase{4, 86, true, false, 2, 20, "8.6"},
+        LookCase{5, 30, true, true, 1, 21, "3"}, LookCase{5, 57, false, false, 2, 22, "-5.7"},
+        LookCase{6, 64, false, true, 1, 23, "-6.4"}, LookCase{6, 20, true, true, 2, 24, "2.0"},
+        LookCase{7, 61, true, false, 1, 25, "6.1"}, LookCase{7, 42, false, true, 2, 26, "-4.2"},
+        LookCase{8, 1, false, false, 1, 27, "-0.1"}, LookCase{8, 75, true, true, 2, 28, "7.5"}));
+
+// A picture drawn by hand: light text on a dark panel.
+QImage panel(int width, int height, const std::function<void(QPainter&)>& paint) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(20, 30, 60));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::white);
+    painter.setBrush(Qt::white);
+    paint(painter);
+    return image;
+}
+
+void text(QPainter& painter, const QString& s, int x, int y) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(x, y, s);
+}
+
+TEST(WindRead, IsUnsureOfWhatIsNoWindDisplay) {
+    struct Case {
+        const char* what;
+        QImage image;
+    };
+    const Case cases[] = {
+        {"a plain panel", panel(80, 30, [](QPainter&) {})},
+        {"ten and more", panel(90, 30, [](QPainter& p) { text(p, "12.5", 10, 22); })},
+        {"two digits without a point", panel(80, 30, [](QPainter& p) { text(p, "25", 10, 22); })},
+        {"a word", panel(90, 30, [](QPainter& p) { text(p, "WIND", 10, 22); })},
+        {"no picture", QImage()},
+    };
+    for (const Case& c : cases) {
+        const windread::WindReading reading =
+            windread::readWind(greyOf(c.image), tesseract(), TargetSide::Right);
+        EXPECT_FALSE(reading.sure) << c.what << ": " << windread::windText(reading);
+    }
+}
+
+TEST(WindRead, AnArrowNeedsTheTargetsSide) {
+    const wind_looks::Look& look = wind_looks::looks().at(0);  // arrows, no sign
+    const QImage image = wind_looks::draw(look, {25, true, true}, 1, 11);
+    EXPECT_FALSE(windread::readWind(greyOf(image), tesseract(), TargetSide::Unknown).sure);
+    // Pointing right at a target on the left: away from it, a head wind.
+    const windread::WindReading away =
+        windread::readWind(greyOf(image), tesseract(), TargetSide::Left);
+    ASSERT_TRUE(away.sure);
+    EXPECT_EQ(windread::windText(away), "-2.5");
+}
+
+TEST(WindRead, ADisplayWithoutDirectionLeavesItOpen) {
+    const QImage image = panel(80, 30, [](QPainter& p) { text(p, "3.4", 10, 22); });
+    const windread::WindReading reading =
+        windread::readWind(greyOf(image), tesseract(), TargetSide::Right);
+    ASSERT_TRUE(reading.sure);
+    EXPECT_EQ(reading.tenths, 34);
+    EXPECT_FALSE(reading.tail.has_value());
+    EXPECT_EQ(windread::windText(reading), "3.4");
+}
+
+TEST(WindRead, LuminanceRefusesADescriptionNoPictureHas) {
+    // A row as wide as the largest side, whose first four pixels are a sample.
+    std::vector<std::uint32_t> pixels(4097, 0xff000000);
+    pixels[0] = 0xffffffff, pixels[2] = 0xff808080, pixels[3] = 0xffff0000;
+    const auto* bits = reinterpret_cast<const std::uint8_t*>(pixels.data());
+    struct Case {
+        const char* what;
+        const std::uint8_t* bits;
+        int width, height;
+        std::ptrdiff_t bytesPerLine;
+        bool empty;
+    };
+    const Case cases[] = {
+        {"sound", bits, 2, 2, 8, false},
+        {"no bits", nullptr, 2, 2, 8, true},
+        {"rows shorter than their pixels", bits, 2, 2, 7, true},
+        {"negative width", bits, -2, 2, 8, true},
+        {"no rows", bits, 2, 0, 8, true},
+        {"at the largest side", bits, 4096, 1, 4 * 4096, false},
+        {"past the largest side", bits, 4097, 1, 4 * 4097, true},
+    };
+    for (const Case& c : cases) {
+        const windread::GreyImage grey =
+            windread::luminanceOf(c.bits, c.width, c.height, c.bytesPerLine);
+        EXPECT_EQ(grey.pixels.empty(), c.empty) << c.what;
+    }
+    const windread::GreyImage grey = windread::luminanceOf(bits, 2, 2, 8);
+    EXPECT_EQ(grey.pixels, (std::vector<std::uint8_t>{255, 0, 128, 76}));
+}
+
+// A glyph from rows of '#' (ink) and '.'.
+Glyph glyphOf(const std::vector<std::string>& rows) {
+    Glyph g;
+    g.height = int(rows.size());
+    g.width = int(rows.front().size());
+    for (const std::string& row : rows) {
+        for (const char c : row) {
+            g.mask.push_back(c == '#');
+        }
+    }
+    return g;
+}
+
+TEST(ArrowPointing, FindsTheTipOfEveryKindOfArrow) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::optional<Pointing> pointing;
+    };
+    const Case cases[] = {
+        {"line arrow right",
+         {"..........#....", "..........###..", "###############", "..........###..",
+          "..........#...."},
+         Pointing::Right},
+        {"line arrow left",
+         {"....#..........", "..###..........", "###############", "..###..........",
+          "....#.........."},
+         Pointing::Left},
+        {"triangle right",
+         {"##.......", "####.....", "######...", "#########", "######...", "####.....",
+          "##......."},
+         Pointing::Right},
+        {"triangle left",
+         {".......##", ".....####", "...######", "#########", "...######", ".....####",
+          ".......##"},
+         Pointing::Left},
+        {"a bar", {"##########", "##########", "##########"}, std::nullopt},
+        {"a diamond",
+         {"....#....", "..#####..", "#########", "..#####..", "....#...."},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(windread::arrowPointing(glyphOf(c.rows)), c.pointing) << c.what;
+    }
+}
+
+windread::GlyphLine lineOf(std::vector<Glyph> digits) {
+    windread::GlyphLine line;
+    line.digits = std::move(digits);
+    return line;
+}
+
+TEST(GlyphTemplates, ReadsWhatItWasTaughtAndForgetsTheOldestPastItsCap) {
+    const Glyph one = glyphOf({"..#", ".##", "..#", "..#", "..#", "..#", ".###"});
+    const Glyph seven = glyphOf({"#####", "....#", "...#.", "..#..", "..#..", ".#...", ".#..."});
+    windread::GlyphTemplates own;
+    EXPECT_EQ(own.read(lineOf({one})), std::nullopt);  // knows nothing yet
+    own.learn(one, 1);
+    own.learn(seven, 7);
+    EXPECT_EQ(own.read(lineOf({seven, one})), (std::vector<int>{7, 1}));
+    // Not a digit: nothing learnt.
+    own.learn(one, 10);
+    own.learn(one, -1);
+    EXPECT_EQ(own.size(), 2u);
+    // Filled up with sevens to exactly the cap: the one is still known.
+    while (own.size() < windread::GlyphTemplates::kMaxGlyphs) {
+        own.learn(seven, 7);
+    }
+    EXPECT_EQ(own.read(lineOf({one})), (std::vector<int>{1}));
+    // One more, and the oldest glyph, the one, is gone.
+    own.learn(seven, 7);
+    EXPECT_EQ(own.size(), windread::GlyphTemplates::kMaxGlyphs);
+    EXPECT_EQ(own.read(lineOf({one})), std::nullopt);
+}
+
+TEST(WindText, WritesWhatAPlayerWouldType) {
+    struct Case {
+        int tenths;
+        std::optional<bool> tail;
+        std::size_t digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {25, true, 2, "2.5"},   {3, false, 2, "-0.3"},       {40, std::nullopt, 1, "4"},
+        {99, false, 2, "-9.9"}, {0, std::nullopt, 2, "0.0"},
+    };
+    for (const Case& c : cases) {
+        windread::WindReading r;
+        r.sure = true;
+        r.tenths = c.tenths;
+        r.tail = c.tail;
+        r.digits.resize(c.digits);
+        EXPECT_EQ(windread::windText(r), c.text);
+    }
+}
+
+}  // namespace
