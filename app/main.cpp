@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
         config.gameStorage = storage;
         config.scanKey = startup.scanKey;
         config.softwareDrawing = startup.softwareDrawing;
+        config.windArea = startup.windArea;
         config.commandLine = {startup.commandLine.startPage.has_value(),
                               startup.commandLine.accountServiceHost.has_value(),
                               startup.commandLine.gamePortalHost.has_value()};

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "app/settings_file.h"
 #include "ui/qt_ui.h"
 
 class QLabel;
@@ -31,7 +32,7 @@ public:
     // The game view's place. The client area is exactly the panel and the view,
     // whatever the frame: the window manager's frame adds to it (the outer size
     // follows the frame), and no frame leaves an empty band beside the view.
-    static constexpr QRect kGameViewGeometry{0, 90, 1005, 610};
+    static constexpr QRect kGameViewGeometry{QPoint(0, 90), kGameViewSize};
     static constexpr QSize kClientSize{kGameViewGeometry.right() + 1,
                                        kGameViewGeometry.bottom() + 1};
 

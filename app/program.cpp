@@ -12,6 +12,7 @@
 #include "aiming/wind.h"
 #include "app/account_memory.h"
 #include "app/addresses.h"
+#include "app/area_picker.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
@@ -65,6 +66,7 @@ Program::Program(Config config, QObject* parent) : QObject(parent), config_(std:
     settings_.accountHost = config_.accountServiceHost;
     settings_.portalHost = config_.gamePortalHost;
     settings_.softwareDrawing = config_.softwareDrawing;
+    settings_.windArea = config_.windArea;
 }
 
 Program::~Program() {
@@ -228,6 +230,15 @@ void Program::startGameView() {
         net::shareCookiesWithView(main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
     page->showStartPage(startPageNamingScanKey(config_.startPage, scanKeyName(settings_.scanKey)));
     ui_->focusGameView();
+    // The wind reader's model takes a tenth of a second to load: loaded now, once
+    // the window is up, rather than at the first scan.
+    if (settings_.windArea) {
+        QTimer::singleShot(0, this, [this] {
+            if (!state_.closing) {
+                windReader();
+            }
+        });
+    }
 }
 
 void Program::bringToFront() {
@@ -260,16 +271,67 @@ bool Program::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-locator::ScanServices Program::scanServices() const {
-    return {*capture_, *scanWaiter_, displayFrameInterval()};
+locator::ScanServices Program::scanServices() {
+    const QRect wind = windAreaOnScreen();
+    return {*capture_, *scanWaiter_, displayFrameInterval(), wind,
+            wind.isEmpty() ? nullptr : windReader()};
+}
+
+std::optional<QRect> Program::markWindArea(const std::optional<QRect>& current, QWidget* owner) {
+    if (!main_ || state_.closing) {
+        return std::nullopt;
+    }
+    QWidget* view = main_->gameView();
+    const QImage picture = capture_->grab(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
+    // The capture keeps the scan's areas current again.
+    watchScanAreas();
+    if (picture.isNull()) {
+        ui_->messageBox(
+            QStringLiteral("无法读取游戏画面。\n请等游戏页面显示出来后再框选风力位置。"));
+        return std::nullopt;
+    }
+    AreaPicker picker(picture, current, owner);
+    if (picker.exec() != QDialog::Accepted || state_.closing) {
+        return std::nullopt;
+    }
+    return picker.area();
+}
+
+QRect Program::windAreaOnScreen() const {
+    if (!settings_.windArea || !main_) {
+        return {};
+    }
+    const QRect area = *settings_.windArea;
+    return {main_->gameView()->mapToGlobal(area.topLeft()), area.size()};
+}
+
+void Program::watchScanAreas() {
+    if (!overlay_) {
+        return;
+    }
+    const QRect wind = windAreaOnScreen();
+    // One area for both, so that a scan reads them from one frame.
+    capture_->watch(wind.isEmpty() ? overlay_->scanArea() : overlay_->scanArea().united(wind));
+}
+
+windread::DigitReader* Program::windReader() {
+    if (!windReader_) {
+        windReader_ = std::make_unique<windread::TesseractReader>(TESSERACT_DATA_DIR);
+        if (!windReader_->started()) {
+            ui_->showNote(Control::WindBox,
+                          QStringLiteral("无法读取风力：缺少文字识别数据（%1/eng.traineddata），"
+                                         "请安装 tesseract-ocr-eng 后重启程序。")
+                              .arg(QStringLiteral(TESSERACT_DATA_DIR)));
+        }
+    }
+    return windReader_->started() ? windReader_.get() : nullptr;
 }
 
 void Program::openOverlay() {
     overlay_ = new OverlayLayer(main_.get(), main_->gameView());
     ui_->attachOverlay(overlay_, overlay_->controls());
-    connect(overlay_, &OverlayLayer::placed, this,
-            [this] { capture_->watch(overlay_->scanArea()); });
-    capture_->watch(overlay_->scanArea());
+    connect(overlay_, &OverlayLayer::placed, this, [this] { watchScanAreas(); });
+    watchScanAreas();
 }
 
 ScanKeyReach Program::registerHotKey() {
@@ -312,12 +374,16 @@ void Program::openSettings() {
     offer.gameDataKept = !config_.gameStorage.data.isEmpty();
     // The key field must see every key, the scan key too.
     releaseScanKey();
-    runModal(new SettingsWindow(
+    auto* window = new SettingsWindow(
         current, offer,
         [this](const SettingsValues& before, const SettingsValues& after, bool clearGameData) {
             return applySettings(before, after, clearGameData);
         },
-        main_.get()));
+        main_.get());
+    window->setAreaMarker([this](const std::optional<QRect>& area, QWidget* owner) {
+        return markWindArea(area, owner);
+    });
+    runModal(window);
     if (state_.closing) {
         return;
     }
@@ -349,6 +415,7 @@ SettingsApplied Program::applySettings(const SettingsValues& before, const Setti
     const bool newKey = after.scanKey != settings_.scanKey;
     settings_ = after;
     settings_.accounts.clear();  // the account memory keeps them
+    watchScanAreas();
     if (newKey) {
         // Tried now, so the window can say whether it is global; given back while
         // the window stays open, and taken for good when it closes.

@@ -18,6 +18,7 @@
 #include "app/shell.h"
 #include "executor/hold_gate.h"
 #include "locator/minimap_scan.h"
+#include "windread/tesseract_reader.h"
 #include "portal/handlers.h"
 #include "solver/aim_state.h"
 #include "ui/rendering.h"
@@ -76,6 +77,8 @@ struct Config {
     QKeyCombination scanKey = kDefaultScanKey;
     // The settings file asks for no WebGL (the drawing itself is `rendering`).
     bool softwareDrawing = false;
+    // Where the game shows its wind, in game view pixels; nothing: no wind is read.
+    std::optional<QRect> windArea;
     // How long the wind box keeps the keys after the last key typed into it.
     std::chrono::milliseconds windTypingPause{1500};
     // The addresses the command line gave: the settings cannot change them this run.
@@ -134,6 +137,8 @@ public:
     // Keeps what would stretch a running SPACE hold until the key is up.
     const executor::HoldGate& holdGate() const { return holdGate_; }
     const AccountMemory& accounts() const { return *accounts_; }
+    // Where the scan reads the wind, in game view pixels; nothing: it reads none.
+    std::optional<QRect> windArea() const { return settings_.windArea; }
 
     // Opens the settings window and returns once it closed (a nested event loop).
     void openSettings();
@@ -185,7 +190,16 @@ private:
     // After a modal window: the main window active again, the keys to the game.
     void backToTheGame();
     void onClosing();
-    locator::ScanServices scanServices() const;
+    locator::ScanServices scanServices();
+    // Marks the wind area on a picture of the game view, over `owner`.
+    std::optional<QRect> markWindArea(const std::optional<QRect>& current, QWidget* owner);
+    // The wind area in screen coordinates; empty when none is set.
+    QRect windAreaOnScreen() const;
+    // What the capture keeps current: the overlay's scan area and the wind area.
+    void watchScanAreas();
+    // The wind reader, started at its first use; null when its model is missing
+    // (said once beside the wind box).
+    windread::DigitReader* windReader();
 
     Config config_;
     ProgramState state_;
@@ -195,6 +209,7 @@ private:
     std::unique_ptr<net::HttpClient> http_;
     std::unique_ptr<portal::PortalServices> portal_;
     std::unique_ptr<ui::WebViewCapture> capture_;
+    std::unique_ptr<windread::TesseractReader> windReader_;
     net::CookieBridge* cookies_ = nullptr;  // owned by the game view, once started
     bool gameViewStarted_ = false;
     bool engineStarted_ = false;

@@ -253,6 +253,55 @@ ScanKeySetting readScanKeySetting(const QString& file) {
     return result;
 }
 
+Checked<QRect> checkWindArea(const QString& text, const QSize& view) {
+    const QStringList parts = text.split(u',');
+    const QString shape = QStringLiteral("应为 x,y,宽,高 四个整数");
+    if (parts.size() != 4) {
+        return {std::nullopt, shape};
+    }
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok) {
+            return {std::nullopt, shape};
+        }
+    }
+    const auto [x, y, width, height] = numbers;
+    if (width < kMinWindAreaSide || height < kMinWindAreaSide) {
+        return {std::nullopt, QStringLiteral("宽和高至少为 %1").arg(kMinWindAreaSide)};
+    }
+    // In 64 bits: the sums of two large ints would wrap.
+    if (x < 0 || y < 0 || qint64(x) + width > view.width() || qint64(y) + height > view.height()) {
+        return {std::nullopt,
+                QStringLiteral("超出游戏画面（%1 × %2）").arg(view.width()).arg(view.height())};
+    }
+    return {QRect(x, y, width, height), {}};
+}
+
+QString windAreaText(const QRect& area) {
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(area.x())
+        .arg(area.y())
+        .arg(area.width())
+        .arg(area.height());
+}
+
+WindAreaSetting readWindAreaSetting(const QString& file, const QSize& view) {
+    WindAreaSetting result;
+    const std::optional<QString> text = entryText(file, kWindAreaSetting);
+    if (!text || text->trimmed().isEmpty()) {
+        return result;
+    }
+    const Checked<QRect> area = checkWindArea(*text, view);
+    if (area.value) {
+        result.area = area.value;
+    } else {
+        result.problems << badEntry(file, kWindAreaSetting, *text, area.reason);
+    }
+    return result;
+}
+
 QString storeSettings(const QString& file, const QList<SettingChange>& changes) {
     if (changes.isEmpty()) {
         return {};

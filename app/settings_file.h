@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QKeyCombination>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,8 @@
 //   drawing=webgl          or software: no WebGL, everything drawn on the CPU
 //   [keys]
 //   scan=F3                the key that starts a scan, with any modifiers
+//   [wind]
+//   area=x,y,width,height  where the game shows its wind, in game view pixels
 //   [login]
 //   server-group=40
 //   user-name=...
@@ -60,12 +64,33 @@ struct ScanKeySetting {
 
 ScanKeySetting readScanKeySetting(const QString& file);
 
+// The game view's size, fixed: a place in it holds between starts.
+inline constexpr QSize kGameViewSize{1005, 610};
+
+// The smallest area a wind display fits in.
+inline constexpr int kMinWindAreaSide = 8;
+
+// "x,y,width,height" (spaces allowed around each number): an area of at least
+// kMinWindAreaSide a side that lies inside a game view of `view`'s size.
+Checked<QRect> checkWindArea(const QString& text, const QSize& view);
+// The text the settings file holds for an area.
+QString windAreaText(const QRect& area);
+
+struct WindAreaSetting {
+    std::optional<QRect> area;  // nothing: the scan reads no wind
+    QStringList problems;
+};
+
+// An empty entry is none, and no problem: it is what clearing the area writes.
+WindAreaSetting readWindAreaSetting(const QString& file, const QSize& view);
+
 // The entries the settings window writes, by their full key.
 inline const QString kStartPageSetting = QStringLiteral("portal/start-page");
 inline const QString kAccountHostSetting = QStringLiteral("portal/account-host");
 inline const QString kPortalHostSetting = QStringLiteral("portal/portal-host");
 inline const QString kDrawingSetting = QStringLiteral("view/drawing");
 inline const QString kScanKeySetting = QStringLiteral("keys/scan");
+inline const QString kWindAreaSetting = QStringLiteral("wind/area");
 
 // One entry to write: its full key and its new text.
 struct SettingChange {

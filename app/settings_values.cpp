@@ -24,6 +24,9 @@ QList<SettingChange> settingsChanges(const SettingsValues& before, const Setting
         changes.append({kDrawingSetting, after.softwareDrawing ? QStringLiteral("software")
                                                                : QStringLiteral("webgl")});
     }
+    if (after.windArea != before.windArea) {
+        changes.append({kWindAreaSetting, after.windArea ? windAreaText(*after.windArea) : QString()});
+    }
     return changes;
 }
 

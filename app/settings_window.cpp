@@ -106,6 +106,33 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     // The field records for a moment after the last key, then says what it took.
     connect(keyEdit, &QKeySequenceEdit::keySequenceChanged, this, [this] { shownValues(); });
     connect(keyEdit, &QKeySequenceEdit::editingFinished, this, [this] { shownValues(); });
+    // Where the game shows its wind, read at each scan.
+    auto* windRow = new QHBoxLayout;
+    auto* windText = new QLabel(scan);
+    windText->setTextFormat(Qt::PlainText);
+    windRow->addWidget(add(Control::WindAreaText, windText), 1);
+    auto* mark = new QPushButton(QStringLiteral("框选(&W)…"), scan);
+    auto* forgetArea = new QPushButton(QStringLiteral("清除(&E)"), scan);
+    windRow->addWidget(add(Control::WindAreaMarkButton, mark));
+    windRow->addWidget(add(Control::WindAreaClearButton, forgetArea));
+    scanForm->addRow(QStringLiteral("风力位置："), windRow);
+    scanForm->addRow(QString(), add(Control::WindAreaNote, noteLabel(scan)));
+    mark->setEnabled(false);
+    connect(mark, &QPushButton::clicked, this, [this] {
+        if (!marker_) {
+            return;
+        }
+        if (const std::optional<QRect> area = marker_(windArea_, this)) {
+            windArea_ = area;
+            showWindArea();
+        }
+    });
+    connect(forgetArea, &QPushButton::clicked, this, [this] {
+        windArea_.reset();
+        showWindArea();
+    });
+    windArea_ = applied_.windArea;
+    showWindArea();
     left->addWidget(scan);
 
     // The addresses.
@@ -215,6 +242,28 @@ SettingsWindow::SettingsWindow(SettingsValues current, const SettingsOffer& offe
     box->button(QDialogButtonBox::Ok)->setFocus();
 }
 
+void SettingsWindow::setAreaMarker(MarkArea marker) {
+    marker_ = std::move(marker);
+    controls_.at(Control::WindAreaMarkButton)->setEnabled(bool(marker_));
+}
+
+void SettingsWindow::showWindArea() {
+    auto* text = static_cast<QLabel*>(controls_.at(Control::WindAreaText));
+    if (windArea_) {
+        text->setText(QStringLiteral("左 %1，上 %2，宽 %3，高 %4")
+                          .arg(windArea_->x())
+                          .arg(windArea_->y())
+                          .arg(windArea_->width())
+                          .arg(windArea_->height()));
+        setNote(Control::WindAreaNote, QStringLiteral("自动定位时读取这里显示的风力。"), false);
+    } else {
+        text->setText(QStringLiteral("未设置"));
+        setNote(Control::WindAreaNote,
+                QStringLiteral("框选游戏显示风力的地方，自动定位时就会一并读取风力。"), false);
+    }
+    controls_.at(Control::WindAreaClearButton)->setEnabled(windArea_.has_value());
+}
+
 void SettingsWindow::setNote(Control note, const QString& text, bool refused) {
     auto* label = static_cast<QLabel*>(controls_.at(note));
     label->setText(text);
@@ -277,6 +326,7 @@ std::optional<SettingsValues> SettingsWindow::shownValues() {
     values.softwareDrawing =
         static_cast<QComboBox*>(controls_.at(Control::DrawingList))->currentIndex() == 1;
     values.accounts = accounts_;
+    values.windArea = windArea_;
     if (!sound) {
         return std::nullopt;
     }
@@ -287,7 +337,7 @@ bool SettingsWindow::applyChanges() {
     // A button pressed by its key (Alt+C) clicks a moment later; Return right after
     // it must not apply without it.
     for (const Control c : {Control::ClearGameDataButton, Control::ForgetAccountButton,
-                            Control::ForgetAllAccountsButton}) {
+                            Control::ForgetAllAccountsButton, Control::WindAreaClearButton}) {
         auto* button = static_cast<QPushButton*>(controls_.at(c));
         if (button->isDown() && button->isEnabled()) {
             button->setDown(false);

@@ -45,6 +45,12 @@ public:
 
     SettingsWindow(SettingsValues current, const SettingsOffer& offer, Apply apply, QWidget* owner);
 
+    // Marks the wind area on the game view, starting from the one shown; nothing:
+    // the user left it as it was. Without a marker the button is off.
+    using MarkArea = std::function<std::optional<QRect>(const std::optional<QRect>& current,
+                                                         QWidget* window)>;
+    void setAreaMarker(MarkArea marker);
+
     // Its fields, notes and buttons, by role.
     const ui::ControlWidgets& controls() const { return controls_; }
 
@@ -60,6 +66,7 @@ private:
     // The values the fields hold now; nullopt when a field is refused (marked).
     std::optional<SettingsValues> shownValues();
     void showAccounts();
+    void showWindArea();
     void setNote(ui::Control note, const QString& text, bool refused);
 
     SettingsValues applied_;   // as last applied
@@ -68,6 +75,8 @@ private:
     Apply apply_;
     bool clearGameData_ = false;
     bool keyRefused_ = false;  // the key field shows why its key is refused
+    std::optional<QRect> windArea_;  // as the window shows it
+    MarkArea marker_;
     ui::ControlWidgets controls_;
 };
 

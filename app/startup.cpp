@@ -44,6 +44,9 @@ Startup prepareStartup(const QStringList& arguments, const BuildInfo& build,
     const ScanKeySetting key = readScanKeySetting(settingsFile);
     startup.problems << key.problems;
     startup.scanKey = key.key;
+    const WindAreaSetting wind = readWindAreaSetting(settingsFile, kGameViewSize);
+    startup.problems << wind.problems;
+    startup.windArea = wind.area;
     startup.commandLine = commandLine.addresses;
     return startup;
 }

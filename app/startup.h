@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include "app/addresses.h"
 #include "app/scan_key.h"
@@ -20,6 +23,7 @@ struct Startup {
     Addresses addresses;                        // Run
     bool softwareDrawing = false;               // Run: the settings file asks for no WebGL
     QKeyCombination scanKey = kDefaultScanKey;  // Run: the key that starts a scan
+    std::optional<QRect> windArea;              // Run: where the game shows its wind
     AddressOverrides commandLine;               // Run: the addresses the command line gave
 };
 

@@ -8,6 +8,7 @@
 #include "locator/marking.h"
 #include "locator/scan_outcome.h"
 #include "locator/scan_pass.h"
+#include "locator/wind_scan.h"
 #include "solver/numbers.h"
 #include "solver/shot_solver.h"
 
@@ -61,6 +62,9 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
     // The overlay's docked place at that width, read from the windows as they
     // are now. Fixed for the whole scan.
     const QRect area = ui.frame(Window::OverlayWindow);
+    // The wind is read from the picture the frame was found in: one grab of both.
+    const bool readsWind = services.windReader != nullptr && !services.windArea.isEmpty();
+    const QRect grabbed = readsWind ? area.united(services.windArea) : area;
 
     QImage image;
     bool waiting = false;
@@ -80,9 +84,10 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
             return;
         }
         const auto passStart = services.waiter.now();
-        image = services.capture.grab(area);
+        image = services.capture.grab(grabbed);
         const QRect overlay = ui.frame(Window::OverlayWindow);
-        scanPass(viewOf(image), overlay.width(), overlay.height(), values);
+        const QImage minimap = readsWind ? partOf(image, grabbed, area) : image;
+        scanPass(viewOf(minimap), overlay.width(), overlay.height(), values);
         width = widthRule(values);
         // Found: the last pass's events are handled once the results are out,
         // so the window paints once, with them, instead of first repainting the
@@ -124,6 +129,10 @@ void minimapScan(ui::Ui& ui, solver::AimState& aim, ScanFlags& flags, const Scan
     ui.setVisible(Window::OverlayWindow, true);
     // Still busy: an F3 handled here must not start a scan inside this one.
     ui.pumpEvents();
+    if (readsWind && !closing) {
+        showWindReading(ui, aim, partOf(image, grabbed, services.windArea), *services.windReader);
+        ui.pumpEvents();
+    }
     flags.busy = false;
     ui.focusGameView();
 }

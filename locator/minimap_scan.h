@@ -7,6 +7,7 @@
 #include "solver/aim_state.h"
 #include "ui/ui.h"
 #include "ui/view_capture.h"
+#include "windread/digit_reader.h"
 
 namespace locator {
 
@@ -18,6 +19,11 @@ struct ScanServices {
     // One display frame: the picture cannot change faster, so a scan that waits
     // for the frame looks at most once per interval.
     std::chrono::nanoseconds frameInterval;
+    // Where the game shows its wind (logical screen coordinates), and its reader:
+    // read from the same picture as the frame's last pass. Empty or no reader:
+    // the scan reads no wind.
+    QRect windArea = {};
+    windread::DigitReader* windReader = nullptr;
 };
 
 // Shared between the program and a running scan.
@@ -47,7 +53,9 @@ QString scanStoppedText();
 // is shown again, and at most one pass per display frame while none is found), stores the width,
 // marks both positions through the hand-marking operations, narrows the overlay (which keeps its
 // right edge) onto the first dark-grey column or a dot left of it (narrowedOverlayLeft), shows it
-// and gives the focus back to the game.
+// and gives the focus back to the game. Where the services name a wind area, the
+// wind shown there in the same picture is then read into the wind box
+// (showWindReading), after the results have been painted.
 //
 // A mark that is not on the minimap is not made up: the result labels are
 // emptied and the frame width label says which one is missing, next to the

@@ -73,6 +73,10 @@ enum class Control {
     // or when it takes effect)
     ScanKeyEdit,
     ScanKeyNote,
+    WindAreaText,        // where the scan reads the wind, or that it reads none
+    WindAreaMarkButton,  // marks it on a picture of the game view
+    WindAreaClearButton,
+    WindAreaNote,
     StartPageEdit,
     StartPageNote,
     AccountHostEdit,

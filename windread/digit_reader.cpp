@@ -95,6 +95,14 @@ GreyImage cleanLine(const GlyphLine& line, int height) {
     return image;
 }
 
+std::optional<std::vector<int>> agreed(const std::optional<std::vector<int>>& first,
+                                       const std::optional<std::vector<int>>& second) {
+    if (first && second && *first != *second) {
+        return std::nullopt;
+    }
+    return first ? first : second;
+}
+
 GreyImage cleanDigits(const std::vector<Glyph>& digits, int height) {
     const int margin = height / 2;
     const int gap = height / 3;

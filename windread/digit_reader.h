@@ -15,6 +15,11 @@ public:
     virtual std::optional<std::vector<int>> read(const GlyphLine& line) = 0;
 };
 
+// One result of two reads of the same digits: a read where only one read, and
+// where both did, their read if they agree; nothing if they differ.
+std::optional<std::vector<int>> agreed(const std::optional<std::vector<int>>& first,
+                                       const std::optional<std::vector<int>>& second);
+
 // A grey picture (white paper, black ink) of the display's text alone (its
 // `parts`: no arrow, no background), scaled so that its digits are `height`
 // pixels tall, with their smooth edges, inside a white margin: the clean line an

@@ -98,10 +98,7 @@ std::optional<std::vector<int>> TesseractReader::read(const GlyphLine& line) {
         digitsIn(recognise(cleanLine(line, kLineHeight)), shape);
     const std::optional<std::vector<int>> alone = digitsIn(
         recognise(cleanDigits(line.digits, kLineHeight)), std::string(line.digits.size(), 'd'));
-    if (text && alone && *text != *alone) {
-        return std::nullopt;
-    }
-    return text ? text : alone;
+    return agreed(text, alone);
 }
 
 }  // namespace windread

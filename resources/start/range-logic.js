@@ -174,6 +174,59 @@ function windText(wind) {
     return {size, direction: '无风', entry: '0'};
 }
 
+// Looks of the wind display, as games draw theirs: each round shows its wind in
+// the next look (or the one ?look=N asks for), so the aid's wind reader can be
+// tried on them all. font: CSS font; outline: stroke colour or null; back: plain,
+// gradient or busy between two colours; arrow: none, line, block or triangle,
+// placed before, after or above the number; sign: none, minus (head winds) or
+// both; whole: "3" for 3.0.
+const WIND_LOOKS = [
+    {font: 'bold 14px "DejaVu Sans"', text: '#ffffff', outline: '#141414', back: 'busy',
+     colours: ['#3c5a32', '#aa966e'], arrow: 'line', place: 'after', sign: 'none'},
+    {font: '10px "Nimbus Sans"', text: '#191919', outline: null, back: 'plain',
+     colours: ['#ebe8dc'], arrow: 'none', place: 'after', sign: 'minus'},
+    {font: 'bold 18px "DejaVu Serif"', text: '#ffdc28', outline: null, back: 'plain',
+     colours: ['#141e46'], arrow: 'triangle', place: 'before', sign: 'none'},
+    {font: 'bold 12px "Nimbus Mono PS"', text: '#f0f0f0', outline: null, back: 'busy',
+     colours: ['#0f1428', '#505a78'], arrow: 'none', place: 'after', sign: 'both'},
+    {font: '24px "URW Gothic"', text: '#ffffff', outline: '#000000', back: 'gradient',
+     colours: ['#5a96dc', '#c8dcf0'], arrow: 'block', place: 'above', sign: 'none'},
+    {font: '16px "WenQuanYi Micro Hei"', text: '#5ae6ff', outline: null, back: 'plain',
+     colours: ['#0a193c'], arrow: 'line', arrowColour: '#ff785a', place: 'before',
+     sign: 'none', whole: true},
+    {font: 'bold 20px "URW Bookman"', text: '#6e0000', outline: null, back: 'busy',
+     colours: ['#e6e1d2', '#96a0aa'], arrow: 'none', place: 'after', sign: 'minus'},
+    {font: 'bold 11px "Nimbus Sans Narrow"', text: '#ffffff', outline: null, back: 'plain',
+     colours: ['#6e6e6e'], arrow: 'triangle', place: 'above', sign: 'none'},
+    {font: 'bold 22px "C059"', text: '#ffeb3c', outline: '#000000', back: 'busy',
+     colours: ['#286e28', '#78aa50'], arrow: 'block', place: 'after', sign: 'none'},
+];
+
+// The look of a round's wind display: `asked` (?look=N) when it names one, else
+// the round number's, in turn.
+function windLook(roundNumber, asked) {
+    const n = WIND_LOOKS.length;
+    const index = Number.isInteger(asked) && asked >= 0 && asked < n ?
+        asked :
+        ((roundNumber - 1) % n + n) % n;
+    return {index, look: WIND_LOOKS[index]};
+}
+
+// The text a look shows for a wind (tail wind positive): its digits, and a sign
+// where the look shows one.
+function windDisplayText(look, wind) {
+    const tenths = Math.round(Math.abs(wind) * 10);
+    const digits = look.whole && tenths % 10 === 0 ? String(tenths / 10) :
+                                                     (tenths / 10).toFixed(1);
+    if (tenths === 0)
+        return digits;
+    if (look.sign === 'both')
+        return (wind > 0 ? '+' : '-') + digits;
+    if (look.sign === 'minus' && wind < 0)
+        return '-' + digits;
+    return digits;
+}
+
 // A key-down to key-up time as the page reports it. `power` is the lowest of
 // the equally near powers (or "超出"), `powers` lists them all.
 function holdReport(downStamp, upStamp) {
@@ -225,6 +278,9 @@ const api = {
     cameraLeft,
     roundFromQuery,
     windText,
+    windLook,
+    windDisplayText,
+    WIND_LOOKS,
     frameRows,
 };
 if (typeof module === 'object' && module.exports)

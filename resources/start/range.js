@@ -91,6 +91,7 @@ function showRoundTexts(r) {
     const half = 50 * Math.min(1, Math.abs(r.wind) / 2);
     arrow.style.width = `${half}%`;
     arrow.style.left = blowsRight ? '50%' : `${50 - half}%`;
+    drawWindDisplay(r, blowsRight);
 
     Object.assign(minimapCanvas.dataset, {
         player: r.player,
@@ -101,6 +102,119 @@ function showRoundTexts(r) {
         frameLeft: r.frameLeft,
         wind: r.wind.toFixed(1),
     });
+}
+
+// ---- the wind as a game shows it -------------------------------------------------
+
+const askedLook = (() => {
+    const v = new URLSearchParams(location.search).get('look');
+    return v === null || !/^[0-9]+$/.test(v) ? undefined : Number(v);
+})();
+
+// The arrow's outline, pointing right from (0, 0), for a font `h` pixels high.
+function arrowPath(kind, h) {
+    const p = new Path2D();
+    if (kind === 'triangle') {
+        p.moveTo(0, 0), p.lineTo(1.3 * h, 0.4 * h), p.lineTo(0, 0.8 * h), p.closePath();
+        return {path: p, width: 1.3 * h, height: 0.8 * h};
+    }
+    const line = kind === 'line';
+    const length = 1.6 * h;
+    const headLength = (line ? 0.45 : 0.6) * h, headHalf = (line ? 0.27 : 0.4) * h;
+    const shaft = line ? Math.max(2, h / 7) : 0.35 * h;
+    p.rect(0, headHalf - shaft / 2, length - headLength + 1, shaft);
+    p.moveTo(length - headLength, 0);
+    p.lineTo(length, headHalf);
+    p.lineTo(length - headLength, 2 * headHalf);
+    p.closePath();
+    return {path: p, width: length, height: 2 * headHalf};
+}
+
+function drawWindDisplay(r, blowsRight) {
+    const canvas = $('windDisplay');
+    const {index, look} = L.windLook(state.shownNumber, askedLook);
+    canvas.dataset.look = index;
+    const ratio = window.devicePixelRatio || 1;
+    const w = 150, h = 48;
+    canvas.width = Math.round(w * ratio);
+    canvas.height = Math.round(h * ratio);
+    const ctx = canvas.getContext('2d');
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
+    // The background, busy with shapes that follow the round.
+    if (look.back === 'gradient') {
+        const g = ctx.createLinearGradient(0, 0, w, h);
+        g.addColorStop(0, look.colours[0]);
+        g.addColorStop(1, look.colours[1]);
+        ctx.fillStyle = g;
+    } else {
+        ctx.fillStyle = look.colours[0];
+    }
+    ctx.fillRect(0, 0, w, h);
+    if (look.back === 'busy') {
+        const rnd = L.makeRandom(state.shownNumber * 7919 + 17);
+        const [a, b] = look.colours.map((c) => [1, 3, 5].map((i) => parseInt(c.substr(i, 2), 16)));
+        for (let i = 0; i < 40; ++i) {
+            const t = rnd();
+            ctx.fillStyle = `rgb(${a.map((v, k) => Math.round(v + t * (b[k] - v))).join(',')})`;
+            const x = rnd() * w, y = rnd() * h, sx = 4 + rnd() * h, sy = 4 + rnd() * h;
+            if (i % 2 === 0) {
+                ctx.beginPath();
+                ctx.ellipse(x + sx / 2, y + sy / 2, sx / 2, sy / 2, 0, 0, 2 * Math.PI);
+                ctx.fill();
+            } else {
+                ctx.fillRect(x, y, sx, sy);
+            }
+        }
+    }
+    // The number, and the arrow beside or above it, together in the middle.
+    ctx.font = look.font;
+    const text = L.windDisplayText(look, r.wind);
+    const m = ctx.measureText(text);
+    const textW = m.actualBoundingBoxRight + m.actualBoundingBoxLeft;
+    const textH = m.actualBoundingBoxAscent + m.actualBoundingBoxDescent;
+    const size = parseFloat(/([0-9.]+)px/.exec(look.font)[1]);
+    const arrow = look.arrow === 'none' ? null : arrowPath(look.arrow, size);
+    const gap = 0.4 * size;
+    let boxW = textW, boxH = textH;
+    if (arrow && look.place === 'above')
+        boxW = Math.max(textW, arrow.width), boxH = textH + gap + arrow.height;
+    else if (arrow)
+        boxW = textW + gap + arrow.width, boxH = Math.max(textH, arrow.height);
+    const left = Math.round((w - boxW) / 2), top = Math.round((h - boxH) / 2);
+    let textX = left, textY = top, arrowX = left, arrowY = top;
+    if (arrow && look.place === 'above') {
+        textX += (boxW - textW) / 2, textY += arrow.height + gap;
+        arrowX += (boxW - arrow.width) / 2;
+    } else if (arrow && look.place === 'before') {
+        textX += arrow.width + gap, textY += (boxH - textH) / 2;
+        arrowY += (boxH - arrow.height) / 2;
+    } else if (arrow) {
+        textY += (boxH - textH) / 2;
+        arrowX += textW + gap, arrowY += (boxH - arrow.height) / 2;
+    }
+    const outlineWidth = look.outline ? Math.max(2, size / 7) : 0;
+    ctx.lineJoin = 'round';
+    const x = textX + m.actualBoundingBoxLeft, y = textY + m.actualBoundingBoxAscent;
+    if (look.outline) {
+        ctx.strokeStyle = look.outline;
+        ctx.lineWidth = outlineWidth;
+        ctx.strokeText(text, x, y);
+    }
+    ctx.fillStyle = look.text;
+    ctx.fillText(text, x, y);
+    if (!arrow || r.wind === 0)
+        return;
+    ctx.save();
+    ctx.translate(arrowX + (blowsRight ? 0 : arrow.width), arrowY);
+    ctx.scale(blowsRight ? 1 : -1, 1);
+    if (look.outline) {
+        ctx.strokeStyle = look.outline;
+        ctx.lineWidth = outlineWidth;
+        ctx.stroke(arrow.path);
+    }
+    ctx.fillStyle = look.arrowColour || look.text;
+    ctx.fill(arrow.path);
+    ctx.restore();
 }
 
 // ---- minimap ------------------------------------------------------------------

@@ -118,6 +118,76 @@ TEST_F(SettingsFolder, TheFilesScanKeyReachesTheStart) {
     }
 }
 
+// --- the wind area --------------------------------------------------------------------
+
+TEST(WindArea, AnAreaInsideTheGameView) {
+    const QSize view(1005, 610);
+    const char* shape = "应为 x,y,宽,高 四个整数";
+    const struct {
+        const char* text;
+        std::optional<QRect> area;
+        const char* reason;
+    } rows[] = {
+        {"10,20,60,24", QRect(10, 20, 60, 24), ""},
+        {" 10 , 20 , 60 , 24 ", QRect(10, 20, 60, 24), ""},
+        // The smallest sides, and one less.
+        {"0,0,8,8", QRect(0, 0, 8, 8), ""},
+        {"0,0,7,8", std::nullopt, "宽和高至少为 8"},
+        {"0,0,8,7", std::nullopt, "宽和高至少为 8"},
+        // The view's last column and row, and one past them.
+        {"945,586,60,24", QRect(945, 586, 60, 24), ""},
+        {"946,586,60,24", std::nullopt, "超出游戏画面（1005 × 610）"},
+        {"945,587,60,24", std::nullopt, "超出游戏画面（1005 × 610）"},
+        {"-1,0,60,24", std::nullopt, "超出游戏画面（1005 × 610）"},
+        {"2147483647,0,60,24", std::nullopt, "超出游戏画面（1005 × 610）"},
+        {"10,20,60", std::nullopt, shape},
+        {"10,20,60,24,1", std::nullopt, shape},
+        {"10,20,sixty,24", std::nullopt, shape},
+        {"10.5,20,60,24", std::nullopt, shape},
+        {"", std::nullopt, shape},
+    };
+    for (const auto& row : rows) {
+        const app::Checked<QRect> checked = app::checkWindArea(QString::fromUtf8(row.text), view);
+        EXPECT_EQ(checked.value, row.area) << row.text;
+        EXPECT_EQ(checked.reason, QString::fromUtf8(row.reason)) << row.text;
+    }
+    EXPECT_EQ(app::windAreaText(QRect(10, 20, 60, 24)), QStringLiteral("10,20,60,24"));
+}
+
+TEST_F(SettingsFolder, TheFilesWindAreaReachesTheStartAndGoesBackToNone) {
+    const struct {
+        QByteArray content;
+        std::optional<QRect> area;
+        const char* problem;  // the whole line, %1 the file; nullptr: none
+    } rows[] = {
+        {"[portal]\n", std::nullopt, nullptr},
+        {"[wind]\narea=10,20,60,24\n", QRect(10, 20, 60, 24), nullptr},
+        // As the program writes it, and as cleared.
+        {"[wind]\narea=\"10,20,60,24\"\n", QRect(10, 20, 60, 24), nullptr},
+        {"[wind]\narea=\n", std::nullopt, nullptr},
+        {"[wind]\narea=10,20,2000,24\n", std::nullopt,
+         "设置文件 %1 中 [wind] area 的值“10,20,2000,24”无效：超出游戏画面（1005 × "
+         "610），已忽略。"},
+    };
+    for (const auto& row : rows) {
+        const QString path = write(row.content);
+        app::BuildInfo build;
+        build.defaults = {QUrl(QStringLiteral("qrc:/start/index.html")), "a.default", "p.default"};
+        const app::Startup start = app::prepareStartup({"morvath-aid"}, build, path);
+        EXPECT_EQ(start.windArea, row.area) << row.content.constData();
+        EXPECT_EQ(start.problems, row.problem
+                                      ? QStringList{QString::fromUtf8(row.problem).arg(path)}
+                                      : QStringList())
+            << row.content.constData();
+    }
+    // What a change writes is read back as it was meant.
+    const QString path = write("[portal]\n");
+    ASSERT_EQ(app::storeSettings(path, {{"wind/area", "10,20,60,24"}}), QString());
+    EXPECT_EQ(app::readWindAreaSetting(path, app::kGameViewSize).area, QRect(10, 20, 60, 24));
+    ASSERT_EQ(app::storeSettings(path, {{"wind/area", ""}}), QString());
+    EXPECT_EQ(app::readWindAreaSetting(path, app::kGameViewSize).area, std::nullopt);
+}
+
 // --- what a change writes ----------------------------------------------------------
 
 TEST(SettingsChanges, EachChangedFieldIsOneEntry) {
@@ -148,6 +218,9 @@ TEST(SettingsChanges, EachChangedFieldIsOneEntry) {
          [](SettingsValues& v) { v.softwareDrawing = true; },
          {{"view/drawing", "software"}}},
         {"accounts only", [](SettingsValues& v) { v.accounts.clear(); }, {}},
+        {"wind area",
+         [](SettingsValues& v) { v.windArea = QRect(10, 20, 60, 24); },
+         {{"wind/area", "10,20,60,24"}}},
         {"two",
          [](SettingsValues& v) {
              v.portalHost = QStringLiteral("q.example");
@@ -165,6 +238,10 @@ TEST(SettingsChanges, EachChangedFieldIsOneEntry) {
     software.softwareDrawing = true;
     EXPECT_EQ(app::settingsChanges(software, before),
               (QList<SettingChange>{{"view/drawing", "webgl"}}));
+    // Back to no wind area from one.
+    SettingsValues wind = before;
+    wind.windArea = QRect(10, 20, 60, 24);
+    EXPECT_EQ(app::settingsChanges(wind, before), (QList<SettingChange>{{"wind/area", ""}}));
 }
 
 TEST(SettingsChanges, ForgottenAccountsAreThoseNoLongerListed) {

@@ -26,6 +26,7 @@
 #include <map>
 
 #include "app/account_memory.h"
+#include "app/area_picker.h"
 #include "app/help_window.h"
 #include "app/settings_file.h"
 #include "app/settings_window.h"
@@ -216,6 +217,86 @@ TEST_F(Settings, FitsASmallScreenWithItsButtons) {
     }));
 }
 
+QWidget* pickerButton(app::AreaPicker& picker, QDialogButtonBox::StandardButton which) {
+    return picker.findChild<QDialogButtonBox*>()->button(which);
+}
+
+void clickAt(QWidget* w) {
+    const QPoint p = w->mapToGlobal(w->rect().center());
+    testing_support::xClick(p.x(), p.y());
+}
+
+// Runs `act` once the area picker is on the screen, from inside its own loop.
+void whenPickerShown(const std::function<void(app::AreaPicker&)>& act) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto* picker = qobject_cast<app::AreaPicker*>(QApplication::activeModalWidget());
+        if (!picker || !picker->windowHandle() || !picker->windowHandle()->isExposed()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        act(*picker);
+    });
+    poll->start();
+}
+
+// The wind area: marked by a drag on a picture of the game view, shown in the
+// window, kept by OK; cleared, and the file holds none again.
+TEST_F(Settings, TheWindAreaIsMarkedOnAPictureOfTheViewAndCleared) {
+    ASSERT_NO_FATAL_FAILURE(startWith(kFile));
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        EXPECT_EQ(in<QLabel>(w, Control::WindAreaText)->text(), QStringLiteral("未设置"));
+        EXPECT_EQ(note(w, Control::WindAreaNote),
+                  QStringLiteral("框选游戏显示风力的地方，自动定位时就会一并读取风力。"));
+        EXPECT_FALSE(in(w, Control::WindAreaClearButton)->isEnabled());
+        bool picked = false;
+        whenPickerShown([&](app::AreaPicker& picker) {
+            EXPECT_EQ(picker.shownScale(), 1.0);
+            QWidget* picture = picker.pictureWidget();
+            EXPECT_EQ(picture->size(), QSize(1005, 610));
+            testing_support::xDrag(picture->mapToGlobal(QPoint(180, 74)),
+                                   picture->mapToGlobal(QPoint(100, 50)));
+            EXPECT_TRUE(waitFor([&] { return picker.area() == QRect(100, 50, 81, 25); }))
+                << "drawn: " << picker.area().value_or(QRect()).x() << ","
+                << picker.area().value_or(QRect()).y() << " "
+                << picker.area().value_or(QRect()).width() << "x"
+                << picker.area().value_or(QRect()).height();
+            picked = true;
+            clickAt(pickerButton(picker, QDialogButtonBox::Ok));
+        });
+        click(in(w, Control::WindAreaMarkButton));
+        ASSERT_TRUE(waitFor([&] {
+            return in<QLabel>(w, Control::WindAreaText)->text() ==
+                   QStringLiteral("左 100，上 50，宽 81，高 25");
+        }));
+        EXPECT_TRUE(picked);
+        EXPECT_EQ(note(w, Control::WindAreaNote), QStringLiteral("自动定位时读取这里显示的风力。"));
+        click(button(w, QDialogButtonBox::Ok));
+    }));
+    EXPECT_EQ(entries().at("wind/area"), QStringLiteral("100,50,81,25"));
+    EXPECT_EQ(program->windArea(), QRect(100, 50, 81, 25));
+
+    // Cancel in the picker keeps the area; then it is cleared.
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        whenPickerShown([](app::AreaPicker& picker) {
+            EXPECT_EQ(picker.area(), QRect(100, 50, 81, 25));
+            clickAt(pickerButton(picker, QDialogButtonBox::Cancel));
+        });
+        ASSERT_NO_FATAL_FAILURE(
+            clickAndWait(qobject_cast<QAbstractButton*>(in(w, Control::WindAreaMarkButton))));
+        EXPECT_EQ(in<QLabel>(w, Control::WindAreaText)->text(),
+                  QStringLiteral("左 100，上 50，宽 81，高 25"));
+        ASSERT_NO_FATAL_FAILURE(
+            clickAndWait(qobject_cast<QAbstractButton*>(in(w, Control::WindAreaClearButton))));
+        EXPECT_EQ(in<QLabel>(w, Control::WindAreaText)->text(), QStringLiteral("未设置"));
+        click(button(w, QDialogButtonBox::Ok));
+    }));
+    EXPECT_EQ(entries().at("wind/area"), QString());
+    EXPECT_EQ(program->windArea(), std::nullopt);
+}
+
 // The keys the game needs are refused beside the field, and nothing is kept.
 TEST_F(Settings, AGameKeyIsRefusedWithItsReason) {
     ASSERT_NO_FATAL_FAILURE(startWith(kFile));
@@ -373,7 +454,8 @@ TEST_F(Settings, TabAndReturnInTheKeyFieldKeepTheirMeaning) {
     EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
         ASSERT_NO_FATAL_FAILURE(typeKey(w, "F6"));
         testing_support::xKey("Tab");
-        ASSERT_TRUE(waitFor([&] { return in(w, Control::StartPageEdit)->hasFocus(); }));
+        // On to the next control, the wind area's button.
+        ASSERT_TRUE(waitFor([&] { return in(w, Control::WindAreaMarkButton)->hasFocus(); }));
         click(in(w, Control::ScanKeyEdit));
         ASSERT_TRUE(waitFor([&] { return in(w, Control::ScanKeyEdit)->hasFocus(); }));
         testing_support::xKey("Return");

@@ -153,3 +153,27 @@ test('the help line names the scan key from the fragment, or F3', () => {
     for (const [hash, want] of rows)
         assert.equal(R.scanKeyFromHash(hash), want, hash);
 });
+
+test('the wind display: each round its look in turn, or the one asked for', () => {
+    const n = R.WIND_LOOKS.length;
+    assert.ok(n >= 8);
+    const table = [
+        [1, undefined, 0], [2, undefined, 1], [n, undefined, n - 1], [n + 1, undefined, 0],
+        // Asked: the first and the last look; past them, or not a whole number, the round's.
+        [5, 0, 0], [5, n - 1, n - 1], [5, n, 4], [5, -1, 4], [5, 1.5, 4],
+    ];
+    for (const [round, asked, index] of table)
+        assert.equal(R.windLook(round, asked).index, index, `round ${round} asked ${asked}`);
+});
+
+test('the wind display shows the digits, and a sign where its look has one', () => {
+    const look = (sign, whole) => ({sign, whole});
+    const table = [
+        [look('none'), 2.5, '2.5'], [look('none'), -2.5, '2.5'],
+        [look('minus'), 2.5, '2.5'], [look('minus'), -2.5, '-2.5'],
+        [look('both'), 2.5, '+2.5'], [look('both'), -0.3, '-0.3'], [look('both'), 0, '0.0'],
+        [look('none', true), 3, '3'], [look('none', true), 3.1, '3.1'], [look('minus', true), -9.9, '-9.9'],
+    ];
+    for (const [l, wind, text] of table)
+        assert.equal(R.windDisplayText(l, wind), text, `${JSON.stringify(l)} ${wind}`);
+});

@@ -144,6 +144,27 @@ void xClick(int x, int y, int button) {
     XSync(d.get(), False);
 }
 
+void xDrag(QPoint from, QPoint to) {
+    DisplayPtr d = open();
+    if (!d) {
+        return;
+    }
+    const qreal ratio =
+        qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
+    const auto moveTo = [&](QPointF p) {
+        XTestFakeMotionEvent(d.get(), -1, qRound(p.x() * ratio), qRound(p.y() * ratio),
+                             CurrentTime);
+    };
+    moveTo(from);
+    XTestFakeButtonEvent(d.get(), 1, True, CurrentTime);
+    // Through the points between, as a hand moves.
+    for (int step = 1; step <= 4; ++step) {
+        moveTo(QPointF(from) + QPointF(to - from) * step / 4.0);
+    }
+    XTestFakeButtonEvent(d.get(), 1, False, CurrentTime);
+    XSync(d.get(), False);
+}
+
 void xKey(const char* keysym) {
     xChord({keysym});
 }

@@ -19,6 +19,9 @@ namespace testing_support {
 void xClick(int x, int y, int button = 1);
 // Presses and releases the key named by its keysym name, e.g. "F3", "space", "Right".
 void xKey(const char* keysym);
+// Presses the left button at `from`, moves to `to` and lets go there (Qt's
+// logical pixels).
+void xDrag(QPoint from, QPoint to);
 // Presses the keys in order and releases them in reverse, e.g. {"Shift_L", "F3"}.
 void xChord(std::initializer_list<const char*> keysyms);
 // Types lower-case letters and digits, one key press each.

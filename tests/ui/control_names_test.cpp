@@ -14,7 +14,7 @@ namespace {
 TEST(Controls, DesignNamesAreUniqueWithinTheirWindow) {
     int n = 0;
     const ui::Control* all = ui::allControls(&n);
-    ASSERT_EQ(n, 72);
+    ASSERT_EQ(n, 76);
     std::map<ui::Window, QSet<QString>> names;
     for (int i = 0; i < n; ++i) {
         const QString name = ui::controlName(all[i]);
@@ -24,7 +24,7 @@ TEST(Controls, DesignNamesAreUniqueWithinTheirWindow) {
         taken.insert(name);
     }
     EXPECT_EQ(names[ui::Window::HelpWindow].size(), 3);
-    EXPECT_EQ(names[ui::Window::SettingsWindow].size(), 18);
+    EXPECT_EQ(names[ui::Window::SettingsWindow].size(), 22);
 }
 
 }  // namespace

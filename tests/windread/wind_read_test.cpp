@@ -227,6 +227,25 @@ TEST(GlyphTemplates, ReadsWhatItWasTaughtAndForgetsTheOldestPastItsCap) {
     EXPECT_EQ(own.read(lineOf({one})), std::nullopt);
 }
 
+TEST(TwoReads, GiveOneReadOnlyWhenTheyDoNotDiffer) {
+    using Read = std::optional<std::vector<int>>;
+    struct Case {
+        Read first, second, agreed;
+    };
+    const Read none;
+    const Case cases[] = {
+        {std::vector<int>{2, 5}, std::vector<int>{2, 5}, std::vector<int>{2, 5}},
+        {std::vector<int>{2, 5}, std::vector<int>{2, 6}, none},
+        {std::vector<int>{2, 5}, std::vector<int>{2}, none},
+        {std::vector<int>{3}, none, std::vector<int>{3}},
+        {none, std::vector<int>{3}, std::vector<int>{3}},
+        {none, none, none},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(windread::agreed(c.first, c.second), c.agreed);
+    }
+}
+
 TEST(WindText, WritesWhatAPlayerWouldType) {
     struct Case {
         int tenths;
