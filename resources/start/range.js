@@ -135,7 +135,7 @@ function drawWindDisplay(r, blowsRight) {
     const {index, look} = L.windLook(state.shownNumber, askedLook);
     canvas.dataset.look = index;
     const ratio = window.devicePixelRatio || 1;
-    const w = 150, h = 48;
+    const w = 160, h = 64;
     canvas.width = Math.round(w * ratio);
     canvas.height = Math.round(h * ratio);
     const ctx = canvas.getContext('2d');

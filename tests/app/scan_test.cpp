@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QToolTip>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -30,6 +31,7 @@
 #include "support/program_fixture.h"
 #include "support/qstring_print.h"
 #include "support/result_labels.h"
+#include "support/shown_text.h"
 #include "support/wait.h"
 #include "support/x_input.h"
 #include "ui/canvas.h"
@@ -114,9 +116,10 @@ Expected expectedScan(const QRect& scanArea, const RangeOnScreen& range) {
 
 class RangeScan : public app_testing::ProgramTest {
 protected:
-    void start(const QUrl& page) {
+    void start(const QUrl& page, std::optional<QRect> windArea = std::nullopt) {
         app::Config config;
         config.startPage = page;
+        config.windArea = windArea;
         ASSERT_NO_FATAL_FAILURE(ProgramTest::start(config));
         overlay = program->overlay();
     }
@@ -560,6 +563,79 @@ TEST_F(RangeScan, DotsLeftOfTheFrameAreRingedInsideTheOverlay) {
         EXPECT_TRUE(overlay->isVisible());
         expectOverlayDocked();
     }
+}
+
+// Where the practice range shows its wind as a game would, in game view pixels.
+const QRect kWindDisplay(425, 80, 160, 64);
+
+QUrl windUrl(int look, const char* wind) {
+    QUrl url = rangeUrl();
+    url.setQuery(
+        url.query().replace(QStringLiteral("wind=-1.5"), QStringLiteral("wind=%1").arg(wind)) +
+        QStringLiteral("&look=%1").arg(look));
+    return url;
+}
+
+// The scan reads the wind the page shows where the settings mark it, from the same
+// picture: the box shows it with its sign as a player would type it, the direction
+// buttons agree, and the results are those for that wind. Looks with an arrow (the
+// target is right of the player) and with signs; the least wind.
+TEST_F(RangeScan, F3ReadsTheWindShownInTheMarkedArea) {
+    const struct {
+        int look;
+        const char* wind;
+        const char* box;
+    } rows[] = {
+        {0, "2.5", "2.5"},    // white outlined over terrain, a line arrow after
+        {3, "-0.7", "-0.7"},  // mono, plus and minus
+        {4, "-3.1", "-3.1"},  // outlined, a block arrow above
+        {6, "4.2", "4.2"},    // a minus for head winds only
+        {2, "0", "0.0"},      // no wind: no arrow
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.look);
+        program.reset();
+        ASSERT_NO_FATAL_FAILURE(start(windUrl(row.look, row.wind), kWindDisplay));
+        Expected want;
+        ASSERT_NO_FATAL_FAILURE(expected(&want));
+        const std::optional<QVariant> place = pageValue(QStringLiteral(
+            "(() => { const c = document.getElementById('windDisplay');"
+            " const r = c.getBoundingClientRect(); return [r.left, r.top, r.width, r.height,"
+            " Number(c.dataset.look)]; })()"));
+        ASSERT_TRUE(place && place->typeId() == QMetaType::QVariantList);
+        const QVariantList p = place->toList();
+        ASSERT_EQ(QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()), kWindDisplay);
+        ASSERT_EQ(p[4].toInt(), row.look);
+
+        ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
+        EXPECT_EQ(program->ui().text(Control::WindBox), QString::fromUtf8(row.box));
+        const bool head = row.box[0] == '-';
+        EXPECT_EQ(program->ui().isChecked(Control::HeadWind), head);
+        EXPECT_EQ(program->ui().isChecked(Control::TailWind), !head);
+        solver::AimState aim = want.aim;
+        aim.wind = QString::fromUtf8(row.box).toDouble();
+        EXPECT_EQ(results(), resultsFor(aim));
+        EXPECT_TRUE(gameViewHasFocus());
+    }
+}
+
+// A marked area that shows no wind the reader is sure of leaves the box as the
+// player wrote it, and says so beside it; the frame and the dots are found as ever.
+TEST_F(RangeScan, AnUnreadableWindLeavesTheBoxAndSaysSo) {
+    // The sky left of the panels: no wind display there.
+    ASSERT_NO_FATAL_FAILURE(start(windUrl(0, "2.5"), QRect(20, 200, 150, 48)));
+    Expected want;
+    ASSERT_NO_FATAL_FAILURE(expected(&want));
+    program->ui().setText(Control::WindBox, QStringLiteral("1.2"));
+    ASSERT_NO_FATAL_FAILURE(showOverlay());
+    ASSERT_TRUE(pressF3AndWait([](const QString& l) { return l.startsWith("框距:"); }));
+    EXPECT_EQ(program->ui().text(Control::WindBox), QStringLiteral("1.2"));
+    ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_EQ(testing_support::shownToolTipText(QToolTip::text()),
+              QStringLiteral("风力未识别，请手动输入。"));
+    solver::AimState aim = want.aim;
+    aim.wind = 1.2;
+    EXPECT_EQ(results(), resultsFor(aim));
 }
 
 }  // namespace
