@@ -425,7 +425,7 @@ std::optional<Pointing> arrowPointing(const Glyph& arrow) {
     const auto tipward = [&](int step) {
         const int end = step > 0 ? arrow.width - 1 : 0;
         const int length = std::abs(end - peak);
-        if (length < 2 || extent[std::size_t(end)] > 0.45 * top) {
+        if (length < 2 || extent[std::size_t(end)] > std::max(2.0, 0.3 * top)) {
             return false;
         }
         for (int i = 1; i <= length; ++i) {

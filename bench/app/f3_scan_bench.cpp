@@ -3,6 +3,11 @@
 // engine also needs QTWEBENGINE_DISABLE_SANDBOX=1.
 //
 //   bench_app_f3_scan [--presses N] [--blank-seconds S] [--server-pid PID] [--webgl]
+//                     [--wind LOOK]
+//
+// --wind: the settings mark where the practice range shows its wind, drawn in look
+// LOOK (0 to 8): each scan also reads it, and the wind box's write of "-1.5" (which
+// writes the results again) is timed from the press as well.
 //
 // --webgl: a WebGL scene animates in the practice range below its minimap (all of
 // the view from row 200 down) while F3 is pressed and the scan is timed, as a
@@ -23,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWindow>
@@ -69,6 +75,8 @@ using ui::Window;
 
 const char* const kRangeUrl =
     "qrc:/start/index.html?player=40&target=130&frame=60&wind=-1.5&view=30";
+// Where the practice range shows its wind, in game view pixels.
+const QRect kWindDisplay(425, 80, 160, 64);
 
 double msSince(Clock::time_point from, Clock::time_point to = Clock::now()) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -154,14 +162,19 @@ private:
 class LabelWriteWatch : public QObject {
 public:
     explicit LabelWriteWatch(QLabel* label) : label_(label) { label->installEventFilter(this); }
-    void reset() { written_ = {}; }
+    void reset() { written_ = last_ = {}; }
     Clock::time_point written() const { return written_; }
+    // The latest write: with the wind read, that of the results for its wind.
+    Clock::time_point lastWritten() const { return last_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == label_ && event->type() == QEvent::ToolTipChange &&
-            !label_->text().isEmpty() && written_ == Clock::time_point{}) {
-            written_ = Clock::now();
+            !label_->text().isEmpty()) {
+            last_ = Clock::now();
+            if (written_ == Clock::time_point{}) {
+                written_ = last_;
+            }
         }
         return false;
     }
@@ -169,14 +182,24 @@ protected:
 private:
     QLabel* label_;
     Clock::time_point written_{};
+    Clock::time_point last_{};
 };
 
 class Bench {
 public:
-    explicit Bench(bool webGl) : webGl_(webGl) {}
+    Bench(bool webGl, int windLook) : webGl_(webGl), windLook_(windLook) {}
 
     bool open() {
-        if (!run_.open(QUrl(QString::fromLatin1(kRangeUrl)))) {
+        QUrl page(QString::fromLatin1(kRangeUrl));
+        if (windLook_ >= 0) {
+            page.setQuery(page.query() + QStringLiteral("&look=%1").arg(windLook_));
+        }
+        const bool opened = run_.open(page, [this](app::Config& config) {
+            if (windLook_ >= 0) {
+                config.windArea = kWindDisplay;
+            }
+        });
+        if (!opened) {
             return false;
         }
         f3_ = XKeysymToKeycode(run_.display(), XStringToKeysym("F3"));
@@ -209,9 +232,16 @@ public:
         // whole text when it is cut off), and a widget reports each tool tip write
         // at once: that is the moment the result is written.
         LabelWriteWatch watch(last);
+        auto* windBox = qobject_cast<QLineEdit*>(run_.program().ui().widget(Control::WindBox));
+        std::vector<double> winds;
+        int windsRead = 0;
         for (int i = 0; i < presses; ++i) {
             // Clear the label well before the press: its repaint (the whole window,
             // game view included, in software GL) would otherwise run first.
+            // The wind first: its write gives new results.
+            if (windLook_ >= 0) {
+                run_.program().ui().setText(Control::WindBox, QStringLiteral("0"));
+            }
             run_.program().ui().setText(Control::Power50Label, QString());
             pause(100);
             // A scan still running after 10 s is stopped and the run fails.
@@ -236,7 +266,27 @@ public:
             }
             times.push_back(msSince(start, watch.written()));
             ends.push_back(msSince(start, end));
+            if (windLook_ >= 0) {
+                // The wind follows the labels, once they are painted, and writes
+                // them again.
+                while (run_.program().state().scan.busy) {
+                    QApplication::processEvents(QEventLoop::AllEvents);
+                }
+                if (windBox->text() == QStringLiteral("-1.5") &&
+                    watch.lastWritten() > watch.written()) {
+                    ++windsRead;
+                    winds.push_back(msSince(start, watch.lastWritten()));
+                }
+            }
             pause(150);  // painting and the key release settle
+        }
+        if (windLook_ >= 0) {
+            std::printf("  wind box after the last press: \"%s\"\n", qPrintable(windBox->text()));
+            std::printf(
+                "F3 -> wind box \"-1.5\" and its results (look %d): %d of %zu presses read it; "
+                "median %.2f ms, max %.2f ms\n",
+                windLook_, windsRead, times.size(), winds.empty() ? 0.0 : median(winds),
+                winds.empty() ? 0.0 : maxOf(winds));
         }
         std::printf("F3 -> Power50Label written: n=%zu median %.2f ms, max %.2f ms\n", times.size(),
                     median(times), maxOf(times));
@@ -479,6 +529,7 @@ private:
     }
 
     bool webGl_ = false;
+    int windLook_ = -1;  // the look of the wind the scan reads; -1: no wind area
     bench_support::ProgramRun run_;
     KeyCode f3_ = 0;
 };
@@ -491,6 +542,7 @@ int main(int argc, char** argv) {
     double blankSeconds = 3;
     long serverPid = 0;
     bool webGl = false;
+    int windLook = -1;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--presses") && i + 1 < argc) {
             presses = std::max(1, std::atoi(argv[++i]));
@@ -500,13 +552,15 @@ int main(int argc, char** argv) {
             serverPid = std::atol(argv[++i]);
         } else if (!std::strcmp(argv[i], "--webgl")) {
             webGl = true;
+        } else if (!std::strcmp(argv[i], "--wind") && i + 1 < argc) {
+            windLook = std::atoi(argv[++i]);
         } else {
             std::fprintf(stderr, "unknown argument %s\n", argv[i]);
             return 2;
         }
     }
 
-    Bench bench(webGl);
+    Bench bench(webGl, windLook);
     if (!bench.open() || !bench.pressF3(presses)) {
         return 1;
     }

@@ -26,6 +26,10 @@ ProgramRun::~ProgramRun() {
 }
 
 bool ProgramRun::open(const QUrl& page) {
+    return open(page, {});
+}
+
+bool ProgramRun::open(const QUrl& page, const std::function<void(app::Config&)>& adjust) {
     display_ = XOpenDisplay(nullptr);
     if (!display_) {
         std::fprintf(stderr, "no X display\n");
@@ -33,15 +37,21 @@ bool ProgramRun::open(const QUrl& page) {
     }
     app::Config config;
     config.startPage = page;
+    if (adjust) {
+        adjust(config);
+    }
     program_ = std::make_unique<app::Program>(config);
     program_->start();
     main_ = program_->mainWindow();
     bool loaded = false;
-    QObject::connect(main_->gameView(), &QWebEngineView::loadFinished,
-                     [&loaded](bool ok) { loaded = ok; });
-    if (!testing_support::waitFor(
-            [&] { return loaded && main_->windowHandle() && main_->windowHandle()->isExposed(); },
-            30000)) {
+    // Only for this wait: a later load must not write to `loaded` once it is gone.
+    const QMetaObject::Connection once = QObject::connect(
+        main_->gameView(), &QWebEngineView::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    const bool shown = testing_support::waitFor(
+        [&] { return loaded && main_->windowHandle() && main_->windowHandle()->isExposed(); },
+        30000);
+    QObject::disconnect(once);
+    if (!shown) {
         std::fprintf(stderr, "the page did not load in a shown main window\n");
         return false;
     }

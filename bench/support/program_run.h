@@ -2,12 +2,14 @@
 
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
 struct _XDisplay;
 
 namespace app {
+struct Config;
 class MainWindow;
 class Program;
 }  // namespace app
@@ -27,6 +29,8 @@ public:
     // main window is shown and active, then half a second more for the engine to
     // settle. False, with a line on stderr, when something is missing.
     bool open(const QUrl& page);
+    // The same with the configuration changed by `adjust` first.
+    bool open(const QUrl& page, const std::function<void(app::Config&)>& adjust);
 
     app::Program& program() const { return *program_; }
     app::MainWindow& main() const { return *main_; }

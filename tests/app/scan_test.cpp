@@ -590,6 +590,7 @@ TEST_F(RangeScan, F3ReadsTheWindShownInTheMarkedArea) {
         {3, "-0.7", "-0.7"},  // mono, plus and minus
         {4, "-3.1", "-3.1"},  // outlined, a block arrow above
         {6, "4.2", "4.2"},    // a minus for head winds only
+        {8, "-1.5", "-1.5"},  // outlined, a block arrow after
         {2, "0", "0.0"},      // no wind: no arrow
     };
     for (const auto& row : rows) {

@@ -165,6 +165,29 @@ Glyph glyphOf(const std::vector<std::string>& rows) {
     return g;
 }
 
+// A block arrow pointing right: a head `head` rows high and as long, then a shaft
+// of `shaft` rows, `length` columns, whose last column is a row shorter (as a
+// smooth edge comes out); mirrored to point left.
+Glyph blockArrow(int head, int shaft, int length, bool right) {
+    Glyph g;
+    g.width = length + head;
+    g.height = head;
+    g.mask.assign(std::size_t(g.width) * g.height, 0);
+    const int top = (head - shaft) / 2;
+    for (int x = 0; x < g.width; ++x) {
+        const bool inHead = x >= length;
+        const int half = inHead ? (g.width - 1 - x) * head / (2 * head) : 0;
+        for (int y = 0; y < head; ++y) {
+            const bool onShaft = !inHead && y >= top && y < top + shaft - (x == 0 ? 1 : 0);
+            const bool onHead = inHead && std::abs(2 * y - (head - 1)) <= 2 * half + 1;
+            if (onShaft || onHead) {
+                g.mask[std::size_t(y) * g.width + (right ? x : g.width - 1 - x)] = 1;
+            }
+        }
+    }
+    return g;
+}
+
 TEST(ArrowPointing, FindsTheTipOfEveryKindOfArrow) {
     struct Case {
         const char* what;
@@ -196,6 +219,9 @@ TEST(ArrowPointing, FindsTheTipOfEveryKindOfArrow) {
     for (const Case& c : cases) {
         EXPECT_EQ(windread::arrowPointing(glyphOf(c.rows)), c.pointing) << c.what;
     }
+    // A shaft half as thick as the head, whose end is no tip.
+    EXPECT_EQ(windread::arrowPointing(blockArrow(16, 8, 20, true)), Pointing::Right);
+    EXPECT_EQ(windread::arrowPointing(blockArrow(16, 8, 20, false)), Pointing::Left);
 }
 
 windread::GlyphLine lineOf(std::vector<Glyph> digits) {
