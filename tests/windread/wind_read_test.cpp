@@ -1,4 +1,6 @@
+#include <QFile>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,16 @@ TEST(WindRead, IsUnsureOfWhatIsNoWindDisplay) {
     }
 }
 
+// Thin outlined digits at scale 1 break up: the outline's ring inside the 6 looks like
+// a 0, and the outline around the whole text like an arrow. Unsure, never "0".
+TEST(WindRead, AnOutlineAroundTheDigitsIsNoArrow) {
+    const wind_looks::Look& look = wind_looks::looks().at(4);
+    const QImage image = wind_looks::draw(look, {56, true, true}, 1, 1918873496u);
+    const windread::WindReading reading =
+        windread::readWind(greyOf(image), tesseract(), TargetSide::Right);
+    EXPECT_FALSE(reading.sure) << windread::windText(reading);
+}
+
 TEST(WindRead, AnArrowNeedsTheTargetsSide) {
     const wind_looks::Look& look = wind_looks::looks().at(0);  // arrows, no sign
     const QImage image = wind_looks::draw(look, {25, true, true}, 1, 11);
@@ -120,6 +132,33 @@ TEST(WindRead, ADisplayWithoutDirectionLeavesItOpen) {
     EXPECT_EQ(reading.tenths, 34);
     EXPECT_FALSE(reading.tail.has_value());
     EXPECT_EQ(windread::windText(reading), "3.4");
+}
+
+// The model comes from the folder the program names, never from the environment;
+// without it the reader reads nothing, and says so through started().
+TEST(TesseractReader, TakesItsModelFromTheFolderItIsGiven) {
+    QTemporaryDir planted;
+    ASSERT_TRUE(planted.isValid());
+    QFile model(planted.filePath(QStringLiteral("eng.traineddata")));
+    ASSERT_TRUE(model.open(QIODevice::WriteOnly));
+    model.write("not a model");
+    model.close();
+    qputenv("TESSDATA_PREFIX", planted.path().toLocal8Bit());
+    const QImage image = panel(80, 30, [](QPainter& p) { text(p, "3.4", 10, 22); });
+    {
+        windread::TesseractReader reader(TESSERACT_DATA_DIR);
+        ASSERT_TRUE(reader.started());
+        const windread::WindReading reading =
+            windread::readWind(greyOf(image), reader, TargetSide::Right);
+        EXPECT_TRUE(reading.sure);
+        EXPECT_EQ(windread::windText(reading), "3.4");
+    }
+    {
+        windread::TesseractReader reader(planted.filePath(QStringLiteral("missing")).toStdString());
+        EXPECT_FALSE(reader.started());
+        EXPECT_FALSE(windread::readWind(greyOf(image), reader, TargetSide::Right).sure);
+    }
+    qunsetenv("TESSDATA_PREFIX");
 }
 
 TEST(WindRead, LuminanceRefusesADescriptionNoPictureHas) {
