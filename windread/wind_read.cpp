@@ -1,8 +1,16 @@
 #include "windread/wind_read.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace windread {
 
 namespace {
+
+// Digits shorter than this are read once more from a larger picture.
+constexpr int kSmallDigitHeight = 14;
+// No larger picture is enlarged: a wind display is small.
+constexpr int kMaxEnlargedSide = 400;
 
 WindReading readOnce(const GreyImage& image, DigitReader& reader, TargetSide target, float reach) {
     WindReading reading;
@@ -36,9 +44,7 @@ bool operator==(const WindReading& a, const WindReading& b) {
            a.digits.size() == b.digits.size();
 }
 
-}  // namespace
-
-WindReading readWind(const GreyImage& image, DigitReader& reader, TargetSide target) {
+WindReading readTwoWays(const GreyImage& image, DigitReader& reader, TargetSide target) {
     // Two ways of splitting the picture, which fail in different ways: a display
     // read alike both ways is read; one read two ways is not.
     WindReading strict = readOnce(image, reader, target, 0.5f);
@@ -51,6 +57,55 @@ WindReading readWind(const GreyImage& image, DigitReader& reader, TargetSide tar
         return strict;  // the strict split found a display it could not read
     }
     return strict.sure ? strict : loose;
+}
+
+// The picture `factor` times larger, smoothly: small text split at its own size
+// loses thin strokes and runs its point into a digit.
+GreyImage enlarged(const GreyImage& image, int factor) {
+    GreyImage out;
+    out.width = image.width * factor;
+    out.height = image.height * factor;
+    out.pixels.resize(std::size_t(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const double fy = std::clamp((y + 0.5) / factor - 0.5, 0.0, image.height - 1.0);
+        const int y0 = int(fy), y1 = std::min(y0 + 1, image.height - 1);
+        const double ay = fy - y0;
+        for (int x = 0; x < out.width; ++x) {
+            const double fx = std::clamp((x + 0.5) / factor - 0.5, 0.0, image.width - 1.0);
+            const int x0 = int(fx), x1 = std::min(x0 + 1, image.width - 1);
+            const double ax = fx - x0;
+            const double v = (1 - ay) * ((1 - ax) * image.at(x0, y0) + ax * image.at(x1, y0)) +
+                             ay * ((1 - ax) * image.at(x0, y1) + ax * image.at(x1, y1));
+            out.pixels[std::size_t(y) * out.width + x] = std::uint8_t(std::lround(v));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+WindReading readWind(const GreyImage& image, DigitReader& reader, TargetSide target) {
+    WindReading reading = readTwoWays(image, reader, target);
+    const bool small = reading.digits.empty() || reading.digits.front().height < kSmallDigitHeight;
+    if (!small || image.width > kMaxEnlargedSide || image.height > kMaxEnlargedSide) {
+        return reading;
+    }
+    // Small text is read again from a picture three times larger, where thin
+    // strokes and a point close to a digit hold better: a read at its own size
+    // stands only where the larger one agrees, and an unsure one is replaced only
+    // where a picture twice as large agrees with the larger one.
+    const WindReading three = readTwoWays(enlarged(image, 3), reader, target);
+    if (reading.sure) {
+        if (!three.sure || !(three == reading)) {
+            reading.sure = false;
+        }
+        return reading;
+    }
+    if (!three.sure) {
+        return reading;
+    }
+    const WindReading two = readTwoWays(enlarged(image, 2), reader, target);
+    return two.sure && two == three ? three : reading;
 }
 
 std::string windText(const WindReading& reading) {

@@ -113,6 +113,31 @@ TEST(WindRead, AnOutlineAroundTheDigitsIsNoArrow) {
     EXPECT_FALSE(reading.sure) << windread::windText(reading);
 }
 
+// Small digits Tesseract names wrongly at their own size, and otherwise three
+// times larger: written only where both sizes agree, so never wrongly.
+TEST(WindRead, SmallDigitsAreReadAtTwoSizes) {
+    const struct {
+        std::size_t look;
+        int tenths;
+        bool tail;
+        unsigned seed;
+        const char* shown;
+    } rows[] = {
+        {1, 34, false, 655118006u, "-3.4"},  // 10 px
+        {1, 53, true, 3897730466u, "5.3"},   // unsure at its size, misread three times larger
+        {3, 49, false, 28951152u, "-4.9"},   // 12 px, mono
+    };
+    for (const auto& row : rows) {
+        const wind_looks::Look& look = wind_looks::looks().at(row.look);
+        const QImage image = wind_looks::draw(look, {row.tenths, row.tail, true}, 1, row.seed);
+        const windread::WindReading reading =
+            windread::readWind(greyOf(image), tesseract(), TargetSide::Right);
+        if (reading.sure) {
+            EXPECT_EQ(windread::windText(reading), row.shown) << look.name;
+        }
+    }
+}
+
 TEST(WindRead, AnArrowNeedsTheTargetsSide) {
     const wind_looks::Look& look = wind_looks::looks().at(0);  // arrows, no sign
     const QImage image = wind_looks::draw(look, {25, true, true}, 1, 11);
