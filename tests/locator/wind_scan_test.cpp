@@ -23,17 +23,18 @@ struct FakeDigits : windread::DigitReader {
     }
 };
 
-// A wind display drawn with blocks: two digits 6 x 10 with a point between, light
-// on a dark panel, at `left`, `top` of a picture `size` large.
+// A wind display drawn with blocks: two digits 10 x 16 with a point between, light
+// on a dark panel, at `at` in a picture `size` large. Digits of that height are
+// read at their own size only.
 QImage display(QSize size, QPoint at, bool minus = false) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(20, 30, 60));
     QPainter p(&image);
-    p.fillRect(QRect(at, QSize(6, 10)), Qt::white);
-    p.fillRect(QRect(at + QPoint(8, 8), QSize(2, 2)), Qt::white);
-    p.fillRect(QRect(at + QPoint(12, 0), QSize(6, 10)), Qt::white);
+    p.fillRect(QRect(at, QSize(10, 16)), Qt::white);
+    p.fillRect(QRect(at + QPoint(13, 13), QSize(3, 3)), Qt::white);
+    p.fillRect(QRect(at + QPoint(19, 0), QSize(10, 16)), Qt::white);
     if (minus) {
-        p.fillRect(QRect(at + QPoint(-7, 4), QSize(5, 2)), Qt::white);
+        p.fillRect(QRect(at + QPoint(-10, 7), QSize(7, 3)), Qt::white);
     }
     return image;
 }
@@ -115,7 +116,7 @@ struct WindReadingTest : testing::Test {
 
 TEST_F(WindReadingTest, ASureReadIsWrittenAsTyped) {
     digits.answer = std::vector<int>{2, 5};
-    locator::showWindReading(ui, aim, display({60, 30}, {20, 10}, true), digits);
+    locator::showWindReading(ui, aim, display({70, 36}, {20, 10}, true), digits);
     EXPECT_EQ(ui.log, QStringList{QStringLiteral("text WindBox=-2.5")});
 }
 
@@ -127,7 +128,7 @@ TEST_F(WindReadingTest, AnUnsureReadLeavesTheBoxAndSaysSo) {
     };
     const Case cases[] = {
         // Tried on both splits of the picture.
-        {"the digits are not sure", display({60, 30}, {20, 10}), 2},
+        {"the digits are not sure", display({70, 36}, {20, 10}), 2},
         {"no display in the area", QImage(QSize(60, 30), QImage::Format_RGB32), 0},
         {"no picture", QImage(), 0},
     };
