@@ -32,6 +32,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/area_picker.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
@@ -87,6 +88,22 @@ TEST_F(Windows, TheTitleBarStaysOnTheScreen) {
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_GE(main->frameGeometry().top(), free.top());
     EXPECT_GE(main->frameGeometry().left(), free.left());
+}
+
+// The picture of the game view the wind area is marked on shrinks to the screen:
+// the whole window, its words and its buttons are on it.
+TEST_F(Windows, TheAreaPickerFitsTheScreen) {
+    QImage picture(app::MainWindow::kGameViewGeometry.size(), QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    app::AreaPicker picker(picture, std::nullopt, main);
+    picker.show();
+    ASSERT_TRUE(
+        waitFor([&] { return picker.windowHandle() && picker.windowHandle()->isExposed(); }));
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(picker.frameGeometry().width(), free.width());
+    EXPECT_LE(picker.frameGeometry().height(), free.height());
+    EXPECT_LE(picker.shownScale(), 1.0);
+    EXPECT_EQ(picker.pictureWidget()->width(), qRound(1005 * picker.shownScale()));
 }
 
 // A maximise that reaches the window anyway (a title bar or a compositor that
