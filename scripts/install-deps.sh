@@ -18,6 +18,8 @@ packages=(
     # Reading the wind a game shows: Tesseract's line recogniser and its English
     # model, of which only the digits, the point and the signs are used.
     libtesseract-dev tesseract-ocr-eng
+    # The faces the wind displays of the tests and the practice range are drawn in.
+    fonts-dejavu-core fonts-urw-base35
     # Remembered accounts' passwords in the desktop's keyring.
     qtkeychain-qt6-dev
     libx11-dev libxtst-dev

@@ -52,7 +52,8 @@ Levels textLevels(const GreyImage& image, bool light) {
 
 // The 8-connected shapes of a mask that do not touch the picture's edge: what
 // touches it is background the marked area cuts through.
-std::vector<Glyph> shapesOf(const Levels& levels, int width, int height, float reach) {
+std::vector<Glyph> shapesOf(const Levels& levels, int width, int height, float reach,
+                            std::vector<Glyph>* atEdge) {
     Mask mask(levels.size());
     for (std::size_t i = 0; i < mask.size(); ++i) {
         mask[i] = levels[i] > 0.5f;
@@ -133,6 +134,8 @@ std::vector<Glyph> shapesOf(const Levels& levels, int width, int height, float r
     for (Glyph& g : shapes) {
         if (!g.mask.empty()) {
             inside.push_back(std::move(g));
+        } else {
+            atEdge->push_back(std::move(g));  // its box only
         }
     }
     return inside;
@@ -242,7 +245,8 @@ bool overlaps(const Glyph& a, const Glyph& b) {
     return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
 }
 
-std::optional<GlyphLine> layOut(const std::vector<Glyph>& shapes) {
+std::optional<GlyphLine> layOut(const std::vector<Glyph>& shapes,
+                                const std::vector<Glyph>& atEdge) {
     const std::vector<std::size_t> run = digitRun(shapes);
     if (run.empty() || run.size() > 2) {
         return std::nullopt;
@@ -303,6 +307,34 @@ std::optional<GlyphLine> layOut(const std::vector<Glyph>& shapes) {
     }
     if (line.digits.size() == 2 && !line.point) {
         return std::nullopt;  // 10 or more: past any wind
+    }
+    if (line.digits.size() == 1) {
+        // A lone digit has no point to hold it to a display: text of its colour
+        // beside it (a piece of the text, or the text run into the background at
+        // the area's edge) may be the rest of a longer wind.
+        const auto besideDigit = [&](const Glyph& c) {
+            return c.bottom() > top && c.top < bottom && c.right() >= first.left - 1.5 * h &&
+                   c.left <= last.right() + 1.5 * h;
+        };
+        for (const Glyph& c : atEdge) {
+            if (besideDigit(c)) {
+                return std::nullopt;
+            }
+        }
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const Glyph& c = shapes[i];
+            const bool part =
+                used[i] || std::any_of(line.parts.begin(), line.parts.end(), [&](const Glyph& p) {
+                    return p.left == c.left && p.top == c.top && p.width == c.width &&
+                           p.height == c.height;
+                });
+            const bool isArrow =
+                line.arrow && line.arrow->left == c.left && line.arrow->top == c.top;
+            if (!part && !isArrow && (c.height >= 0.25 * h || c.width >= 0.25 * h) &&
+                besideDigit(c)) {
+                return std::nullopt;
+            }
+        }
     }
     if (line.minus && line.plus) {
         return std::nullopt;
@@ -381,8 +413,9 @@ std::optional<GlyphLine> findGlyphLine(const GreyImage& image, float reach) {
     for (const int side : {0, 1}) {
         const Levels levels = textLevels(image, side == 0);
         if (!levels.empty()) {
-            shapes[side] = shapesOf(levels, image.width, image.height, reach);
-            lines[side] = layOut(shapes[side]);
+            std::vector<Glyph> atEdge;
+            shapes[side] = shapesOf(levels, image.width, image.height, reach, &atEdge);
+            lines[side] = layOut(shapes[side], atEdge);
         }
     }
     if (lines[0] && lines[1]) {

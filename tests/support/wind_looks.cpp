@@ -1,7 +1,6 @@
 #include "support/wind_looks.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -275,8 +274,10 @@ QImage draw(const Look& look, const Display& d, int scale, unsigned seed) {
     font.setBold(look.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     const QString text = shownText(look, d);
-    const QFontMetricsF metrics(font);
-    const QRectF textBox = metrics.tightBoundingRect(text);
+    // The box of the outlines drawn, which every Qt release measures alike.
+    QPainterPath shape;
+    shape.addText(QPointF(0, 0), font, text);
+    const QRectF textBox = shape.boundingRect();
     const double h = look.pixelSize;
     const bool pointsRight = d.tail == d.targetRight;
     const QPainterPath arrow = arrowPath(look.arrow, h, pointsRight);
@@ -328,9 +329,8 @@ QImage draw(const Look& look, const Display& d, int scale, unsigned seed) {
                 break;
         }
     }
-    QPainterPath textPath;
-    textPath.addText(textAt - textBox.topLeft(), font, text);
-    paintShape(painter, textPath, look.text, look.outline, outlineWidth);
+    paintShape(painter, shape.translated(textAt - textBox.topLeft()), look.text, look.outline,
+               outlineWidth);
     if (hasArrow(look)) {
         paintShape(painter, arrow.translated(arrowAt - arrowBox.topLeft()),
                    look.arrowColour.isValid() ? look.arrowColour : look.text, look.outline,

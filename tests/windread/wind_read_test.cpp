@@ -104,13 +104,18 @@ TEST(WindRead, IsUnsureOfWhatIsNoWindDisplay) {
 }
 
 // Thin outlined digits at scale 1 break up: the outline's ring inside the 6 looks like
-// a 0, and the outline around the whole text like an arrow. Unsure, never "0".
+// a 0, and the outline around the whole text like an arrow. Read right or not at
+// all, never "0".
 TEST(WindRead, AnOutlineAroundTheDigitsIsNoArrow) {
     const wind_looks::Look& look = wind_looks::looks().at(4);
-    const QImage image = wind_looks::draw(look, {56, true, true}, 1, 1918873496u);
-    const windread::WindReading reading =
-        windread::readWind(greyOf(image), tesseract(), TargetSide::Right);
-    EXPECT_FALSE(reading.sure) << windread::windText(reading);
+    for (const unsigned seed : {1918873496u, 1u, 2u, 3u}) {
+        const QImage image = wind_looks::draw(look, {56, true, true}, 1, seed);
+        const windread::WindReading reading =
+            windread::readWind(greyOf(image), tesseract(), TargetSide::Right);
+        if (reading.sure) {
+            EXPECT_EQ(windread::windText(reading), "5.6") << seed;
+        }
+    }
 }
 
 // Small digits Tesseract names wrongly at their own size, and otherwise three
