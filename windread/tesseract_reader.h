@@ -16,7 +16,7 @@ public:
     // `dataDir` holds eng.traineddata; passed in, never taken from the
     // environment, so that a started program reads no model of anyone else's.
     // Check started() before reading: a missing model leaves it unable to read.
-    TesseractReader(const std::string& dataDir, float minConfidence = 80.0f);
+    TesseractReader(const std::string& dataDir, float minConfidence = 98.0f);
     ~TesseractReader() override;
 
     bool started() const;

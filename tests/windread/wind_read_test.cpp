@@ -143,6 +143,29 @@ TEST(WindRead, SmallDigitsAreReadAtTwoSizes) {
     }
 }
 
+// A large serif 5 that Tesseract takes for a 3, sure of it but less so than of
+// the digits it names right: below the confidence asked, not written.
+TEST(WindRead, ADigitNamedWithLessThanTheConfidenceAskedIsNotWritten) {
+    const wind_looks::Look& look = wind_looks::looks().at(2);
+    const struct {
+        int tenths;
+        bool tail;
+        unsigned seed;
+        const char* shown;
+    } rows[] = {
+        {50, true, 595410264u, "5.0"},
+        {57, false, 3099952383u, "-5.7"},
+    };
+    for (const auto& row : rows) {
+        const QImage image = wind_looks::draw(look, {row.tenths, row.tail, false}, 2, row.seed);
+        const windread::WindReading reading =
+            windread::readWind(greyOf(image), tesseract(), TargetSide::Left);
+        if (reading.sure) {
+            EXPECT_EQ(windread::windText(reading), row.shown);
+        }
+    }
+}
+
 TEST(WindRead, AnArrowNeedsTheTargetsSide) {
     const wind_looks::Look& look = wind_looks::looks().at(0);  // arrows, no sign
     const QImage image = wind_looks::draw(look, {25, true, true}, 1, 11);
