@@ -35,14 +35,15 @@ bool TesseractReader::started() const {
     return engine_->started;
 }
 
-std::optional<std::string> TesseractReader::recognise(const GreyImage& image) {
+std::optional<std::vector<TesseractReader::Symbol>> TesseractReader::recognise(
+    const GreyImage& image) {
     tesseract::TessBaseAPI& api = engine_->api;
     api.SetImage(image.pixels.data(), image.width, image.height, 1, image.width);
     api.SetSourceResolution(300);
     if (api.Recognize(nullptr) != 0) {
         return std::nullopt;
     }
-    std::string read;
+    std::vector<Symbol> read;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it) {
         return std::nullopt;
@@ -52,30 +53,45 @@ std::optional<std::string> TesseractReader::recognise(const GreyImage& image) {
         if (!text) {
             continue;
         }
-        if (it->Confidence(tesseract::RIL_SYMBOL) < minConfidence_) {
-            return std::nullopt;
+        // Restricted to single-byte characters: one each.
+        for (const char* c = text.get(); *c != '\0'; ++c) {
+            read.push_back({*c, it->Confidence(tesseract::RIL_SYMBOL)});
         }
-        read += text.get();
     } while (it->Next(tesseract::RIL_SYMBOL));
     return read;
 }
 
-namespace {
+bool TesseractReader::confident(const Symbol& symbol, const Glyph* glyph) const {
+    if (symbol.confidence >= minConfidence_) {
+        return true;
+    }
+    // The point and the signs are the layout's already; a 1 is the digit Tesseract
+    // is least sure of when right (a bare stroke).
+    const bool lowerBar = symbol.character == '.' || symbol.character == '-' ||
+                          symbol.character == '+' || (symbol.character == '1' && glyph != nullptr);
+    return lowerBar && symbol.confidence >= kLowerConfidence;
+}
 
-// The digits of `read` when its other characters are `shape`'s ('d': a digit).
-std::optional<std::vector<int>> digitsIn(const std::optional<std::string>& read,
-                                         const std::string& shape) {
+std::optional<std::vector<int>> TesseractReader::digitsIn(
+    const std::optional<std::vector<Symbol>>& read, const std::string& shape,
+    const std::vector<Glyph>& glyphs) const {
     if (!read) {
         return std::nullopt;
     }
     std::vector<int> digits;
     std::string seen;
-    for (const char c : *read) {
-        if (c >= '0' && c <= '9') {
-            digits.push_back(c - '0');
+    for (const Symbol& s : *read) {
+        const bool digit = s.character >= '0' && s.character <= '9';
+        const Glyph* glyph =
+            digit && digits.size() < glyphs.size() ? &glyphs[digits.size()] : nullptr;
+        if (!confident(s, glyph)) {
+            return std::nullopt;
+        }
+        if (digit) {
+            digits.push_back(s.character - '0');
             seen += 'd';
         } else {
-            seen += c;
+            seen += s.character;
         }
     }
     if (seen != shape) {
@@ -83,8 +99,6 @@ std::optional<std::vector<int>> digitsIn(const std::optional<std::string>& read,
     }
     return digits;
 }
-
-}  // namespace
 
 std::optional<std::vector<int>> TesseractReader::read(const GlyphLine& line) {
     if (!engine_->started || line.digits.empty()) {
@@ -95,9 +109,10 @@ std::optional<std::vector<int>> TesseractReader::read(const GlyphLine& line) {
     std::string shape = line.minus ? "-" : line.plus ? "+" : "";
     shape += line.digits.size() == 2 ? "d.d" : "d";
     const std::optional<std::vector<int>> text =
-        digitsIn(recognise(cleanLine(line, kLineHeight)), shape);
-    const std::optional<std::vector<int>> alone = digitsIn(
-        recognise(cleanDigits(line.digits, kLineHeight)), std::string(line.digits.size(), 'd'));
+        digitsIn(recognise(cleanLine(line, kLineHeight)), shape, line.digits);
+    const std::optional<std::vector<int>> alone =
+        digitsIn(recognise(cleanDigits(line.digits, kLineHeight)),
+                 std::string(line.digits.size(), 'd'), line.digits);
     return agreed(text, alone);
 }
 

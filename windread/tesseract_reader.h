@@ -10,21 +10,36 @@ namespace windread {
 // Digits read by Tesseract's line recogniser from the clean line of the display's
 // text, restricted to digits, the point and the signs. Sure when it reads the text
 // as the shapes lay it out (as many digits, the point and the sign where they
-// are), each character with at least `minConfidence` (0..100).
+// are), each digit with at least `minConfidence` (0..100); the point, the signs and
+// a 1 with at least kLowerConfidence.
 class TesseractReader final : public DigitReader {
 public:
     // `dataDir` holds eng.traineddata; passed in, never taken from the
     // environment, so that a started program reads no model of anyone else's.
     // Check started() before reading: a missing model leaves it unable to read.
     TesseractReader(const std::string& dataDir, float minConfidence = 98.0f);
+
+    // What needs less: the point and the signs the layout found, and a 1, which
+    // Tesseract names with less confidence than any other digit when right.
+    static constexpr float kLowerConfidence = 80.0f;
     ~TesseractReader() override;
 
     bool started() const;
     std::optional<std::vector<int>> read(const GlyphLine& line) override;
 
 private:
-    // The characters read, or nothing when one is below the confidence asked.
-    std::optional<std::string> recognise(const GreyImage& image);
+    struct Symbol {
+        char character;
+        float confidence;
+    };
+    // The characters read, with Tesseract's confidence in each.
+    std::optional<std::vector<Symbol>> recognise(const GreyImage& image);
+    bool confident(const Symbol& symbol, const Glyph* glyph) const;
+    // The digits of `read` when its other characters are `shape`'s ('d': a digit),
+    // each confident enough; `glyphs` are the digits' shapes, in order.
+    std::optional<std::vector<int>> digitsIn(const std::optional<std::vector<Symbol>>& read,
+                                             const std::string& shape,
+                                             const std::vector<Glyph>& glyphs) const;
 
     struct Engine;
     std::unique_ptr<Engine> engine_;
