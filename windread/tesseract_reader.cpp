@@ -13,7 +13,7 @@ struct TesseractReader::Engine {
 namespace {
 // The digits' height in the clean line: Tesseract's line model reads text of
 // this size best; smaller loses detail, larger only costs time.
-constexpr int kLineHeight = 40;
+constexpr int kLineHeight = 32;
 }  // namespace
 
 TesseractReader::TesseractReader(const std::string& dataDir, float minConfidence)

@@ -12,9 +12,8 @@ constexpr int kSmallDigitHeight = 14;
 // No larger picture is enlarged: a wind display is small.
 constexpr int kMaxEnlargedSide = 400;
 
-WindReading readOnce(const GreyImage& image, DigitReader& reader, TargetSide target, float reach) {
+WindReading readLine(const std::optional<GlyphLine>& line, DigitReader& reader, TargetSide target) {
     WindReading reading;
-    const std::optional<GlyphLine> line = findGlyphLine(image, reach);
     if (!line) {
         return reading;
     }
@@ -44,11 +43,28 @@ bool operator==(const WindReading& a, const WindReading& b) {
            a.digits.size() == b.digits.size();
 }
 
+bool sameShapes(const std::vector<Glyph>& a, const std::vector<Glyph>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Glyph& x, const Glyph& y) {
+        return x.left == y.left && x.top == y.top && x.mask == y.mask && x.ink == y.ink;
+    });
+}
+
+bool sameLine(const std::optional<GlyphLine>& a, const std::optional<GlyphLine>& b) {
+    return a && b && sameShapes(a->parts, b->parts) && a->pointing == b->pointing &&
+           a->arrow.has_value() == b->arrow.has_value();
+}
+
 WindReading readTwoWays(const GreyImage& image, DigitReader& reader, TargetSide target) {
     // Two ways of splitting the picture, which fail in different ways: a display
-    // read alike both ways is read; one read two ways is not.
-    WindReading strict = readOnce(image, reader, target, 0.5f);
-    const WindReading loose = readOnce(image, reader, target, 0.4f);
+    // read alike both ways is read; one read two ways is not. Where both give the
+    // same shapes, they would be read alike: once is enough.
+    const std::optional<GlyphLine> strictLine = findGlyphLine(image, 0.5f);
+    const std::optional<GlyphLine> looseLine = findGlyphLine(image, 0.4f);
+    WindReading strict = readLine(strictLine, reader, target);
+    if (sameLine(strictLine, looseLine)) {
+        return strict;
+    }
+    const WindReading loose = readLine(looseLine, reader, target);
     if (strict.sure && loose.sure && !(strict == loose)) {
         strict.sure = false;
         return strict;

@@ -127,8 +127,8 @@ TEST_F(WindReadingTest, AnUnsureReadLeavesTheBoxAndSaysSo) {
         int reads;
     };
     const Case cases[] = {
-        // Tried on both splits of the picture.
-        {"the digits are not sure", display({70, 36}, {20, 10}), 2},
+        // Both splits of the picture give these blocks alike: read once.
+        {"the digits are not sure", display({70, 36}, {20, 10}), 1},
         {"no display in the area", QImage(QSize(60, 30), QImage::Format_RGB32), 0},
         {"no picture", QImage(), 0},
     };
