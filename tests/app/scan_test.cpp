@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolTip>
 #include <QWebEngineView>
@@ -25,6 +27,7 @@
 #include "app/main_window.h"
 #include "app/overlay_layer.h"
 #include "app/program.h"
+#include "app/startup.h"
 #include "locator/minimap_scan.h"
 #include "net/untrusted_page.h"
 #include "platform/fake/fake_hotkey.h"
@@ -568,6 +571,23 @@ TEST_F(RangeScan, DotsLeftOfTheFrameAreRingedInsideTheOverlay) {
 // Where the practice range shows its wind as a game would, in game view pixels.
 const QRect kWindDisplay(425, 80, 160, 64);
 
+// The wind area as the start reads it from a settings file that holds it.
+std::optional<QRect> windAreaFromSettingsFile(const QByteArray& content) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("morvath-aid.conf")));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return std::nullopt;
+    }
+    file.write(content);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    app::BuildInfo build;
+    build.defaults = {QUrl(QStringLiteral("qrc:/start/index.html")), "a.example", "p.example"};
+    const app::Startup start = app::prepareStartup({"morvath-aid"}, build, file.fileName());
+    EXPECT_EQ(start.problems, QStringList());
+    return start.windArea;
+}
+
 QUrl windUrl(int look, const char* wind) {
     QUrl url = rangeUrl();
     url.setQuery(
@@ -593,10 +613,13 @@ TEST_F(RangeScan, F3ReadsTheWindShownInTheMarkedArea) {
         {8, "-1.5", "-1.5"},  // outlined, a block arrow after
         {2, "0", "0.0"},      // no wind: no arrow
     };
+    // The area as the settings file has it.
+    const std::optional<QRect> area = windAreaFromSettingsFile("[wind]\narea=425,80,160,64\n");
+    ASSERT_EQ(area, kWindDisplay);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.look);
         program.reset();
-        ASSERT_NO_FATAL_FAILURE(start(windUrl(row.look, row.wind), kWindDisplay));
+        ASSERT_NO_FATAL_FAILURE(start(windUrl(row.look, row.wind), area));
         Expected want;
         ASSERT_NO_FATAL_FAILURE(expected(&want));
         const std::optional<QVariant> place = pageValue(QStringLiteral(
