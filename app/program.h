@@ -18,10 +18,10 @@
 #include "app/shell.h"
 #include "executor/hold_gate.h"
 #include "locator/minimap_scan.h"
-#include "windread/tesseract_reader.h"
 #include "portal/handlers.h"
 #include "solver/aim_state.h"
 #include "ui/rendering.h"
+#include "windread/tesseract_reader.h"
 
 class QDialog;
 class QWebEngineView;

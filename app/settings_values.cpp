@@ -25,7 +25,8 @@ QList<SettingChange> settingsChanges(const SettingsValues& before, const Setting
                                                                : QStringLiteral("webgl")});
     }
     if (after.windArea != before.windArea) {
-        changes.append({kWindAreaSetting, after.windArea ? windAreaText(*after.windArea) : QString()});
+        changes.append(
+            {kWindAreaSetting, after.windArea ? windAreaText(*after.windArea) : QString()});
     }
     return changes;
 }

@@ -18,7 +18,7 @@ struct SettingsValues {
     QString portalHost;   // host[:port]
     bool softwareDrawing = false;
     std::optional<QRect> windArea;  // in game view pixels; nothing: no wind is read
-    QList<Account> accounts;  // the remembered accounts, most recent first
+    QList<Account> accounts;        // the remembered accounts, most recent first
     friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
 };
 

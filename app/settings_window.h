@@ -47,8 +47,8 @@ public:
 
     // Marks the wind area on the game view, starting from the one shown; nothing:
     // the user left it as it was. Without a marker the button is off.
-    using MarkArea = std::function<std::optional<QRect>(const std::optional<QRect>& current,
-                                                         QWidget* window)>;
+    using MarkArea =
+        std::function<std::optional<QRect>(const std::optional<QRect>& current, QWidget* window)>;
     void setAreaMarker(MarkArea marker);
 
     // Its fields, notes and buttons, by role.
@@ -74,7 +74,7 @@ private:
     SettingsOffer offer_;
     Apply apply_;
     bool clearGameData_ = false;
-    bool keyRefused_ = false;  // the key field shows why its key is refused
+    bool keyRefused_ = false;        // the key field shows why its key is refused
     std::optional<QRect> windArea_;  // as the window shows it
     MarkArea marker_;
     ui::ControlWidgets controls_;

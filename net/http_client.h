@@ -60,8 +60,8 @@ struct FetchedPage {
 // window keeps painting: user input that arrives meanwhile is dropped, never
 // delivered later, except a request to close a window, which the caller answers
 // with cancel() (or, with HttpClientOptions::inputDuringRequests, delivered: the
-// caller then keeps its handlers from starting another request). Compressed answers are never asked for and are refused. Needs a
-// running QCoreApplication; use on its thread.
+// caller then keeps its handlers from starting another request). Compressed answers are never asked
+// for and are refused. Needs a running QCoreApplication; use on its thread.
 class HttpClient {
 public:
     explicit HttpClient(HttpClientOptions options = {});

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "locator/scan_pass.h"
 #include "bench_support/scan_scenes.h"
+#include "locator/scan_pass.h"
 
 int main(int argc, char** argv) {
     const int passes = argc > 1 ? std::atoi(argv[1]) : 100;
     const bool plain = argc > 2 && argv[2][0] == 'p';
-    const scan_bench::PixelImage scene = plain ? scan_bench::plainScene() : scan_bench::minimapScene();
+    const scan_bench::PixelImage scene =
+        plain ? scan_bench::plainScene() : scan_bench::minimapScene();
     const locator::ImageView view = scene.view();
     long checksum = 0;
     for (int i = 0; i < passes; ++i) {

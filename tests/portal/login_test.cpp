@@ -706,8 +706,9 @@ TEST_F(Portal, AnEntryPageSentToAnotherPortOfThePortalsHostIsNotFollowed) {
 
         portal::startLogin(ui, state, *services);
 
-        EXPECT_EQ(ui.entries("message"),
-                  QStringList{QStringLiteral("message 游戏页面被转到游戏门户以外的地址，已拒绝。")});
+        EXPECT_EQ(
+            ui.entries("message"),
+            QStringList{QStringLiteral("message 游戏页面被转到游戏门户以外的地址，已拒绝。")});
         EXPECT_TRUE(ui.entries("page").isEmpty());
         EXPECT_EQ(asked, 0);
     }
