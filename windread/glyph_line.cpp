@@ -111,10 +111,6 @@ std::vector<std::size_t> digitRun(const std::vector<Glyph>& shapes) {
     return best;
 }
 
-bool overlaps(const Glyph& a, const Glyph& b) {
-    return a.left < b.right() && b.left < a.right() && a.top < b.bottom() && b.top < a.bottom();
-}
-
 std::optional<GlyphLine> layOut(const std::vector<Glyph>& shapes,
                                 const std::vector<Glyph>& atEdge) {
     const std::vector<std::size_t> run = digitRun(shapes);
@@ -158,13 +154,6 @@ std::optional<GlyphLine> layOut(const std::vector<Glyph>& shapes,
             line.plus = true;
             line.parts.push_back(c);
         } else if (c.height >= 0.3 * h && c.width >= 1.2 * c.height && c.width >= 0.6 * h) {
-            // A wide shape around a digit is no arrow but an outline of the text
-            // whose inner ring was taken for a digit.
-            for (const Glyph& digit : line.digits) {
-                if (overlaps(c, digit)) {
-                    return std::nullopt;
-                }
-            }
             if (!line.arrow || c.width * c.height > line.arrow->width * line.arrow->height) {
                 line.arrow = c;
             }

@@ -17,7 +17,7 @@ public:
     // `dataDir` holds eng.traineddata; passed in, never taken from the
     // environment, so that a started program reads no model of anyone else's.
     // Check started() before reading: a missing model leaves it unable to read.
-    TesseractReader(const std::string& dataDir, float minConfidence = 98.0f);
+    TesseractReader(const std::string& dataDir, float minConfidence = 95.0f);
 
     // What needs less: the point and the signs the layout found, and a 1, which
     // Tesseract names with less confidence than any other digit when right.

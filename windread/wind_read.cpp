@@ -108,8 +108,7 @@ WindReading readWind(const GreyImage& image, DigitReader& reader, TargetSide tar
     }
     // Small text is read again from a picture three times larger, where thin
     // strokes and a point close to a digit hold better: a read at its own size
-    // stands only where the larger one agrees, and an unsure one is replaced only
-    // where a picture twice as large agrees with the larger one.
+    // stands only where the larger one agrees, and an unsure one gives way to it.
     const WindReading three = readTwoWays(enlarged(image, 3), reader, target);
     if (reading.sure) {
         if (!three.sure || !(three == reading)) {
@@ -117,11 +116,7 @@ WindReading readWind(const GreyImage& image, DigitReader& reader, TargetSide tar
         }
         return reading;
     }
-    if (!three.sure) {
-        return reading;
-    }
-    const WindReading two = readTwoWays(enlarged(image, 2), reader, target);
-    return two.sure && two == three ? three : reading;
+    return three.sure ? three : reading;
 }
 
 std::string windText(const WindReading& reading) {

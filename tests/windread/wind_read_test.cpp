@@ -58,11 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{1, 52, false, true, 1, 13, "-5.2"}, LookCase{1, 0, true, true, 2, 14, "0.0"},
         LookCase{2, 61, true, false, 1, 15, "6.1"}, LookCase{2, 48, false, true, 2, 16, "-4.8"},
         LookCase{3, 72, true, true, 1, 17, "7.2"}, LookCase{3, 9, false, false, 2, 18, "-0.9"},
+        // Unsure at its size, read three times larger.
+        LookCase{3, 93, false, true, 1, 2887680615u, "-9.3"},
         LookCase{4, 13, false, true, 1, 19, "-1.3"}, LookCase{4, 86, true, false, 2, 20, "8.6"},
-        // A 1 Tesseract names right, with less than 98 % confidence.
+        // A 1 Tesseract names right, with less than 95 % confidence.
         LookCase{4, 61, false, false, 2, 3431464677u, "-6.1"},
         LookCase{5, 30, true, true, 1, 21, "3"}, LookCase{5, 57, false, false, 2, 22, "-5.7"},
         LookCase{6, 64, false, true, 1, 23, "-6.4"}, LookCase{6, 20, true, true, 2, 24, "2.0"},
+        LookCase{6, 11, false, false, 1, 2610487822u, "-1.1"},
         LookCase{7, 61, true, false, 1, 25, "6.1"}, LookCase{7, 42, false, true, 2, 26, "-4.2"},
         LookCase{8, 1, false, false, 1, 27, "-0.1"}, LookCase{8, 75, true, true, 2, 28, "7.5"}));
 
@@ -120,8 +123,8 @@ TEST(WindRead, AnOutlineAroundTheDigitsIsNoArrow) {
     }
 }
 
-// Small digits Tesseract names wrongly at their own size, and otherwise three
-// times larger: written only where both sizes agree, so never wrongly.
+// Small digits Tesseract may name wrongly at their own size: written only where a
+// picture three times larger agrees, so never wrongly.
 TEST(WindRead, SmallDigitsAreReadAtTwoSizes) {
     const struct {
         std::size_t look;
@@ -129,24 +132,26 @@ TEST(WindRead, SmallDigitsAreReadAtTwoSizes) {
         bool tail;
         unsigned seed;
         const char* shown;
+        bool targetRight = true;
     } rows[] = {
         {1, 34, false, 655118006u, "-3.4"},  // 10 px
-        {1, 53, true, 3897730466u, "5.3"},   // unsure at its size, misread three times larger
-        {3, 49, false, 28951152u, "-4.9"},   // 12 px, mono
+        {1, 53, true, 3897730466u, "5.3"},
+        {3, 49, false, 28951152u, "-4.9"},           // 12 px, mono
+        {7, 37, false, 3022065203u, "-3.7", false},  // 11 px, narrow: a 4 at its own size
     };
     for (const auto& row : rows) {
         const wind_looks::Look& look = wind_looks::looks().at(row.look);
-        const QImage image = wind_looks::draw(look, {row.tenths, row.tail, true}, 1, row.seed);
-        const windread::WindReading reading =
-            windread::readWind(greyOf(image), tesseract(), TargetSide::Right);
+        const QImage image =
+            wind_looks::draw(look, {row.tenths, row.tail, row.targetRight}, 1, row.seed);
+        const windread::WindReading reading = windread::readWind(
+            greyOf(image), tesseract(), row.targetRight ? TargetSide::Right : TargetSide::Left);
         if (reading.sure) {
             EXPECT_EQ(windread::windText(reading), row.shown) << look.name;
         }
     }
 }
 
-// A large serif 5 that Tesseract takes for a 3, sure of it but less so than of
-// the digits it names right: below the confidence asked, not written.
+// A large serif 5 that Tesseract once took for a 3 with 97 %: never written as one.
 TEST(WindRead, ADigitNamedWithLessThanTheConfidenceAskedIsNotWritten) {
     const wind_looks::Look& look = wind_looks::looks().at(2);
     const struct {
@@ -165,6 +170,19 @@ TEST(WindRead, ADigitNamedWithLessThanTheConfidenceAskedIsNotWritten) {
         if (reading.sure) {
             EXPECT_EQ(windread::windText(reading), row.shown);
         }
+    }
+}
+
+// The practice range's thin outlined 5, captured from the game view: Tesseract
+// names it 8 with 93 %. Not written.
+TEST(WindRead, ThePagesThinFiveIsNotTakenForAnEight) {
+    const QImage image = QImage(QStringLiteral(WIND_TEST_DATA "/practice-look4-wind-1.5.png"))
+                             .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    const windread::WindReading reading =
+        windread::readWind(greyOf(image), tesseract(), TargetSide::Right);
+    if (reading.sure) {
+        EXPECT_EQ(windread::windText(reading), "-1.5");
     }
 }
 
