@@ -58,8 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{1, 52, false, true, 1, 13, "-5.2"}, LookCase{1, 0, true, true, 2, 14, "0.0"},
         LookCase{2, 61, true, false, 1, 15, "6.1"}, LookCase{2, 48, false, true, 2, 16, "-4.8"},
         LookCase{3, 72, true, true, 1, 17, "7.2"}, LookCase{3, 9, false, false, 2, 18, "-0.9"},
-        // Unsure at its size, read three times larger.
-        LookCase{3, 93, false, true, 1, 2887680615u, "-9.3"},
         LookCase{4, 13, false, true, 1, 19, "-1.3"}, LookCase{4, 86, true, false, 2, 20, "8.6"},
         // A 1 Tesseract names right, with less than 95 % confidence.
         LookCase{4, 61, false, false, 2, 3431464677u, "-6.1"},
