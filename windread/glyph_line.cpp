@@ -129,6 +129,12 @@ std::optional<GlyphLine> layOut(const std::vector<Glyph>& shapes,
     line.digitHeight = first.height;
     const int top = first.top;
     const int bottom = first.bottom();
+    // On the digits' line, no further than a digit and a half from them.
+    const auto besideDigits = [&](const Glyph& c) {
+        return c.bottom() > top && c.top < bottom && c.right() >= first.left - 1.5 * h &&
+               c.left <= last.right() + 1.5 * h;
+    };
+    std::optional<std::size_t> arrowIndex;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         if (used[i]) {
             continue;
@@ -145,20 +151,23 @@ std::optional<GlyphLine> layOut(const std::vector<Glyph>& shapes,
             }
             line.point = true;
             line.parts.push_back(c);
+            used[i] = true;
         } else if (c.height <= 0.3 * h && c.width >= 0.25 * h && c.width > c.height && midBand &&
                    gapBefore >= -1 && gapBefore <= h) {
             line.minus = true;
             line.parts.push_back(c);
+            used[i] = true;
         } else if (c.height >= 0.35 * h && c.height <= 0.9 * h && isCross(c) && midBand &&
                    gapBefore >= -1 && gapBefore <= h) {
             line.plus = true;
             line.parts.push_back(c);
+            used[i] = true;
         } else if (c.height >= 0.3 * h && c.width >= 1.2 * c.height && c.width >= 0.6 * h) {
             if (!line.arrow || c.width * c.height > line.arrow->width * line.arrow->height) {
                 line.arrow = c;
+                arrowIndex = i;
             }
-        } else if (c.height >= 0.5 * h && c.bottom() > top && c.top < bottom &&
-                   c.right() >= first.left - 1.5 * h && c.left <= last.right() + 1.5 * h) {
+        } else if (c.height >= 0.5 * h && besideDigits(c)) {
             // A shape as large as a digit close to the digits that is none of the
             // display's parts: this is not a wind display as it was understood.
             return std::nullopt;
@@ -171,26 +180,15 @@ std::optional<GlyphLine> layOut(const std::vector<Glyph>& shapes,
         // A lone digit has no point to hold it to a display: text of its colour
         // beside it (a piece of the text, or the text run into the background at
         // the area's edge) may be the rest of a longer wind.
-        const auto besideDigit = [&](const Glyph& c) {
-            return c.bottom() > top && c.top < bottom && c.right() >= first.left - 1.5 * h &&
-                   c.left <= last.right() + 1.5 * h;
-        };
         for (const Glyph& c : atEdge) {
-            if (besideDigit(c)) {
+            if (besideDigits(c)) {
                 return std::nullopt;
             }
         }
         for (std::size_t i = 0; i < shapes.size(); ++i) {
             const Glyph& c = shapes[i];
-            const bool part =
-                used[i] || std::any_of(line.parts.begin(), line.parts.end(), [&](const Glyph& p) {
-                    return p.left == c.left && p.top == c.top && p.width == c.width &&
-                           p.height == c.height;
-                });
-            const bool isArrow =
-                line.arrow && line.arrow->left == c.left && line.arrow->top == c.top;
-            if (!part && !isArrow && (c.height >= 0.25 * h || c.width >= 0.25 * h) &&
-                besideDigit(c)) {
+            if (!used[i] && i != arrowIndex && (c.height >= 0.25 * h || c.width >= 0.25 * h) &&
+                besideDigits(c)) {
                 return std::nullopt;
             }
         }
@@ -217,7 +215,7 @@ bool within(const Glyph& inner, const Glyph& outer) {
 bool inside(const GlyphLine& inner, const std::vector<Glyph>& outerShapes) {
     for (const Glyph& digit : inner.digits) {
         if (std::none_of(outerShapes.begin(), outerShapes.end(),
-                         [&](const Glyph& s) { return within(digit, s) && &s != &digit; })) {
+                         [&](const Glyph& s) { return within(digit, s); })) {
             return false;
         }
     }

@@ -221,11 +221,6 @@ QWidget* pickerButton(app::AreaPicker& picker, QDialogButtonBox::StandardButton 
     return picker.findChild<QDialogButtonBox*>()->button(which);
 }
 
-void clickAt(QWidget* w) {
-    const QPoint p = w->mapToGlobal(w->rect().center());
-    testing_support::xClick(p.x(), p.y());
-}
-
 // Runs `act` once the area picker is on the screen, from inside its own loop.
 void whenPickerShown(const std::function<void(app::AreaPicker&)>& act) {
     auto* poll = new QTimer;
@@ -264,7 +259,7 @@ TEST_F(Settings, TheWindAreaIsMarkedOnAPictureOfTheViewAndCleared) {
                 << picker.area().value_or(QRect()).width() << "x"
                 << picker.area().value_or(QRect()).height();
             picked = true;
-            clickAt(pickerButton(picker, QDialogButtonBox::Ok));
+            click(pickerButton(picker, QDialogButtonBox::Ok));
         });
         click(in(w, Control::WindAreaMarkButton));
         ASSERT_TRUE(waitFor([&] {
@@ -282,7 +277,7 @@ TEST_F(Settings, TheWindAreaIsMarkedOnAPictureOfTheViewAndCleared) {
     EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
         whenPickerShown([](app::AreaPicker& picker) {
             EXPECT_EQ(picker.area(), QRect(100, 50, 81, 25));
-            clickAt(pickerButton(picker, QDialogButtonBox::Cancel));
+            click(pickerButton(picker, QDialogButtonBox::Cancel));
         });
         ASSERT_NO_FATAL_FAILURE(
             clickAndWait(qobject_cast<QAbstractButton*>(in(w, Control::WindAreaMarkButton))));

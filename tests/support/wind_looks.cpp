@@ -15,12 +15,16 @@ bool hasArrow(const Look& look) {
     return look.arrow != Arrow::None;
 }
 
-// The text drawn: digits, a point unless the look drops ".0", and a sign where
-// the look shows one.
+// The strength's digits, with a point unless the look drops ".0".
+QString digitsOf(const Look& look, const Display& d) {
+    return (look.wholeWithoutPoint && d.tenths % 10 == 0)
+               ? QString::number(d.tenths / 10)
+               : QStringLiteral("%1.%2").arg(d.tenths / 10).arg(d.tenths % 10);
+}
+
+// The text drawn: the digits, and a sign where the look shows one.
 QString shownText(const Look& look, const Display& d) {
-    QString digits = (look.wholeWithoutPoint && d.tenths % 10 == 0)
-                         ? QString::number(d.tenths / 10)
-                         : QStringLiteral("%1.%2").arg(d.tenths / 10).arg(d.tenths % 10);
+    const QString digits = digitsOf(look, d);
     if (d.tenths == 0) {
         return digits;
     }
@@ -128,141 +132,28 @@ void paintShape(QPainter& painter, const QPainterPath& path, const QColor& fill,
 }  // namespace
 
 const std::vector<Look>& looks() {
+    using enum Background;
+    // One look a row: name, face, px, bold, text, outline, background and its two
+    // colours, arrow, its place and colour (none: the text's), sign, whole numbers
+    // without ".0".
+    // clang-format off
     static const std::vector<Look> all = {
-        {"white outlined over terrain, line arrow after",
-         "DejaVu Sans",
-         14,
-         true,
-         Qt::white,
-         QColor(20, 20, 20),
-         Background::Busy,
-         QColor(60, 90, 50),
-         QColor(170, 150, 110),
-         Arrow::Line,
-         ArrowPlace::After,
-         {},
-         Sign::None,
-         false},
-        {"small dark on a light panel, minus",
-         "Nimbus Sans",
-         10,
-         false,
-         QColor(25, 25, 25),
-         {},
-         Background::Plain,
-         QColor(235, 232, 220),
-         {},
-         Arrow::None,
-         ArrowPlace::After,
-         {},
-         Sign::Minus,
-         false},
-        {"yellow serif on navy, triangle before",
-         "DejaVu Serif",
-         18,
-         true,
-         QColor(255, 220, 40),
-         {},
-         Background::Plain,
-         QColor(20, 30, 70),
-         {},
-         Arrow::Triangle,
-         ArrowPlace::Before,
-         {},
-         Sign::None,
-         false},
-        {"light mono over a dark busy sky, plus and minus",
-         "Nimbus Mono PS",
-         12,
-         true,
-         QColor(240, 240, 240),
-         {},
-         Background::Busy,
-         QColor(15, 20, 40),
-         QColor(80, 90, 120),
-         Arrow::None,
-         ArrowPlace::After,
-         {},
-         Sign::Both,
-         false},
-        {"large geometric outlined over a sky, block arrow above",
-         "URW Gothic",
-         24,
-         false,
-         Qt::white,
-         QColor(0, 0, 0),
-         Background::Gradient,
-         QColor(90, 150, 220),
-         QColor(200, 220, 240),
-         Arrow::Block,
-         ArrowPlace::Above,
-         {},
-         Sign::None,
-         false},
-        {"cyan round on dark blue, red line arrow before, whole numbers",
-         "WenQuanYi Micro Hei",
-         16,
-         false,
-         QColor(90, 230, 255),
-         {},
-         Background::Plain,
-         QColor(10, 25, 60),
-         {},
-         Arrow::Line,
-         ArrowPlace::Before,
-         QColor(255, 120, 90),
-         Sign::None,
-         true},
-        {"dark red book face over light rubble, minus",
-         "URW Bookman",
-         20,
-         true,
-         QColor(110, 0, 0),
-         {},
-         Background::Busy,
-         QColor(230, 225, 210),
-         QColor(150, 160, 170),
-         Arrow::None,
-         ArrowPlace::After,
-         {},
-         Sign::Minus,
-         false},
-        {"narrow white on grey, triangle above",
-         "Nimbus Sans Narrow",
-         11,
-         true,
-         Qt::white,
-         {},
-         Background::Plain,
-         QColor(110, 110, 110),
-         {},
-         Arrow::Triangle,
-         ArrowPlace::Above,
-         {},
-         Sign::None,
-         false},
-        {"black outlined yellow over grass, block arrow after",
-         "C059",
-         22,
-         true,
-         QColor(255, 235, 60),
-         QColor(0, 0, 0),
-         Background::Busy,
-         QColor(40, 110, 40),
-         QColor(120, 170, 80),
-         Arrow::Block,
-         ArrowPlace::After,
-         {},
-         Sign::None,
-         false},
+        {"white outlined over terrain, line arrow after", "DejaVu Sans", 14, true, Qt::white, QColor(20, 20, 20), Busy, QColor(60, 90, 50), QColor(170, 150, 110), Arrow::Line, ArrowPlace::After, {}, Sign::None, false},
+        {"small dark on a light panel, minus", "Nimbus Sans", 10, false, QColor(25, 25, 25), {}, Plain, QColor(235, 232, 220), {}, Arrow::None, ArrowPlace::After, {}, Sign::Minus, false},
+        {"yellow serif on navy, triangle before", "DejaVu Serif", 18, true, QColor(255, 220, 40), {}, Plain, QColor(20, 30, 70), {}, Arrow::Triangle, ArrowPlace::Before, {}, Sign::None, false},
+        {"light mono over a dark busy sky, plus and minus", "Nimbus Mono PS", 12, true, QColor(240, 240, 240), {}, Busy, QColor(15, 20, 40), QColor(80, 90, 120), Arrow::None, ArrowPlace::After, {}, Sign::Both, false},
+        {"large geometric outlined over a sky, block arrow above", "URW Gothic", 24, false, Qt::white, QColor(0, 0, 0), Gradient, QColor(90, 150, 220), QColor(200, 220, 240), Arrow::Block, ArrowPlace::Above, {}, Sign::None, false},
+        {"cyan round on dark blue, red line arrow before, whole numbers", "WenQuanYi Micro Hei", 16, false, QColor(90, 230, 255), {}, Plain, QColor(10, 25, 60), {}, Arrow::Line, ArrowPlace::Before, QColor(255, 120, 90), Sign::None, true},
+        {"dark red book face over light rubble, minus", "URW Bookman", 20, true, QColor(110, 0, 0), {}, Busy, QColor(230, 225, 210), QColor(150, 160, 170), Arrow::None, ArrowPlace::After, {}, Sign::Minus, false},
+        {"narrow white on grey, triangle above", "Nimbus Sans Narrow", 11, true, Qt::white, {}, Plain, QColor(110, 110, 110), {}, Arrow::Triangle, ArrowPlace::Above, {}, Sign::None, false},
+        {"black outlined yellow over grass, block arrow after", "C059", 22, true, QColor(255, 235, 60), QColor(0, 0, 0), Busy, QColor(40, 110, 40), QColor(120, 170, 80), Arrow::Block, ArrowPlace::After, {}, Sign::None, false},
     };
+    // clang-format on
     return all;
 }
 
 QString expectedText(const Look& look, const Display& d) {
-    QString digits = (look.wholeWithoutPoint && d.tenths % 10 == 0)
-                         ? QString::number(d.tenths / 10)
-                         : QStringLiteral("%1.%2").arg(d.tenths / 10).arg(d.tenths % 10);
+    const QString digits = digitsOf(look, d);
     const bool shown = d.tenths != 0 && (hasArrow(look) || look.sign == Sign::Both ||
                                          (look.sign == Sign::Minus && !d.tail));
     return (shown && !d.tail ? QStringLiteral("-") : QString()) + digits;

@@ -127,6 +127,14 @@ int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
+// Moves the pointer to Qt's logical (x, y). Qt's pixels are the server's divided
+// by the scale factor; the test screens have one screen, at the origin.
+void movePointer(Display* d, QPointF p) {
+    const qreal ratio =
+        qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
+    XTestFakeMotionEvent(d, -1, qRound(p.x() * ratio), qRound(p.y() * ratio), CurrentTime);
+}
+
 }  // namespace
 
 void xClick(int x, int y, int button) {
@@ -134,11 +142,7 @@ void xClick(int x, int y, int button) {
     if (!d) {
         return;
     }
-    // Qt's pixels are the server's divided by the scale factor; the test screens
-    // have one screen, at the origin.
-    const qreal ratio =
-        qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
-    XTestFakeMotionEvent(d.get(), -1, qRound(x * ratio), qRound(y * ratio), CurrentTime);
+    movePointer(d.get(), QPointF(x, y));
     XTestFakeButtonEvent(d.get(), static_cast<unsigned>(button), True, CurrentTime);
     XTestFakeButtonEvent(d.get(), static_cast<unsigned>(button), False, CurrentTime);
     XSync(d.get(), False);
@@ -149,17 +153,11 @@ void xDrag(QPoint from, QPoint to) {
     if (!d) {
         return;
     }
-    const qreal ratio =
-        qGuiApp && qGuiApp->primaryScreen() ? qGuiApp->primaryScreen()->devicePixelRatio() : 1.0;
-    const auto moveTo = [&](QPointF p) {
-        XTestFakeMotionEvent(d.get(), -1, qRound(p.x() * ratio), qRound(p.y() * ratio),
-                             CurrentTime);
-    };
-    moveTo(from);
+    movePointer(d.get(), from);
     XTestFakeButtonEvent(d.get(), 1, True, CurrentTime);
     // Through the points between, as a hand moves.
     for (int step = 1; step <= 4; ++step) {
-        moveTo(QPointF(from) + QPointF(to - from) * step / 4.0);
+        movePointer(d.get(), QPointF(from) + QPointF(to - from) * step / 4.0);
     }
     XTestFakeButtonEvent(d.get(), 1, False, CurrentTime);
     XSync(d.get(), False);

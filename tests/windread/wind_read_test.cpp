@@ -106,18 +106,23 @@ TEST(WindRead, IsUnsureOfWhatIsNoWindDisplay) {
     }
 }
 
+// For displays a reader may fail on: read right, or not at all.
+void expectRightOrUnsure(const QImage& image, TargetSide target, const char* shown,
+                         const std::string& what) {
+    const windread::WindReading reading = windread::readWind(greyOf(image), tesseract(), target);
+    if (reading.sure) {
+        EXPECT_EQ(windread::windText(reading), shown) << what;
+    }
+}
+
 // Thin outlined digits at scale 1 break up: the outline's ring inside the 6 looks like
 // a 0, and the outline around the whole text like an arrow. Read right or not at
 // all, never "0".
 TEST(WindRead, AnOutlineAroundTheDigitsIsNoArrow) {
     const wind_looks::Look& look = wind_looks::looks().at(4);
     for (const unsigned seed : {1918873496u, 1u, 2u, 3u}) {
-        const QImage image = wind_looks::draw(look, {56, true, true}, 1, seed);
-        const windread::WindReading reading =
-            windread::readWind(greyOf(image), tesseract(), TargetSide::Right);
-        if (reading.sure) {
-            EXPECT_EQ(windread::windText(reading), "5.6") << seed;
-        }
+        expectRightOrUnsure(wind_looks::draw(look, {56, true, true}, 1, seed), TargetSide::Right,
+                            "5.6", std::to_string(seed));
     }
 }
 
@@ -139,13 +144,9 @@ TEST(WindRead, SmallDigitsAreReadAtTwoSizes) {
     };
     for (const auto& row : rows) {
         const wind_looks::Look& look = wind_looks::looks().at(row.look);
-        const QImage image =
-            wind_looks::draw(look, {row.tenths, row.tail, row.targetRight}, 1, row.seed);
-        const windread::WindReading reading = windread::readWind(
-            greyOf(image), tesseract(), row.targetRight ? TargetSide::Right : TargetSide::Left);
-        if (reading.sure) {
-            EXPECT_EQ(windread::windText(reading), row.shown) << look.name;
-        }
+        expectRightOrUnsure(
+            wind_looks::draw(look, {row.tenths, row.tail, row.targetRight}, 1, row.seed),
+            row.targetRight ? TargetSide::Right : TargetSide::Left, row.shown, look.name);
     }
 }
 
@@ -162,12 +163,8 @@ TEST(WindRead, ADigitNamedWithLessThanTheConfidenceAskedIsNotWritten) {
         {57, false, 3099952383u, "-5.7"},
     };
     for (const auto& row : rows) {
-        const QImage image = wind_looks::draw(look, {row.tenths, row.tail, false}, 2, row.seed);
-        const windread::WindReading reading =
-            windread::readWind(greyOf(image), tesseract(), TargetSide::Left);
-        if (reading.sure) {
-            EXPECT_EQ(windread::windText(reading), row.shown);
-        }
+        expectRightOrUnsure(wind_looks::draw(look, {row.tenths, row.tail, false}, 2, row.seed),
+                            TargetSide::Left, row.shown, row.shown);
     }
 }
 
@@ -177,11 +174,7 @@ TEST(WindRead, ThePagesThinFiveIsNotTakenForAnEight) {
     const QImage image = QImage(QStringLiteral(WIND_TEST_DATA "/practice-look4-wind-1.5.png"))
                              .convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(image.isNull());
-    const windread::WindReading reading =
-        windread::readWind(greyOf(image), tesseract(), TargetSide::Right);
-    if (reading.sure) {
-        EXPECT_EQ(windread::windText(reading), "-1.5");
-    }
+    expectRightOrUnsure(image, TargetSide::Right, "-1.5", "the page's capture");
 }
 
 TEST(WindRead, AnArrowNeedsTheTargetsSide) {
