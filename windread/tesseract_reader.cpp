@@ -11,9 +11,10 @@ struct TesseractReader::Engine {
 };
 
 namespace {
-// The digits' height in the clean line: Tesseract's line model reads text of
-// this size best; smaller loses detail, larger only costs time.
-constexpr int kLineHeight = 32;
+// The digits' height in the clean line. Tesseract's line model scales every line
+// to its own height, so this costs nothing either way; of 16 to 40 pixels, 20
+// gives the most right reads on every corpus of looks.
+constexpr int kLineHeight = 20;
 }  // namespace
 
 TesseractReader::TesseractReader(const std::string& dataDir, float minConfidence)

@@ -7,8 +7,9 @@ namespace windread {
 
 namespace {
 
-// Digits shorter than this are read once more from a larger picture.
-constexpr int kSmallDigitHeight = 14;
+// The sizes a display is read at, in this order: its own, then larger and larger,
+// where thin strokes and a point close to a digit hold better.
+constexpr int kLargestFactor = 4;
 // No larger picture is enlarged: a wind display is small.
 constexpr int kMaxEnlargedSide = 400;
 
@@ -38,7 +39,7 @@ WindReading readLine(const std::optional<GlyphLine>& line, DigitReader& reader, 
     return reading;
 }
 
-bool operator==(const WindReading& a, const WindReading& b) {
+bool sameReading(const WindReading& a, const WindReading& b) {
     return a.sure == b.sure && a.tenths == b.tenths && a.tail == b.tail &&
            a.digits.size() == b.digits.size();
 }
@@ -52,27 +53,6 @@ bool sameShapes(const std::vector<Glyph>& a, const std::vector<Glyph>& b) {
 bool sameLine(const std::optional<GlyphLine>& a, const std::optional<GlyphLine>& b) {
     return a && b && sameShapes(a->parts, b->parts) && a->pointing == b->pointing &&
            a->arrow.has_value() == b->arrow.has_value();
-}
-
-WindReading readTwoWays(const GreyImage& image, DigitReader& reader, TargetSide target) {
-    // Two ways of splitting the picture, which fail in different ways: a display
-    // read alike both ways is read; one read two ways is not. Where both give the
-    // same shapes, they would be read alike: once is enough.
-    const std::optional<GlyphLine> strictLine = findGlyphLine(image, 0.5f);
-    const std::optional<GlyphLine> looseLine = findGlyphLine(image, 0.4f);
-    WindReading strict = readLine(strictLine, reader, target);
-    if (sameLine(strictLine, looseLine)) {
-        return strict;
-    }
-    const WindReading loose = readLine(looseLine, reader, target);
-    if (strict.sure && loose.sure && !(strict == loose)) {
-        strict.sure = false;
-        return strict;
-    }
-    if (!strict.sure && loose.sure && !strict.digits.empty()) {
-        return strict;  // the strict split found a display it could not read
-    }
-    return strict.sure ? strict : loose;
 }
 
 // The picture `factor` times larger, smoothly: small text split at its own size
@@ -98,25 +78,73 @@ GreyImage enlarged(const GreyImage& image, int factor) {
     return out;
 }
 
+// The reading with more than twice the votes of any other.
+std::optional<WindReading> majority(const std::vector<WindReading>& votes) {
+    std::vector<std::pair<int, const WindReading*>> tally;  // votes, reading
+    for (const WindReading& vote : votes) {
+        const auto seen = std::find_if(tally.begin(), tally.end(),
+                                       [&](const auto& t) { return sameReading(*t.second, vote); });
+        if (seen == tally.end()) {
+            tally.emplace_back(1, &vote);
+        } else {
+            ++seen->first;
+        }
+    }
+    std::sort(tally.begin(), tally.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (tally.empty() || (tally.size() > 1 && tally[0].first <= 2 * tally[1].first)) {
+        return std::nullopt;
+    }
+    return *tally[0].second;
+}
+
 }  // namespace
 
 WindReading readWind(const GreyImage& image, DigitReader& reader, TargetSide target) {
-    WindReading reading = readTwoWays(image, reader, target);
-    const bool small = reading.digits.empty() || reading.digits.front().height < kSmallDigitHeight;
-    if (!small || image.width > kMaxEnlargedSide || image.height > kMaxEnlargedSide) {
-        return reading;
-    }
-    // Small text is read again from a picture three times larger, where thin
-    // strokes and a point close to a digit hold better: a read at its own size
-    // stands only where the larger one agrees, and an unsure one gives way to it.
-    const WindReading three = readTwoWays(enlarged(image, 3), reader, target);
-    if (reading.sure) {
-        if (!three.sure || !(three == reading)) {
-            reading.sure = false;
+    // Each read splits the picture two ways (which fail differently) at one size.
+    // Reads go on, at larger sizes, until two agree and none differed; where
+    // they run out, the reading with more than twice the votes of any other.
+    WindReading unsure;
+    bool unread = false;  // a display was found that a read was not sure of
+    std::vector<WindReading> votes;
+    const bool enlargeable = image.width <= kMaxEnlargedSide && image.height <= kMaxEnlargedSide;
+    for (int factor = 1; factor <= (enlargeable ? kLargestFactor : 1); ++factor) {
+        const GreyImage picture = factor == 1 ? GreyImage() : enlarged(image, factor);
+        const GreyImage& at = factor == 1 ? image : picture;
+        const std::optional<GlyphLine> strictLine = findGlyphLine(at, 0.5f);
+        const std::optional<GlyphLine> looseLine = findGlyphLine(at, 0.4f);
+        for (const std::optional<GlyphLine>* line : {&strictLine, &looseLine}) {
+            if (line == &looseLine && sameLine(strictLine, looseLine)) {
+                break;  // read alike: once is enough
+            }
+            WindReading reading = readLine(*line, reader, target);
+            if (!reading.sure) {
+                unread = unread || !reading.digits.empty();
+                if (unsure.digits.empty()) {
+                    unsure = std::move(reading);
+                }
+                continue;
+            }
+            votes.push_back(std::move(reading));
+            if (votes.size() >= 2 &&
+                std::all_of(votes.begin(), votes.end(), [&](const WindReading& vote) {
+                    return sameReading(vote, votes.front());
+                })) {
+                return votes.front();
+            }
         }
-        return reading;
     }
-    return three.sure ? three : reading;
+    // A single read is not enough where another found the display and could not
+    // read it: a split that grew into an outline reads a 5 as a 9.
+    const std::optional<WindReading> read = majority(votes);
+    if (read && (votes.size() > 1 || !unread)) {
+        return *read;
+    }
+    if (unsure.digits.empty() && !votes.empty()) {
+        unsure = votes.front();
+    }
+    unsure.sure = false;
+    return unsure;
 }
 
 std::string windText(const WindReading& reading) {

@@ -40,9 +40,9 @@ struct Sample {
     std::string expected;
 };
 
-std::vector<Sample> samples(int perLookAndScale) {
+std::vector<Sample> samples(int perLookAndScale, unsigned seed = wind_looks::kCorpusSeed) {
     std::vector<Sample> all;
-    for (const wind_looks::Case& c : wind_looks::corpus(perLookAndScale)) {
+    for (const wind_looks::Case& c : wind_looks::corpus(perLookAndScale, seed)) {
         const wind_looks::Look& look = wind_looks::looks()[c.look];
         all.push_back({c.look, greyOf(wind_looks::draw(look, c.display, c.scale, c.seed)),
                        c.display, wind_looks::expectedText(look, c.display).toStdString()});
@@ -131,6 +131,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     report("Tesseract", tesseract, all, nullptr);
+    // The reader's rules were chosen on the corpus above; the same looks in other
+    // places, directions and backgrounds tell how far that carries.
+    for (const unsigned seed : {424242u, 99u, 7u, 31337u}) {
+        const std::string name = "Tesseract, fresh corpus " + std::to_string(seed);
+        report(name.c_str(), tesseract, samples(perLookAndScale, seed), nullptr);
+    }
     windread::GlyphTemplates own;
     report("own glyphs, learning from corrections", own, all, &own);
     benchmark::Initialize(&argc, argv);

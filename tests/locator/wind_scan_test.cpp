@@ -127,8 +127,9 @@ TEST_F(WindReadingTest, AnUnsureReadLeavesTheBoxAndSaysSo) {
         int reads;
     };
     const Case cases[] = {
-        // Both splits of the picture give these blocks alike: read once.
-        {"the digits are not sure", display({70, 36}, {20, 10}), 1},
+        // Read at its own size and three larger ones; at all sizes but one both
+        // splits of the picture give these blocks alike, and are read once.
+        {"the digits are not sure", display({70, 36}, {20, 10}), 5},
         {"no display in the area", QImage(QSize(60, 30), QImage::Format_RGB32), 0},
         {"no picture", QImage(), 0},
     };

@@ -230,9 +230,9 @@ QImage draw(const Look& look, const Display& d, int scale, unsigned seed) {
     return image;
 }
 
-std::vector<Case> corpus(int perLookAndScale) {
+std::vector<Case> corpus(int perLookAndScale, unsigned seed) {
     std::vector<Case> cases;
-    QRandomGenerator random(20270104u);
+    QRandomGenerator random(seed);
     for (std::size_t look = 0; look < looks().size(); ++look) {
         for (const int scale : {1, 2}) {
             for (int i = 0; i < perLookAndScale; ++i) {

@@ -56,7 +56,9 @@ struct Case {
 };
 
 // `perLookAndScale` displays of each look at scales 1 and 2, their winds spread over
-// 0.0 .. 9.9, the same on every run.
-std::vector<Case> corpus(int perLookAndScale);
+// 0.0 .. 9.9, the same on every run for the same `seed` (which picks directions,
+// places and backgrounds).
+constexpr unsigned kCorpusSeed = 20270104u;
+std::vector<Case> corpus(int perLookAndScale, unsigned seed = kCorpusSeed);
 
 }  // namespace wind_looks

@@ -126,28 +126,48 @@ TEST(WindRead, AnOutlineAroundTheDigitsIsNoArrow) {
     }
 }
 
-// Small digits Tesseract may name wrongly at their own size: written only where a
-// picture three times larger agrees, so never wrongly.
-TEST(WindRead, SmallDigitsAreReadAtTwoSizes) {
+// Small digits Tesseract may name wrongly at some sizes and not at all at others:
+// read at larger sizes until two reads agree, or by a clear majority, and never
+// wrongly. Every row is right or unsure; those marked `read` are read.
+TEST(WindRead, SmallDigitsAreReadAtSeveralSizes) {
     const struct {
         std::size_t look;
         int tenths;
         bool tail;
         unsigned seed;
         const char* shown;
+        bool read;
         bool targetRight = true;
     } rows[] = {
-        {1, 34, false, 655118006u, "-3.4"},  // 10 px
-        {1, 53, true, 3897730466u, "5.3"},
-        {3, 49, false, 28951152u, "-4.9"},           // 12 px, mono
-        {7, 37, false, 3022065203u, "-3.7", false},  // 11 px, narrow: a 4 at its own size
+        {1, 34, false, 655118006u, "-3.4", false},  // 10 px
+        {1, 53, true, 3897730466u, "5.3", true},    // split only from twice the size
+        {1, 45, true, 391201640u, "4.5", true},     // a single read each at 2 and 4 times
+        {3, 49, false, 28951152u, "-4.9", false},   // 12 px, mono
+        // 11 px, narrow: a 4 at its own size and at three times, a 3 at the others
+        {7, 37, false, 3022065203u, "-3.7", true, false},
+        // A 6 twice, an 8 once: not a clear enough majority to write.
+        {7, 48, false, 594705193u, "-4.8", false},
     };
     for (const auto& row : rows) {
         const wind_looks::Look& look = wind_looks::looks().at(row.look);
-        expectRightOrUnsure(
-            wind_looks::draw(look, {row.tenths, row.tail, row.targetRight}, 1, row.seed),
-            row.targetRight ? TargetSide::Right : TargetSide::Left, row.shown, look.name);
+        const QImage image =
+            wind_looks::draw(look, {row.tenths, row.tail, row.targetRight}, 1, row.seed);
+        const TargetSide side = row.targetRight ? TargetSide::Right : TargetSide::Left;
+        expectRightOrUnsure(image, side, row.shown, look.name);
+        if (row.read) {
+            EXPECT_TRUE(windread::readWind(greyOf(image), tesseract(), side).sure)
+                << look.name << " " << row.shown;
+        }
     }
+}
+
+// Bold outlined digits over grass: not split at their own size, found at twice
+// the size but not read, read once at three times as 9.9, the fill grown into its
+// outline. One read against a display found and not read is not written.
+TEST(WindRead, OneReadAgainstAnUnreadDisplayIsNotWritten) {
+    const wind_looks::Look& look = wind_looks::looks().at(8);
+    const QImage image = wind_looks::draw(look, {55, true, false}, 1, 572470184u);
+    expectRightOrUnsure(image, TargetSide::Left, "5.5", look.name);
 }
 
 // A large serif 5 that Tesseract once took for a 3 with 97 %: never written as one.
