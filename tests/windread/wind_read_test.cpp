@@ -376,6 +376,42 @@ TEST(GlyphTemplates, ReadsWhatItWasTaughtAndForgetsTheOldestPastItsCap) {
     EXPECT_EQ(own.read(lineOf({one})), std::nullopt);
 }
 
+// Names the digits as told, one answer per read in turn; nothing after the last.
+struct ScriptedDigits : windread::DigitReader {
+    std::vector<std::optional<std::vector<int>>> answers;
+    std::size_t next = 0;
+    std::optional<std::vector<int>> read(const windread::GlyphLine&) override {
+        return next < answers.size() ? answers[next++] : std::nullopt;
+    }
+};
+
+// Where reads differ, a reading is written only with more than twice the votes of
+// any other.
+TEST(WindRead, AReadingNeedsMoreThanTwiceTheVotesOfAnyOther) {
+    const QImage image = panel(80, 30, [](QPainter& p) { text(p, "4.8", 10, 22); });
+    const std::vector<int> a{4, 8}, b{4, 6};
+    const struct {
+        const char* what;
+        std::vector<std::optional<std::vector<int>>> answers;
+        const char* written;  // nullptr: unsure
+    } cases[] = {
+        {"two to one", {a, b, b}, nullptr},
+        {"three to one", {a, b, b, b}, "4.6"},
+        {"two alike, no other", {a, a}, "4.8"},
+    };
+    for (const auto& c : cases) {
+        ScriptedDigits digits;
+        digits.answers = c.answers;
+        const windread::WindReading reading =
+            windread::readWind(greyOf(image), digits, TargetSide::Right);
+        EXPECT_EQ(reading.sure, c.written != nullptr) << c.what;
+        if (c.written) {
+            EXPECT_EQ(windread::windText(reading), c.written) << c.what;
+        }
+        EXPECT_GE(digits.next, c.answers.size()) << c.what << ": every answer asked for";
+    }
+}
+
 TEST(TwoReads, GiveOneReadOnlyWhenTheyDoNotDiffer) {
     using Read = std::optional<std::vector<int>>;
     struct Case {
