@@ -1,5 +1,6 @@
 #include "windread/tesseract_reader.h"
 
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -19,6 +20,13 @@ constexpr int kLineHeight = 20;
 
 TesseractReader::TesseractReader(const std::string& dataDir, float minConfidence)
     : engine_(std::make_unique<Engine>()), minConfidence_(minConfidence) {
+    // Tesseract splits each line's network over a team of OpenMP threads, which
+    // spin between the many short steps: a read as fast on one thread, three times
+    // slower on two cores, and several cores busy beside the game for nothing. No
+    // level of parallel work keeps every such step on the calling thread (this
+    // is the runtime's setting for the whole program, which has no other use of
+    // OpenMP).
+    omp_set_max_active_levels(0);
     // Its diagnostics would go to the terminal on every read.
     engine_->api.SetVariable("debug_file", "/dev/null");
     engine_->started = engine_->api.Init(dataDir.c_str(), "eng", tesseract::OEM_LSTM_ONLY) == 0;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "support/wind_looks.h"
 #include "windread/glyph_templates.h"
 #include "windread/tesseract_reader.h"
@@ -220,6 +223,29 @@ TEST(WindRead, ADisplayWithoutDirectionLeavesItOpen) {
 
 // The model comes from the folder the program names, never from the environment;
 // without it the reader reads nothing, and says so through started().
+std::ptrdiff_t threadsOfThisProcess() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator());
+}
+
+// A read keeps to the calling thread: no team of threads starts to spin beside
+// the game. Checked in a process of its own, where no read has run before.
+TEST(TesseractReader, ReadsOnTheCallingThreadAlone) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto readAndCount = [] {
+        const std::ptrdiff_t before = threadsOfThisProcess();
+        windread::TesseractReader reader(TESSERACT_DATA_DIR);
+        const QImage image = panel(80, 30, [](QPainter& p) { text(p, "4.8", 10, 22); });
+        const windread::WindReading reading =
+            windread::readWind(greyOf(image), reader, TargetSide::Right);
+        const std::ptrdiff_t after = threadsOfThisProcess();
+        std::fprintf(stderr, "read %s; threads before %td, after %td\n",
+                     windread::windText(reading).c_str(), before, after);
+        std::exit(reading.sure && after == before ? 0 : 1);
+    };
+    EXPECT_EXIT(readAndCount(), ::testing::ExitedWithCode(0), "read 4.8; threads before");
+}
+
 TEST(TesseractReader, TakesItsModelFromTheFolderItIsGiven) {
     QTemporaryDir planted;
     ASSERT_TRUE(planted.isValid());
