@@ -230,14 +230,10 @@ void Program::startGameView() {
         net::shareCookiesWithView(main_->gameView(), http_->cookieJar(), {config_.gamePortalHost});
     page->showStartPage(startPageNamingScanKey(config_.startPage, scanKeyName(settings_.scanKey)));
     ui_->focusGameView();
-    // The wind reader's model takes a tenth of a second to load: loaded now, once
-    // the window is up, rather than at the first scan.
+    // The wind reader's model takes a tenth of a second to load: loaded now,
+    // beside the window, rather than at the first scan.
     if (settings_.windArea) {
-        QTimer::singleShot(0, this, [this] {
-            if (!state_.closing) {
-                windReader();
-            }
-        });
+        startLoadingWindReader();
     }
 }
 
@@ -314,9 +310,18 @@ void Program::watchScanAreas() {
     capture_->watch(wind.isEmpty() ? overlay_->scanArea() : overlay_->scanArea().united(wind));
 }
 
+void Program::startLoadingWindReader() {
+    if (!windReader_ && !windReaderLoad_.valid()) {
+        windReaderLoad_ = std::async(std::launch::async, [] {
+            return std::make_unique<windread::TesseractReader>(TESSERACT_DATA_DIR);
+        });
+    }
+}
+
 windread::DigitReader* Program::windReader() {
     if (!windReader_) {
-        windReader_ = std::make_unique<windread::TesseractReader>(TESSERACT_DATA_DIR);
+        startLoadingWindReader();
+        windReader_ = windReaderLoad_.get();
         if (!windReader_->started()) {
             ui_->showNote(Control::WindBox,
                           QStringLiteral("无法读取风力：缺少文字识别数据（%1/eng.traineddata），"

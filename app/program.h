@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -197,8 +198,12 @@ private:
     QRect windAreaOnScreen() const;
     // What the capture keeps current: the overlay's scan area and the wind area.
     void watchScanAreas();
-    // The wind reader, started at its first use; null when its model is missing
-    // (said once beside the wind box).
+    // The wind reader's model loads on a thread of its own, so that the window
+    // goes on; started when the window is up (or at the first use), taken at the
+    // first use, waiting only for what is left of the load.
+    void startLoadingWindReader();
+    // The wind reader; null when its model is missing (said once beside the
+    // wind box).
     windread::DigitReader* windReader();
 
     Config config_;
@@ -209,6 +214,7 @@ private:
     std::unique_ptr<net::HttpClient> http_;
     std::unique_ptr<portal::PortalServices> portal_;
     std::unique_ptr<ui::WebViewCapture> capture_;
+    std::future<std::unique_ptr<windread::TesseractReader>> windReaderLoad_;
     std::unique_ptr<windread::TesseractReader> windReader_;
     net::CookieBridge* cookies_ = nullptr;  // owned by the game view, once started
     bool gameViewStarted_ = false;

@@ -1,5 +1,7 @@
 #include "windread/tesseract_reader.h"
 
+#include <future>
+
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -9,6 +11,17 @@ namespace windread {
 struct TesseractReader::Engine {
     tesseract::TessBaseAPI api;
     bool started = false;
+
+    explicit Engine(const std::string& dataDir) {
+        // Its diagnostics would go to the terminal on every read.
+        api.SetVariable("debug_file", "/dev/null");
+        started = api.Init(dataDir.c_str(), "eng", tesseract::OEM_LSTM_ONLY) == 0;
+        if (started) {
+            api.SetVariable("tessedit_char_whitelist", "0123456789.-+");
+            api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        }
+    }
+    ~Engine() { api.End(); }
 };
 
 namespace {
@@ -19,34 +32,29 @@ constexpr int kLineHeight = 20;
 }  // namespace
 
 TesseractReader::TesseractReader(const std::string& dataDir, float minConfidence)
-    : engine_(std::make_unique<Engine>()), minConfidence_(minConfidence) {
-    // Tesseract splits each line's network over a team of OpenMP threads, which
-    // spin between the many short steps: a read as fast on one thread, three times
-    // slower on two cores, and several cores busy beside the game for nothing. No
-    // level of parallel work keeps every such step on the calling thread (this
-    // is the runtime's setting for the whole program, which has no other use of
-    // OpenMP).
-    omp_set_max_active_levels(0);
-    // Its diagnostics would go to the terminal on every read.
-    engine_->api.SetVariable("debug_file", "/dev/null");
-    engine_->started = engine_->api.Init(dataDir.c_str(), "eng", tesseract::OEM_LSTM_ONLY) == 0;
-    if (engine_->started) {
-        engine_->api.SetVariable("tessedit_char_whitelist", "0123456789.-+");
-        engine_->api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-    }
+    : minConfidence_(minConfidence) {
+    // Each engine's model takes a tenth of a second to load: both at once.
+    std::future<std::unique_ptr<Engine>> alone =
+        std::async(std::launch::async, [&] { return std::make_unique<Engine>(dataDir); });
+    text_ = std::make_unique<Engine>(dataDir);
+    alone_ = alone.get();
 }
 
-TesseractReader::~TesseractReader() {
-    engine_->api.End();
-}
+TesseractReader::~TesseractReader() = default;
 
 bool TesseractReader::started() const {
-    return engine_->started;
+    return text_->started && alone_->started;
 }
 
 std::optional<std::vector<TesseractReader::Symbol>> TesseractReader::recognise(
-    const GreyImage& image) {
-    tesseract::TessBaseAPI& api = engine_->api;
+    Engine& engine, const GreyImage& image) {
+    // Tesseract splits each line's network over a team of OpenMP threads, which
+    // spin between the many short steps: a read as fast on one thread, three times
+    // slower on two cores, and several cores busy beside the game for nothing. No
+    // level of parallel work keeps every step on the thread that reads; the
+    // setting is the thread's own, so each read makes it.
+    omp_set_max_active_levels(0);
+    tesseract::TessBaseAPI& api = engine.api;
     api.SetImage(image.pixels.data(), image.width, image.height, 1, image.width);
     api.SetSourceResolution(300);
     if (api.Recognize(nullptr) != 0) {
@@ -110,19 +118,20 @@ std::optional<std::vector<int>> TesseractReader::digitsIn(
 }
 
 std::optional<std::vector<int>> TesseractReader::read(const GlyphLine& line) {
-    if (!engine_->started || line.digits.empty()) {
+    if (!started() || line.digits.empty()) {
         return std::nullopt;
     }
     // Read twice: the text as shown, and the digits alone. Each misses some the
-    // other reads; a digit read differently is read by neither.
+    // other reads; a digit read differently is read by neither. The two run at
+    // once, each on an engine of its own: a read takes the time of one.
     std::string shape = line.minus ? "-" : line.plus ? "+" : "";
     shape += line.digits.size() == 2 ? "d.d" : "d";
+    const GreyImage digitsAlone = cleanDigits(line.digits, kLineHeight);
+    std::future<std::optional<std::vector<Symbol>>> alone =
+        std::async(std::launch::async, [&] { return recognise(*alone_, digitsAlone); });
     const std::optional<std::vector<int>> text =
-        digitsIn(recognise(cleanLine(line, kLineHeight)), shape, line.digits);
-    const std::optional<std::vector<int>> alone =
-        digitsIn(recognise(cleanDigits(line.digits, kLineHeight)),
-                 std::string(line.digits.size(), 'd'), line.digits);
-    return agreed(text, alone);
+        digitsIn(recognise(*text_, cleanLine(line, kLineHeight)), shape, line.digits);
+    return agreed(text, digitsIn(alone.get(), std::string(line.digits.size(), 'd'), line.digits));
 }
 
 }  // namespace windread

@@ -33,7 +33,8 @@ private:
         float confidence;
     };
     // The characters read, with Tesseract's confidence in each.
-    std::optional<std::vector<Symbol>> recognise(const GreyImage& image);
+    struct Engine;
+    std::optional<std::vector<Symbol>> recognise(Engine& engine, const GreyImage& image);
     bool confident(const Symbol& symbol, const Glyph* glyph) const;
     // The digits of `read` when its other characters are `shape`'s ('d': a digit),
     // each confident enough; `glyphs` are the digits' shapes, in order.
@@ -41,8 +42,9 @@ private:
                                              const std::string& shape,
                                              const std::vector<Glyph>& glyphs) const;
 
-    struct Engine;
-    std::unique_ptr<Engine> engine_;
+    // One for the text as shown, one for the digits alone.
+    std::unique_ptr<Engine> text_;
+    std::unique_ptr<Engine> alone_;
     float minConfidence_;
 };
 

@@ -7,9 +7,11 @@ namespace windread {
 
 namespace {
 
-// The sizes a display is read at, in this order: its own, then larger and larger,
-// where thin strokes and a point close to a digit hold better.
-constexpr int kLargestFactor = 4;
+// The sizes a display is read at, in this order: its own, then larger, where thin
+// strokes and a point close to a digit hold better. Three times first: at twice
+// the size a one-pixel stroke (a minus) spreads into two of half its ink, too
+// faint for the stricter split.
+constexpr int kFactors[] = {1, 3, 2, 4};
 // No larger picture is enlarged: a wind display is small.
 constexpr int kMaxEnlargedSide = 400;
 
@@ -108,7 +110,10 @@ WindReading readWind(const GreyImage& image, DigitReader& reader, TargetSide tar
     bool unread = false;  // a display was found that a read was not sure of
     std::vector<WindReading> votes;
     const bool enlargeable = image.width <= kMaxEnlargedSide && image.height <= kMaxEnlargedSide;
-    for (int factor = 1; factor <= (enlargeable ? kLargestFactor : 1); ++factor) {
+    for (const int factor : kFactors) {
+        if (factor > 1 && !enlargeable) {
+            break;
+        }
         const GreyImage picture = factor == 1 ? GreyImage() : enlarged(image, factor);
         const GreyImage& at = factor == 1 ? image : picture;
         const std::optional<GlyphLine> strictLine = findGlyphLine(at, 0.5f);
