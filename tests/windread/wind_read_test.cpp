@@ -62,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         LookCase{2, 61, true, false, 1, 15, "6.1"}, LookCase{2, 48, false, true, 2, 16, "-4.8"},
         LookCase{3, 72, true, true, 1, 17, "7.2"}, LookCase{3, 9, false, false, 2, 18, "-0.9"},
         LookCase{4, 13, false, true, 1, 19, "-1.3"}, LookCase{4, 86, true, false, 2, 20, "8.6"},
-        // A 1 Tesseract names right, with less than 95 % confidence.
         LookCase{4, 61, false, false, 2, 3431464677u, "-6.1"},
+        // A 1 Tesseract names right, with less than 95 % confidence.
+        LookCase{4, 41, false, false, 1, 1306337152u, "-4.1"},
         LookCase{5, 30, true, true, 1, 21, "3"}, LookCase{5, 57, false, false, 2, 22, "-5.7"},
         LookCase{6, 64, false, true, 1, 23, "-6.4"}, LookCase{6, 20, true, true, 2, 24, "2.0"},
         LookCase{6, 11, false, false, 1, 2610487822u, "-1.1"},
