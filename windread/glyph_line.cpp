@@ -111,8 +111,74 @@ std::vector<std::size_t> digitRun(const std::vector<Glyph>& shapes) {
     return best;
 }
 
-std::optional<GlyphLine> layOut(const std::vector<Glyph>& shapes,
-                                const std::vector<Glyph>& atEdge) {
+// The columns [from, to) of a glyph, as a glyph of its own, trimmed to its ink.
+Glyph columnsOf(const Glyph& g, int from, int to) {
+    int top = g.height, bottom = -1;
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = from; x < to; ++x) {
+            if (g.at(x, y)) {
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    }
+    Glyph part;
+    part.left = g.left + from;
+    part.top = g.top + top;
+    part.width = to - from;
+    part.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = from; x < to; ++x) {
+            const std::size_t i = std::size_t(y) * g.width + x;
+            part.mask.push_back(g.mask[i]);
+            part.ink.push_back(g.ink.empty() ? float(g.mask[i]) : g.ink[i]);
+        }
+    }
+    return part;
+}
+
+// A minus drawn into the digit after it (tight kerning, a heavy face): a bar
+// across the middle of the shape's height at its left, then the digit. Split at
+// the first column that is no longer the bar's (thicker, or broken where the two
+// meet); nothing when the shape does not start with a bar a quarter of its height
+// long.
+std::optional<std::pair<Glyph, Glyph>> splitLeadingMinus(const Glyph& g) {
+    if (g.height < kMinDigitHeight || g.width <= g.height) {
+        return std::nullopt;
+    }
+    const double h = g.height;
+    std::vector<int> spans;  // of the bar's columns so far
+    int cut = -1;
+    for (int x = 0; x < g.width && cut < 0; ++x) {
+        int top = -1, bottom = -1, ink = 0;
+        for (int y = 0; y < g.height; ++y) {
+            if (g.at(x, y)) {
+                top = top < 0 ? y : top, bottom = y, ++ink;
+            }
+        }
+        const int span = bottom - top + 1;
+        // The bar's thickness: the middle of its columns' once it has a few (its
+        // end may be slanted or thinner, and the digit's curve grows out of it a
+        // column at a time).
+        std::vector<int> sorted = spans;
+        std::sort(sorted.begin(), sorted.end());
+        const int thickness = sorted.size() < 3 ? g.height : sorted[sorted.size() / 2];
+        const double middle = top + span / 2.0;
+        const bool bar = top >= 0 && ink == span && span <= 0.3 * h && middle >= 0.25 * h &&
+                         middle <= 0.8 * h && span <= std::max(thickness + 1, int(1.5 * thickness));
+        if (bar) {
+            spans.push_back(span);
+        } else {
+            cut = x;  // the digit, or where the bar meets it
+        }
+    }
+    if (cut < 0.25 * h || g.width - cut > h) {
+        return std::nullopt;
+    }
+    return std::make_pair(columnsOf(g, 0, cut), columnsOf(g, cut, g.width));
+}
+
+std::optional<GlyphLine> layOutShapes(const std::vector<Glyph>& shapes,
+                                      const std::vector<Glyph>& atEdge) {
     const std::vector<std::size_t> run = digitRun(shapes);
     if (run.empty() || run.size() > 2) {
         return std::nullopt;
@@ -203,6 +269,26 @@ std::optional<GlyphLine> layOut(const std::vector<Glyph>& shapes,
         line.pointing = arrowPointing(*line.arrow);
     }
     return line;
+}
+
+// The shapes as found; where they give no display, once more with a minus split
+// from the digit it runs into (a line arrow's shaft would split like one).
+std::optional<GlyphLine> layOut(const std::vector<Glyph>& found, const std::vector<Glyph>& atEdge) {
+    if (std::optional<GlyphLine> line = layOutShapes(found, atEdge)) {
+        return line;
+    }
+    std::vector<Glyph> shapes;
+    bool split = false;
+    for (const Glyph& g : found) {
+        if (const auto parts = splitLeadingMinus(g)) {
+            shapes.push_back(parts->first);
+            shapes.push_back(parts->second);
+            split = true;
+        } else {
+            shapes.push_back(g);
+        }
+    }
+    return split ? layOutShapes(shapes, atEdge) : std::nullopt;
 }
 
 bool within(const Glyph& inner, const Glyph& outer) {

@@ -110,6 +110,34 @@ TEST(WindRead, IsUnsureOfWhatIsNoWindDisplay) {
     }
 }
 
+// A heavy face set tight runs the minus into the digit after it: one shape, a bar
+// at its left. Split, it reads as shown; without the bar it is no minus.
+TEST(WindRead, AMinusRunIntoItsDigitIsSplitFromIt) {
+    const auto shown = [](bool bar) {
+        return panel(80, 30, [bar](QPainter& p) {
+            text(p, "6.1", 20, 22);
+            if (bar) {
+                p.fillRect(QRectF(12, 15, 10, 2.5), Qt::white);  // into the 6's left stroke
+            }
+        });
+    };
+    const struct {
+        bool bar;
+        const char* read;
+    } cases[] = {{true, "-6.1"}, {false, "6.1"}};
+    for (const auto& c : cases) {
+        const QImage image = shown(c.bar);
+        const std::optional<windread::GlyphLine> line = windread::findGlyphLine(greyOf(image));
+        ASSERT_TRUE(line) << c.read;
+        EXPECT_EQ(line->minus, c.bar) << c.read;
+        EXPECT_EQ(line->digits.size(), 2u) << c.read;
+        const windread::WindReading reading =
+            windread::readWind(greyOf(image), tesseract(), TargetSide::Right);
+        ASSERT_TRUE(reading.sure) << c.read;
+        EXPECT_EQ(windread::windText(reading), c.read);
+    }
+}
+
 // For displays a reader may fail on: read right, or not at all.
 void expectRightOrUnsure(const QImage& image, TargetSide target, const char* shown,
                          const std::string& what) {
