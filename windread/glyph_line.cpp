@@ -138,8 +138,8 @@ Glyph columnsOf(const Glyph& g, int from, int to) {
 
 // A minus drawn into the digit after it (tight kerning, a heavy face): a bar
 // across the middle of the shape's height at its left, then the digit. Split at
-// the first column that is no longer the bar's (thicker, or broken where the two
-// meet); nothing when the shape does not start with a bar a quarter of its height
+// the first column that is no longer the bar's (thicker, off the middle);
+// nothing when the shape does not start with a bar a quarter of its height
 // long.
 std::optional<std::pair<Glyph, Glyph>> splitLeadingMinus(const Glyph& g) {
     if (g.height < kMinDigitHeight || g.width <= g.height) {
@@ -149,10 +149,10 @@ std::optional<std::pair<Glyph, Glyph>> splitLeadingMinus(const Glyph& g) {
     std::vector<int> spans;  // of the bar's columns so far
     int cut = -1;
     for (int x = 0; x < g.width && cut < 0; ++x) {
-        int top = -1, bottom = -1, ink = 0;
+        int top = -1, bottom = -1;
         for (int y = 0; y < g.height; ++y) {
             if (g.at(x, y)) {
-                top = top < 0 ? y : top, bottom = y, ++ink;
+                top = top < 0 ? y : top, bottom = y;
             }
         }
         const int span = bottom - top + 1;
@@ -163,8 +163,8 @@ std::optional<std::pair<Glyph, Glyph>> splitLeadingMinus(const Glyph& g) {
         std::sort(sorted.begin(), sorted.end());
         const int thickness = sorted.size() < 3 ? g.height : sorted[sorted.size() / 2];
         const double middle = top + span / 2.0;
-        const bool bar = top >= 0 && ink == span && span <= 0.3 * h && middle >= 0.25 * h &&
-                         middle <= 0.8 * h && span <= std::max(thickness + 1, int(1.5 * thickness));
+        const bool bar = top >= 0 && span <= 0.3 * h && middle >= 0.25 * h && middle <= 0.8 * h &&
+                         span <= std::max(thickness + 1, int(1.5 * thickness));
         if (bar) {
             spans.push_back(span);
         } else {
