@@ -136,11 +136,10 @@ Glyph columnsOf(const Glyph& g, int from, int to) {
     return part;
 }
 
-// A minus drawn into the digit after it (tight kerning, a heavy face): a bar
-// across the middle of the shape's height at its left, then the digit. Split at
-// the first column that is no longer the bar's (thicker, off the middle);
-// nothing when the shape does not start with a bar a quarter of its height
-// long.
+// A minus drawn into the digit after it (tight kerning, a heavy face): a bar at
+// the shape's left, then the digit. Split at the first column thicker than the
+// bar (whether the bar is a minus, the layout decides as for any shape); nothing when the shape
+// does not start with a bar a quarter of its height long.
 std::optional<std::pair<Glyph, Glyph>> splitLeadingMinus(const Glyph& g) {
     if (g.height < kMinDigitHeight || g.width <= g.height) {
         return std::nullopt;
@@ -162,9 +161,7 @@ std::optional<std::pair<Glyph, Glyph>> splitLeadingMinus(const Glyph& g) {
         std::vector<int> sorted = spans;
         std::sort(sorted.begin(), sorted.end());
         const int thickness = sorted.size() < 3 ? g.height : sorted[sorted.size() / 2];
-        const double middle = top + span / 2.0;
-        const bool bar = top >= 0 && span <= 0.3 * h && middle >= 0.25 * h && middle <= 0.8 * h &&
-                         span <= std::max(thickness + 1, int(1.5 * thickness));
+        const bool bar = top >= 0 && span <= std::max(thickness + 1, int(1.5 * thickness));
         if (bar) {
             spans.push_back(span);
         } else {
