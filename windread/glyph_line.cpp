@@ -144,7 +144,6 @@ std::optional<std::pair<Glyph, Glyph>> splitLeadingMinus(const Glyph& g) {
     if (g.height < kMinDigitHeight || g.width <= g.height) {
         return std::nullopt;
     }
-    const double h = g.height;
     std::vector<int> spans;  // of the bar's columns so far
     int cut = -1;
     for (int x = 0; x < g.width && cut < 0; ++x) {
@@ -168,8 +167,8 @@ std::optional<std::pair<Glyph, Glyph>> splitLeadingMinus(const Glyph& g) {
             cut = x;  // the digit, or where the bar meets it
         }
     }
-    if (cut < 0.25 * h || g.width - cut > h) {
-        return std::nullopt;
+    if (cut < 0) {
+        return std::nullopt;  // a bar throughout
     }
     return std::make_pair(columnsOf(g, 0, cut), columnsOf(g, cut, g.width));
 }
