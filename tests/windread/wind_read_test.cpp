@@ -101,6 +101,7 @@ TEST(WindRead, IsUnsureOfWhatIsNoWindDisplay) {
         {"ten and more", panel(90, 30, [](QPainter& p) { text(p, "12.5", 10, 22); })},
         {"two digits without a point", panel(80, 30, [](QPainter& p) { text(p, "25", 10, 22); })},
         {"a word", panel(90, 30, [](QPainter& p) { text(p, "WIND", 10, 22); })},
+        {"a bar alone", panel(80, 30, [](QPainter& p) { p.fillRect(10, 12, 40, 4, Qt::white); })},
         {"no picture", QImage()},
     };
     for (const Case& c : cases) {
