@@ -258,9 +258,9 @@ std::ptrdiff_t threadsOfThisProcess() {
                          std::filesystem::directory_iterator());
 }
 
-// A read keeps to the calling thread: no team of threads starts to spin beside
-// the game. Checked in a process of its own, where no read has run before.
-TEST(TesseractReader, ReadsOnTheCallingThreadAlone) {
+// A read leaves no thread behind: no team of threads stays to spin beside the
+// game. Checked in a process of its own, where no read has run before.
+TEST(TesseractReader, LeavesNoThreadBehind) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto readAndCount = [] {
         const std::ptrdiff_t before = threadsOfThisProcess();
