@@ -50,16 +50,20 @@ constexpr int kTarget = 130;
 constexpr int kFrame = 60;
 constexpr int kView = 30;
 
-// `more` adds to the round's address, e.g. the dots' rows.
-QUrl rangeUrl(const QString& more = {}) {
-    return QUrl(QStringLiteral("qrc:/start/index.html?player=%1&target=%2&frame=%3&wind=0"
-                               "&view=%4%5")
+// `more` adds to the round's address, e.g. the dots' rows or the wind's look.
+QUrl rangeUrl(const QString& more = {}, const QString& wind = QStringLiteral("0")) {
+    return QUrl(QStringLiteral("qrc:/start/index.html?player=%1&target=%2&frame=%3&wind=%4"
+                               "&view=%5%6")
                     .arg(kPlayer)
                     .arg(kTarget)
                     .arg(kFrame)
+                    .arg(wind)
                     .arg(kView)
                     .arg(more));
 }
+
+// Where the practice range shows its wind, in game view pixels.
+const QRect kWindDisplay(425, 80, 160, 64);
 
 // The eight result labels as the solver writes them for this width and distance,
 // with no wind.
@@ -77,9 +81,10 @@ QImage opaque(const QByteArray& gif) {
 
 class DesktopSmoke : public app_testing::ProgramTest {
 protected:
-    void start(const QUrl& page) {
+    void start(const QUrl& page, const std::optional<QRect>& windArea = std::nullopt) {
         app::Config config;
         config.startPage = page;
+        config.windArea = windArea;
         launch(config);
         ASSERT_NO_FATAL_FAILURE(waitUntilShown());
         overlay = program->overlay();
@@ -245,6 +250,24 @@ TEST_F(DesktopSmoke, StartPageOverlayMarkingScanAndAttackWorkInsideTheProgram) {
     EXPECT_EQ(hold[0].toInt(), 1);
     EXPECT_GT(hold[1].toDouble(), 0.0) << "the key went up before it went down";
     EXPECT_EQ(hold[2].toInt(), 0) << "key repeats reached the page";
+}
+
+// F3 reads the wind too, from the view's own picture, on every desktop: an
+// outlined display with an arrow above, pointing away from the target.
+TEST_F(DesktopSmoke, F3ReadsTheWindInsideTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(
+        start(rangeUrl(QStringLiteral("&look=4"), QStringLiteral("-1.5")), kWindDisplay));
+    click(Control::OverlayToggleButton);
+    ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(scanWithF3());
+    ASSERT_TRUE(waitFor([&] { return program->ui().text(Control::WindBox) == "-1.5"; }))
+        << "the wind box says " << program->ui().text(Control::WindBox).toStdString();
+    EXPECT_TRUE(program->ui().isChecked(Control::HeadWind));
+    solver::AimState aim;
+    aim.frameWidth = kFrame;
+    aim.distance = kTarget - kPlayer;
+    aim.wind = -1.5;
+    EXPECT_EQ(results(), testing_support::resultsFor(aim));
 }
 
 // The minimap's last rows lie under the overlay as well: dots whose last row is
