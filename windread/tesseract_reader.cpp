@@ -2,9 +2,12 @@
 
 #include <future>
 
-#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
+
+// Of GCC's OpenMP runtime, the one Debian's Tesseract is built on; declared here,
+// as a compiler's own omp.h may name another runtime's.
+extern "C" void omp_set_max_active_levels(int levels);
 
 namespace windread {
 
