@@ -698,6 +698,33 @@ TEST_F(SettingsFolder, StoringTheRowKeepsTheAddressesAndReadsBack) {
     EXPECT_EQ(app::readRememberedLogin(path).userName, QStringLiteral("other"));
 }
 
+// A name that cannot be stored (past the longest, or with a control character)
+// after one that was: the row keeps the new server group and no name, never the
+// old one; the longest name is stored.
+TEST_F(SettingsFolder, AnUnstorableNameAfterAStoredOneLeavesNoName) {
+    const struct {
+        const char* what;
+        QString name;
+        QString stored;
+    } cases[] = {
+        {"the longest", QString(64, u'n'), QString(64, u'n')},
+        {"one past the longest", QString(65, u'n'), QString()},
+        {"a control character", QStringLiteral("a\u0007b"), QString()},
+    };
+    for (const auto& c : cases) {
+        const QString path = write("[portal]\nportal-host=p.example\n");
+        ASSERT_TRUE(app::storeRememberedLogin(path, 40, QStringLiteral("alice")).isEmpty());
+        ASSERT_EQ(app::readRememberedLogin(path).userName, QStringLiteral("alice"));
+        EXPECT_TRUE(app::storeRememberedLogin(path, 1, c.name).isEmpty()) << c.what;
+        const app::RememberedLogin row = app::readRememberedLogin(path);
+        EXPECT_EQ(row.serverGroup, 0) << c.what;
+        EXPECT_EQ(row.userName, c.stored) << c.what;
+        EXPECT_TRUE(row.problems.isEmpty()) << c.what;
+        EXPECT_EQ(shown(app::readAddressSettings(path).addresses.gamePortalHost), "p.example")
+            << c.what;
+    }
+}
+
 TEST_F(SettingsFolder, StoringCreatesTheFolderAndFile) {
     const QString path = app::settingsFilePath(folder.path() + "/fresh", QString());
     ASSERT_FALSE(QFile::exists(path));
