@@ -15,7 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 label=$1
 shift
-ctest=(ctest --test-dir build -L "^$label\$" --output-on-failure "$@")
+# MORVATH_BUILD_DIR: another build's tests (the mutation run's copy).
+ctest=(ctest --test-dir "${MORVATH_BUILD_DIR:-build}" -L "^$label\$" --output-on-failure "$@")
 # What the programs under test keep between starts (the game's web storage, Mesa's
 # shader cache) goes to a folder of the job's, not the user's home.
 scratch=$(mktemp -d)

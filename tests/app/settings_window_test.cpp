@@ -571,6 +571,38 @@ TEST_F(Settings, AFileThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_EQ(fileBytes(), broken);
 }
 
+// The settings file's name comes from the environment, which may be anyone's: a
+// folder named with markup shows in the note as it is written, tags and all, as
+// a label of plain text draws it.
+TEST_F(Settings, ANoteShowsMarkupInTheFileNameAsText) {
+    const QString marked = QDir(folder.path()).filePath(QStringLiteral("<i>家</i><br>"));
+    ASSERT_TRUE(QDir().mkpath(marked));
+    const QString path = QDir(marked).filePath(QStringLiteral("morvath-aid.conf"));
+    QFile broken(path);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("[portal\n");
+    broken.close();
+    ASSERT_NO_FATAL_FAILURE(
+        startWith(kFile, {}, false, [&](app::Config& config) { config.settingsFile = path; }));
+    EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
+        in<QComboBox>(w, Control::DrawingList)->setCurrentIndex(1);
+        ASSERT_NO_FATAL_FAILURE(okStaysOpen(w));
+        auto* label = in<QLabel>(w, Control::SettingsNote);
+        EXPECT_EQ(label->text(), QStringLiteral("设置文件 %1 无法读取，设置未保存。").arg(path));
+        // The same text in a label of plain text beside it, as the window styles it.
+        QLabel plain(label->parentWidget());
+        plain.setTextFormat(Qt::PlainText);
+        plain.setWordWrap(label->wordWrap());
+        plain.setAlignment(label->alignment());
+        plain.setStyleSheet(label->styleSheet());
+        plain.setText(label->text());
+        plain.resize(label->size());
+        EXPECT_EQ(label->grab().toImage(), plain.grab().toImage())
+            << "the note is not drawn as plain text";
+        click(button(w, QDialogButtonBox::Cancel));
+    }));
+}
+
 TEST_F(Settings, NoGameDataToClearInARunThatKeepsNone) {
     ASSERT_NO_FATAL_FAILURE(startWith(kFile));
     EXPECT_TRUE(inSettings([&](app::SettingsWindow& w) {
