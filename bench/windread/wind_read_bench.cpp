@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     report("Tesseract", tesseract, all, nullptr);
-    // The reader's rules were chosen on the corpus above; the same looks in other
-    // places, directions and backgrounds tell how far that carries.
+    // The same looks in other places, directions and backgrounds: how the reader
+    // does beyond the displays its tests name.
     for (const unsigned seed : {424242u, 99u, 7u, 31337u}) {
         const std::string name = "Tesseract, fresh corpus " + std::to_string(seed);
         report(name.c_str(), tesseract, samples(perLookAndScale, seed), nullptr);
