@@ -1,4 +1,5 @@
 #include "windread/glyph_line.h"
+#include "windread/shapes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,14 +10,7 @@ std::optional<Pointing> arrowPointing(const Glyph& arrow) {
     // Vertical extent of the arrow in each column.
     std::vector<int> extent(std::size_t(arrow.width), 0);
     for (int x = 0; x < arrow.width; ++x) {
-        int y0 = -1, y1 = -1;
-        for (int y = 0; y < arrow.height; ++y) {
-            if (arrow.at(x, y)) {
-                y0 = y0 < 0 ? y : y0;
-                y1 = y;
-            }
-        }
-        extent[std::size_t(x)] = y0 < 0 ? 0 : y1 - y0 + 1;
+        extent[std::size_t(x)] = columnExtent(arrow, x);
     }
     const auto widest = std::max_element(extent.begin(), extent.end());
     const int peak = int(widest - extent.begin());

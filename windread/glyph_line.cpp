@@ -138,8 +138,8 @@ Glyph columnsOf(const Glyph& g, int from, int to) {
 
 // A minus drawn into the digit after it (tight kerning, a heavy face): a bar at
 // the shape's left, then the digit. Split at the first column thicker than the
-// bar (whether the bar is a minus, the layout decides as for any shape); nothing when the shape
-// does not start with a bar a quarter of its height long.
+// bar; whether the bar is a minus, the layout decides as for any shape. Nothing
+// when the shape is a bar throughout.
 std::optional<std::pair<Glyph, Glyph>> splitLeadingMinus(const Glyph& g) {
     if (g.height < kMinDigitHeight || g.width <= g.height) {
         return std::nullopt;
@@ -147,20 +147,14 @@ std::optional<std::pair<Glyph, Glyph>> splitLeadingMinus(const Glyph& g) {
     std::vector<int> spans;  // of the bar's columns so far
     int cut = -1;
     for (int x = 0; x < g.width && cut < 0; ++x) {
-        int top = -1, bottom = -1;
-        for (int y = 0; y < g.height; ++y) {
-            if (g.at(x, y)) {
-                top = top < 0 ? y : top, bottom = y;
-            }
-        }
-        const int span = bottom - top + 1;
+        const int span = columnExtent(g, x);
         // The bar's thickness: the middle of its columns' once it has a few (its
         // end may be slanted or thinner, and the digit's curve grows out of it a
         // column at a time).
         std::vector<int> sorted = spans;
         std::sort(sorted.begin(), sorted.end());
         const int thickness = sorted.size() < 3 ? g.height : sorted[sorted.size() / 2];
-        const bool bar = top >= 0 && span <= std::max(thickness + 1, int(1.5 * thickness));
+        const bool bar = span > 0 && span <= std::max(thickness + 1, int(1.5 * thickness));
         if (bar) {
             spans.push_back(span);
         } else {

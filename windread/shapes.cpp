@@ -158,4 +158,15 @@ std::vector<Glyph> shapesOf(const Levels& levels, int width, int height, float r
     return inside;
 }
 
+int columnExtent(const Glyph& glyph, int x) {
+    int first = -1, last = -1;
+    for (int y = 0; y < glyph.height; ++y) {
+        if (glyph.at(x, y)) {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 }  // namespace windread

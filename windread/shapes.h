@@ -19,4 +19,8 @@ Levels textLevels(const GreyImage& image, bool light);
 std::vector<Glyph> shapesOf(const Levels& levels, int width, int height, float reach,
                             std::vector<Glyph>* atEdge);
 
+// How many rows column `x` of a glyph spans, from its first ink to its last; 0
+// when it has none.
+int columnExtent(const Glyph& glyph, int x);
+
 }  // namespace windread

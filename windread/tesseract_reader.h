@@ -32,8 +32,8 @@ private:
         char character;
         float confidence;
     };
-    // The characters read, with Tesseract's confidence in each.
     struct Engine;
+    // The characters `engine` reads, with its confidence in each.
     std::optional<std::vector<Symbol>> recognise(Engine& engine, const GreyImage& image);
     bool confident(const Symbol& symbol, const Glyph* glyph) const;
     // The digits of `read` when its other characters are `shape`'s ('d': a digit),

@@ -251,8 +251,6 @@ TEST(WindRead, ADisplayWithoutDirectionLeavesItOpen) {
     EXPECT_EQ(windread::windText(reading), "3.4");
 }
 
-// The model comes from the folder the program names, never from the environment;
-// without it the reader reads nothing, and says so through started().
 std::ptrdiff_t threadsOfThisProcess() {
     return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
                          std::filesystem::directory_iterator());
@@ -279,6 +277,8 @@ TEST(TesseractReader, LeavesNoThreadBehind) {
     EXPECT_EXIT(readAndCount(), ::testing::ExitedWithCode(0), "read 4.8; threads before");
 }
 
+// The model comes from the folder the program names, never from the environment;
+// without it the reader reads nothing, and says so through started().
 TEST(TesseractReader, TakesItsModelFromTheFolderItIsGiven) {
     QTemporaryDir planted;
     ASSERT_TRUE(planted.isValid());
